@@ -21,10 +21,13 @@ Vec3 ToEuler(Quat q);
 Quat AngleAxis(float degrees, Vec3 axis);
 
 // Rotation whose +Z points along `forward` and whose +Y lies as close to `up` as possible.
-// A zero forward gives identity; forward parallel to up picks a stable perpendicular.
+// A zero forward gives identity; forward parallel to up picks a stable perpendicular (world up
+// if it can, and straight up or down keeps +X as right, as a pure pitch would).
 Quat LookRotation(Vec3 forward, Vec3 up = vec3::Up);
 
-// Rotation that turns direction `from` onto direction `to` (shortest arc).
+// Rotation that turns direction `from` onto direction `to` (shortest arc). Opposite directions
+// turn 180 degrees about world up, tilted to be perpendicular to `from` (about world right
+// when `from` is vertical). A zero vector gives identity.
 Quat FromToRotation(Vec3 from, Vec3 to);
 
 // Spherical interpolation the short way, t clamped to [0, 1].
@@ -32,7 +35,8 @@ Quat Slerp(Quat a, Quat b, float t);
 // Normalised linear interpolation the short way, t clamped to [0, 1].
 Quat Lerp(Quat a, Quat b, float t);
 
-// Turns `from` towards `to` by at most `maxDegreesDelta`; never overshoots.
+// Turns `from` towards `to` by at most `maxDegreesDelta`; never overshoots. A step <= 0 keeps
+// `from`.
 Quat RotateTowards(Quat from, Quat to, float maxDegreesDelta);
 
 // Angle between two rotations in degrees, in [0, 180].

@@ -25,6 +25,7 @@ float Lerp(float a, float b, float t);
 Vec3 LerpUnclamped(Vec3 a, Vec3 b, float t);
 
 // Moves `current` straight towards `target` by at most `maxDistanceDelta`; never overshoots.
+// A negative step does not move away: it keeps `current`.
 Vec3 MoveTowards(Vec3 current, Vec3 target, float maxDistanceDelta);
 float MoveTowards(float current, float target, float maxDelta);
 

@@ -1,0 +1,42 @@
+#pragma once
+// The engine's log: plain text lines, to stderr and (once a data folder is known) to a file
+// there. Tests and the harness can capture the lines instead.
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Log {
+public:
+    // Writes one line. Never throws; a line containing newlines stays one entry.
+    static void Write(std::string_view line);
+    // Convenience for composed messages: Log::Error("scene", "'Level9' is not in the list").
+    static void Error(std::string_view where, std::string_view what);
+
+    // Also append every line to this file (made if missing). Empty path: stop writing a file.
+    // Returns false when the file cannot be opened (the log goes on without it).
+    static bool SetFile(const std::string& path);
+
+    // Every line also goes to the sink (the harness's event stream, a test's capture).
+    using Sink = std::function<void(std::string_view)>;
+    static void SetSink(Sink sink);
+    // Keeps stderr quiet (tests that provoke errors on purpose).
+    static void SetQuiet(bool quiet);
+};
+
+// Captures log lines for the lifetime of the object (tests).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    const std::string& text() const { return text_; }
+    bool Contains(std::string_view s) const { return text_.find(s) != std::string::npos; }
+
+private:
+    std::string text_;
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// The frame clock as game code sees it. Game time and frame time are scaled by the time
+// scale; fixed steps are whole ticks of 0.02 s of game time, counted as integers so long runs
+// never drift.
+#include <cstdint>
+
+namespace engine {
+
+class Time {
+public:
+    static constexpr double FIXED_DELTA = 0.02;
+    static constexpr double MAX_DELTA = 1.0 / 3.0;
+
+    // Scaled game time since the world began (during a fixed step: the time of that step).
+    float time() const { return static_cast<float>(inFixedStep_ ? FixedTime() : time_); }
+    // Scaled frame time (during a fixed step: the fixed step).
+    float deltaTime() const {
+        return static_cast<float>(inFixedStep_ ? FIXED_DELTA : deltaTime_);
+    }
+    // Game time at full precision (timed work compares against this, not the float).
+    double timeExact() const { return inFixedStep_ ? FixedTime() : time_; }
+    float unscaledTime() const { return static_cast<float>(unscaledTime_); }
+    float unscaledDeltaTime() const { return static_cast<float>(unscaledDeltaTime_); }
+    float fixedDeltaTime() const { return static_cast<float>(FIXED_DELTA); }
+    float fixedTime() const { return static_cast<float>(FixedTime()); }
+    std::int64_t frameCount() const { return frameCount_; }
+    std::int64_t fixedStepCount() const { return fixedTicks_; }
+    bool inFixedStep() const { return inFixedStep_; }
+
+    float timeScale() const { return timeScale_; }
+    // Negative scales are treated as 0 (time never runs backwards).
+    void SetTimeScale(float scale) { timeScale_ = scale > 0.0f ? scale : 0.0f; }
+
+    // Frames per second the game asks for; -1 means the platform default.
+    int targetFrameRate() const { return targetFrameRate_; }
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+    // Frame loop side: start a frame of `unscaledDelta` seconds (clamped to MAX_DELTA).
+    void BeginFrame(double unscaledDelta);
+    // How many fixed ticks the game time of this frame allows (at most enough for MAX_DELTA;
+    // ticks beyond that are dropped so a slow frame cannot snowball).
+    int FixedStepsDue();
+    void BeginFixedStep() {
+        ++fixedTicks_;
+        inFixedStep_ = true;
+    }
+    void EndFixedStep() { inFixedStep_ = false; }
+
+private:
+    double FixedTime() const { return static_cast<double>(fixedTicks_) * FIXED_DELTA; }
+
+    double time_ = 0.0;
+    double deltaTime_ = 0.0;
+    double unscaledTime_ = 0.0;
+    double unscaledDeltaTime_ = 0.0;
+    std::int64_t fixedTicks_ = 0;
+    std::int64_t frameCount_ = 0;
+    float timeScale_ = 1.0f;
+    int targetFrameRate_ = -1;
+    bool inFixedStep_ = false;
+};
+
+}  // namespace engine
