@@ -16,6 +16,8 @@ class GameObject;
 class Transform;
 class World;
 class RefRemap;
+struct Collision;
+class Collider;
 
 // Which frame hooks a component type overrides, found at compile time, so the world only
 // dispatches to components that actually have work to do.
@@ -69,6 +71,12 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+
+    // Physics messages, after the fixed step that made them: a new touching pair with at
+    // least one dynamic body, or a new overlap with a trigger. They reach every component of
+    // both objects, enabled or not, but never those of a hidden object.
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
 
     // Instancing: re-points references that pointed into the template at the copy. A
     // component holding Refs to other objects overrides this and passes each one through.

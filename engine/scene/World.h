@@ -50,6 +50,11 @@ public:
     DelayedCalls& delayedCalls() { return delayedCalls_; }
     SceneManager& scenes() { return *scenes_; }
 
+    // One instance of T per world, made on first use and destroyed with the world after
+    // every object (physics, tweens, audio and other modules keep their state here).
+    template <class T>
+    T& Service();
+
     // --- objects ---------------------------------------------------------------------
     // A new, shown object (a root when parent is nullptr).
     GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
@@ -141,7 +146,12 @@ private:
 
     static inline World* current_ = nullptr;
 
+    struct ServiceSlot {
+        const void* key;
+        std::shared_ptr<void> instance;
+    };
     Time time_;
+    std::vector<ServiceSlot> services_;  // declared before the objects: outlives them
     RoutineScheduler routines_;
     DelayedCalls delayedCalls_;
     std::unique_ptr<SceneManager> scenes_;
@@ -157,6 +167,17 @@ private:
     bool listsDirty_ = false;
     bool objectsDirty_ = false;
 };
+
+template <class T>
+T& World::Service() {
+    static const char key = 0;  // one address per T
+    for (const ServiceSlot& s : services_)
+        if (s.key == &key) return *static_cast<T*>(s.instance.get());
+    auto instance = std::make_shared<T>(*this);
+    T& ref = *instance;
+    services_.push_back({&key, std::move(instance)});
+    return ref;
+}
 
 template <class Fn>
 void World::Dispatch(ListKind kind, Fn call) {
