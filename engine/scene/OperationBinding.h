@@ -1,0 +1,24 @@
+#pragma once
+// A call bound in scene data: "on this object, the component of this type, this operation"
+// (a button's click, a pointer surface's down and up). Resolved at call time, so a binding
+// whose target is gone or hidden quietly does nothing, as a dead button would.
+#include <string>
+
+#include "engine/scene/Handle.h"
+
+namespace engine {
+
+class GameObject;
+
+struct OperationBinding {
+    Ref<GameObject> target;
+    std::string component;  // declared type name, e.g. "LevelManager"
+    std::string operation;  // declared operation name, e.g. "StartLevel"
+
+    bool IsSet() const { return !operation.empty(); }
+    // Calls the operation on the first component of that type on the target. A type or
+    // operation that does not exist is logged, naming the binding. Returns whether it ran.
+    bool Invoke() const;
+};
+
+}  // namespace engine
