@@ -1,7 +1,7 @@
 #pragma once
 // A call bound in scene data: "on this object, the component of this type, this operation"
 // (a button's click, a pointer surface's down and up). Resolved at call time, so a binding
-// whose target is gone or hidden quietly does nothing, as a dead button would.
+// whose target is gone quietly does nothing. A hidden target still gets the call.
 #include <string>
 
 #include "engine/scene/Handle.h"
