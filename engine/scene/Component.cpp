@@ -1,5 +1,6 @@
 #include "engine/scene/Component.h"
 
+#include "engine/scene/ComponentType.h"
 #include "engine/scene/GameObject.h"
 #include "engine/base/Log.h"
 #include "engine/scene/World.h"
@@ -10,6 +11,8 @@ Component::~Component() {
     // Released by the world's destruction pass; this covers abnormal teardown.
     HandleTable::Release(id_);
 }
+
+const std::string& Component::TypeName() const { return type_->name(); }
 
 Transform& Component::transform() const { return owner_->transform(); }
 

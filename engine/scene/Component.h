@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
+#include <string>
 #include <string_view>
 
-#include "engine/scene/ComponentType.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Routine.h"
 
@@ -16,6 +16,7 @@ class GameObject;
 class Transform;
 class World;
 class RefRemap;
+class ComponentType;
 struct Collision;
 class Collider;
 
@@ -47,7 +48,7 @@ public:
 
     // The registry entry of the component's type: its declared name and operations.
     const ComponentType& type() const { return *type_; }
-    const std::string& TypeName() const { return type_->name(); }
+    const std::string& TypeName() const;
 
     // Timed routines owned by this component (see Routine.h). Starting one on a hidden
     // object is refused with a log line, as its routines could never run.

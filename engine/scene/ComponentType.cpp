@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "engine/scene/Component.h"
+
 namespace engine {
 namespace {
 struct Registry {
@@ -27,20 +29,60 @@ std::string ReadableName(const std::type_info& info) {
 
 void ComponentType::SetName(std::string name) { name_ = std::move(name); }
 
-void ComponentType::AddOperation(std::string name, Operation operation) {
+void ComponentType::AddOperation(std::string name, int arity, Operation::Call call) {
+    // Overloads by argument count; declaring the same name and count again replaces it.
     for (auto& [existing, op] : operations_) {
-        if (existing == name) {
-            op = std::move(operation);
+        if (existing == name && op.arity() == arity) {
+            op = Operation(arity, std::move(call));
             return;
         }
     }
-    operations_.emplace_back(std::move(name), std::move(operation));
+    operations_.emplace_back(std::move(name), Operation(arity, std::move(call)));
 }
 
-const ComponentType::Operation* ComponentType::FindOperation(std::string_view name) const {
+void ComponentType::AddOperation(std::string name, std::function<void(Component&)> call) {
+    AddOperation(std::move(name), 0,
+                 [call = std::move(call)](Component& c, std::span<const OperationArg> args, std::string& error) {
+                     if (!args.empty()) {
+                         error = "takes no arguments";
+                         return false;
+                     }
+                     call(c);
+                     return true;
+                 });
+}
+
+const Operation* ComponentType::FindOperation(std::string_view name, int arity) const {
     for (const auto& [existing, op] : operations_)
-        if (existing == name) return &op;
+        if (existing == name && op.arity() == arity) return &op;
     return nullptr;
+}
+
+bool ComponentType::HasOperation(std::string_view name) const {
+    for (const auto& entry : operations_)
+        if (entry.first == name) return true;
+    return false;
+}
+
+void ComponentType::AddField(Field field) {
+    for (Field& f : fields_) {
+        if (f.name == field.name) {
+            f = std::move(field);
+            return;
+        }
+    }
+    fields_.push_back(std::move(field));
+}
+
+const ComponentType::Field* ComponentType::FindField(std::string_view name) const {
+    for (const Field& f : fields_)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+void ComponentType::RemapFields(Component& c, const RefRemap& remap) const {
+    for (const Field& f : fields_)
+        if (f.remap) f.remap(c, remap);
 }
 
 ComponentType& ComponentRegistry::Add(const std::type_info& info) {
@@ -51,6 +93,12 @@ ComponentType& ComponentRegistry::Add(const std::type_info& info) {
 }
 
 void ComponentRegistry::Index(ComponentType& type) { TheRegistry().byName[type.name()] = &type; }
+
+std::vector<const ComponentType*> ComponentRegistry::All() {
+    std::vector<const ComponentType*> out;
+    for (const auto& t : TheRegistry().types) out.push_back(t.get());
+    return out;
+}
 
 const ComponentType* ComponentRegistry::Find(std::string_view name) {
     auto& r = TheRegistry();

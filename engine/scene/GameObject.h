@@ -9,6 +9,7 @@
 
 #include "engine/base/Assert.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/ComponentType.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Transform.h"
 

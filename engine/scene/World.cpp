@@ -120,7 +120,10 @@ GameObject& World::Instantiate(const GameObject& original, Transform* parent) {
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
-        for (const auto& c : o->components_) c->RemapRefs(remap);
+        for (const auto& c : o->components_) {
+            c->type_->RemapFields(*c, remap);
+            c->RemapRefs(remap);
+        }
         for (Transform* t : o->transform_.children_) stack.push_back(&t->gameObject());
     }
     const bool parentDormant = parent && parent->gameObject().constructing_;

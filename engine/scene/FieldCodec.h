@@ -1,0 +1,287 @@
+#pragma once
+// How each kind of component field is read from scene data, written for inspection, and
+// re-pointed when a template is instanced. One codec per C++ type; ComponentType::AddField
+// picks the codec from the member's type, so a field is declared once by name.
+//
+// Scene data forms: bool, number, string; vectors as [x, y] / [x, y, z]; colours as
+// [r, g, b] or [r, g, b, a]; references as the id of an object or component (or null);
+// lists as arrays; bindings as {"target": id, "component": type, "operation": name}; assets
+// as a path under assets/.
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/OperationBinding.h"
+
+namespace engine {
+
+using Json = nlohmann::ordered_json;
+
+// What a field reader can look up while a scene is being read (all objects exist by then).
+class FieldResolver {
+public:
+    virtual ~FieldResolver() = default;
+    virtual GameObject* FindObject(std::string_view id) const = 0;
+    virtual Component* FindComponent(std::string_view id) const = 0;
+    // An asset of the given type by path; nullptr with `error` set when it cannot be had.
+    virtual std::shared_ptr<const void> FindAsset(std::string_view path, std::type_index type,
+                                                  std::string& error) const = 0;
+};
+
+// Assets declare the kind name used in messages: static constexpr const char* ASSET_KIND.
+template <class T>
+concept AssetType = requires { T::ASSET_KIND; };
+
+template <class T>
+struct FieldCodec;  // specialised below; a field of any other type does not compile
+
+namespace field_detail {
+inline std::string Expected(const char* what, const Json& got) {
+    return std::string("expected ") + what + ", got " + got.type_name();
+}
+inline bool ReadFloats(const Json& j, float* out, std::size_t min, std::size_t max) {
+    if (!j.is_array() || j.size() < min || j.size() > max) return false;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) return false;
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+}  // namespace field_detail
+
+template <>
+struct FieldCodec<bool> {
+    static constexpr const char* KIND = "bool";
+    static std::string Read(const Json& j, bool& out, const FieldResolver&) {
+        if (!j.is_boolean()) return field_detail::Expected("true or false", j);
+        out = j.get<bool>();
+        return {};
+    }
+    static Json Write(const bool& v) { return v; }
+};
+
+template <>
+struct FieldCodec<int> {
+    static constexpr const char* KIND = "int";
+    static std::string Read(const Json& j, int& out, const FieldResolver&) {
+        if (!j.is_number()) return field_detail::Expected("a whole number", j);
+        const double d = j.get<double>();
+        if (d != std::floor(d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+            return "expected a whole number in 32-bit range, got " + j.dump();
+        out = static_cast<int>(d);
+        return {};
+    }
+    static Json Write(const int& v) { return v; }
+};
+
+template <>
+struct FieldCodec<float> {
+    static constexpr const char* KIND = "float";
+    static std::string Read(const Json& j, float& out, const FieldResolver&) {
+        if (!j.is_number()) return field_detail::Expected("a number", j);
+        out = j.get<float>();
+        return {};
+    }
+    static Json Write(const float& v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static constexpr const char* KIND = "string";
+    static std::string Read(const Json& j, std::string& out, const FieldResolver&) {
+        if (!j.is_string()) return field_detail::Expected("a string", j);
+        out = j.get<std::string>();
+        return {};
+    }
+    static Json Write(const std::string& v) { return v; }
+};
+
+template <>
+struct FieldCodec<Vec2> {
+    static constexpr const char* KIND = "vec2";
+    static std::string Read(const Json& j, Vec2& out, const FieldResolver&) {
+        float f[2];
+        if (!field_detail::ReadFloats(j, f, 2, 2)) return "expected [x, y], got " + j.dump();
+        out = {f[0], f[1]};
+        return {};
+    }
+    static Json Write(const Vec2& v) { return Json::array({v.x, v.y}); }
+};
+
+template <>
+struct FieldCodec<Vec3> {
+    static constexpr const char* KIND = "vec3";
+    static std::string Read(const Json& j, Vec3& out, const FieldResolver&) {
+        float f[3];
+        if (!field_detail::ReadFloats(j, f, 3, 3)) return "expected [x, y, z], got " + j.dump();
+        out = {f[0], f[1], f[2]};
+        return {};
+    }
+    static Json Write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+};
+
+template <>
+struct FieldCodec<Color> {
+    static constexpr const char* KIND = "color";
+    static std::string Read(const Json& j, Color& out, const FieldResolver&) {
+        float f[4] = {1, 1, 1, 1};
+        if (!field_detail::ReadFloats(j, f, 3, 4)) return "expected [r, g, b] or [r, g, b, a], got " + j.dump();
+        out = {f[0], f[1], f[2], f[3]};
+        return {};
+    }
+    static Json Write(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+};
+
+// Enumerations are stored as their number (the game's enums have fixed values).
+template <class E>
+    requires std::is_enum_v<E>
+struct FieldCodec<E> {
+    static constexpr const char* KIND = "enum";
+    static std::string Read(const Json& j, E& out, const FieldResolver& r) {
+        int v = 0;
+        std::string error = FieldCodec<int>::Read(j, v, r);
+        if (error.empty()) out = static_cast<E>(v);
+        return error;
+    }
+    static Json Write(const E& v) { return static_cast<int>(v); }
+};
+
+template <>
+struct FieldCodec<Ref<GameObject>> {
+    static constexpr const char* KIND = "object";
+    static std::string Read(const Json& j, Ref<GameObject>& out, const FieldResolver& r) {
+        if (j.is_null()) {
+            out.Reset();
+            return {};
+        }
+        if (!j.is_string()) return field_detail::Expected("an object id or null", j);
+        const std::string id = j.get<std::string>();
+        if (GameObject* o = r.FindObject(id)) {
+            out = o;
+            return {};
+        }
+        if (Component* c = r.FindComponent(id)) {
+            out = &c->gameObject();
+            return {};
+        }
+        return "no object with id '" + id + "'";
+    }
+    static Json Write(const Ref<GameObject>& v) { return v ? Json(v->name()) : Json(nullptr); }
+    static void Remap(Ref<GameObject>& v, const RefRemap& remap) { remap(v); }
+};
+
+// A reference to a component: the id of that component, or of an object, meaning the first
+// component of the field's type on it.
+template <class T>
+    requires std::is_base_of_v<Component, T>
+struct FieldCodec<Ref<T>> {
+    static constexpr const char* KIND = "component";
+    static std::string Read(const Json& j, Ref<T>& out, const FieldResolver& r) {
+        if (j.is_null()) {
+            out.Reset();
+            return {};
+        }
+        if (!j.is_string()) return field_detail::Expected("a component or object id, or null", j);
+        const std::string id = j.get<std::string>();
+        if (Component* c = r.FindComponent(id)) {
+            if (T* t = dynamic_cast<T*>(c)) {
+                out = t;
+                return {};
+            }
+            return "component '" + id + "' is a " + c->TypeName() + ", not the type this field needs";
+        }
+        if (GameObject* o = r.FindObject(id)) {
+            if (T* t = o->GetComponent<T>()) {
+                out = t;
+                return {};
+            }
+            return "object '" + id + "' has no component of the type this field needs";
+        }
+        return "no object or component with id '" + id + "'";
+    }
+    static Json Write(const Ref<T>& v) { return v ? Json(v->gameObject().name()) : Json(nullptr); }
+    static void Remap(Ref<T>& v, const RefRemap& remap) { remap(v); }
+};
+
+template <>
+struct FieldCodec<OperationBinding> {
+    static constexpr const char* KIND = "binding";
+    static std::string Read(const Json& j, OperationBinding& out, const FieldResolver& r) {
+        if (!j.is_object()) return field_detail::Expected("{\"target\", \"component\", \"operation\"}", j);
+        OperationBinding b;
+        for (const char* key : {"target", "component", "operation"})
+            if (!j.contains(key)) return std::string("binding has no \"") + key + "\"";
+        if (std::string e = FieldCodec<Ref<GameObject>>::Read(j["target"], b.target, r); !e.empty())
+            return "target: " + e;
+        if (!j["component"].is_string() || !j["operation"].is_string())
+            return "binding's component and operation must be strings";
+        b.component = j["component"].get<std::string>();
+        b.operation = j["operation"].get<std::string>();
+        out = std::move(b);
+        return {};
+    }
+    static Json Write(const OperationBinding& b) {
+        return Json{{"target", FieldCodec<Ref<GameObject>>::Write(b.target)},
+                    {"component", b.component},
+                    {"operation", b.operation}};
+    }
+    static void Remap(OperationBinding& b, const RefRemap& remap) { remap(b.target); }
+};
+
+template <AssetType A>
+struct FieldCodec<std::shared_ptr<const A>> {
+    static constexpr const char* KIND = A::ASSET_KIND;
+    static std::string Read(const Json& j, std::shared_ptr<const A>& out, const FieldResolver& r) {
+        if (j.is_null()) {
+            out.reset();
+            return {};
+        }
+        if (!j.is_string()) return field_detail::Expected("an asset path or null", j);
+        std::string error;
+        auto asset = r.FindAsset(j.get<std::string>(), std::type_index(typeid(A)), error);
+        if (!asset) return error;
+        out = std::static_pointer_cast<const A>(asset);
+        return {};
+    }
+    static Json Write(const std::shared_ptr<const A>& v) {
+        return v ? Json(v->assetPath()) : Json(nullptr);
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static constexpr const char* KIND = "list";
+    static std::string Read(const Json& j, std::vector<T>& out, const FieldResolver& r) {
+        if (!j.is_array()) return field_detail::Expected("a list", j);
+        std::vector<T> items(j.size());
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            if (std::string e = FieldCodec<T>::Read(j[i], items[i], r); !e.empty())
+                return "[" + std::to_string(i) + "]: " + e;
+        }
+        out = std::move(items);
+        return {};
+    }
+    static Json Write(const std::vector<T>& v) {
+        Json a = Json::array();
+        for (const T& item : v) a.push_back(FieldCodec<T>::Write(item));
+        return a;
+    }
+    static void Remap(std::vector<T>& v, const RefRemap& remap) {
+        if constexpr (requires(T& t) { FieldCodec<T>::Remap(t, remap); })
+            for (T& item : v) FieldCodec<T>::Remap(item, remap);
+    }
+};
+
+}  // namespace engine
