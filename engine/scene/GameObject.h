@@ -43,6 +43,8 @@ public:
     bool keepAlive() const { return keepAlive_; }
 
     bool isDestroying() const { return destroying_; }
+    // Built but not yet brought to life (a template, or a tree being loaded).
+    bool isDormant() const { return constructing_; }
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

@@ -89,17 +89,19 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::LoadSceneAsync(std::string_view na
 
 bool SceneManager::Activate(const SceneSource& source, const std::string& name,
                             const SceneSource::Prepared& prepared) {
-    world_.DestroySceneObjects();
-    world_.FlushDestroyed();
+    // Build the new scene dormant first: if its data is broken, the current scene runs on.
     std::string error;
-    const bool built = world_.BuildScene([&] { return source.Build(world_, name, prepared, error); });
+    std::vector<Ref<GameObject>> roots;
+    const bool built = world_.BuildDormant([&] { return source.Build(world_, name, prepared, error); }, roots);
     if (!built) {
-        // The old scene is gone by now, so say so plainly; the world runs on empty-handed
-        // rather than half-built.
-        Log::Error("scene", "building '" + name + "' failed: " + error);
+        Log::Error("scene", "cannot load '" + name + "': " + error + "; staying in '" + active_ + "'");
         return false;
     }
+    world_.DestroySceneObjects();
+    world_.FlushDestroyed();
     active_ = name;
+    for (const Ref<GameObject>& r : roots)
+        if (GameObject* o = r.Get()) world_.BringToLife(*o);
     return true;
 }
 

@@ -139,27 +139,21 @@ GameObject& World::Instantiate(const GameObject& original, Vec3 position, Quat r
     return copy;
 }
 
-bool World::BuildScene(const std::function<bool()>& build) {
+bool World::BuildDormant(const std::function<bool()>& build, std::vector<Ref<GameObject>>& roots) {
     const std::size_t first = objects_.size();
     const bool wasBuilding = std::exchange(buildingDormant_, true);
     const bool ok = build();
     buildingDormant_ = wasBuilding;
     // The new objects sit at the end of the list, in creation order (nothing is compacted
-    // while building). Collect the roots first: Awake may create or destroy objects.
-    std::vector<Ref<GameObject>> roots;
+    // while building).
     for (std::size_t i = first; i < objects_.size(); ++i) {
         GameObject* o = objects_[i].get();
-        if (o && !o->transform_.parent_) roots.emplace_back(o);
+        if (!o || o->transform_.parent_ || o->destroying_) continue;
+        if (ok)
+            roots.emplace_back(o);
+        else
+            Destroy(*o);
     }
-    for (const Ref<GameObject>& r : roots) {
-        if (GameObject* o = r.Get()) {
-            if (ok)
-                BringToLife(*o);
-            else
-                Destroy(*o);
-        }
-    }
-    if (!ok) FlushDestroyed();
     return ok;
 }
 

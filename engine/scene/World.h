@@ -76,10 +76,10 @@ public:
     void Destroy(GameObject& object);
     void Destroy(Component& component);
 
-    // Runs `build` with every object it creates made dormant, then brings the new roots to life
-    // together, so every object of the batch exists before the first Awake. When `build`
-    // returns false, whatever it made is destroyed and nothing comes to life.
-    bool BuildScene(const std::function<bool()>& build);
+    // Runs `build` with every object it creates made dormant and appends the new roots to
+    // `roots` (bring them to life together later, so every object of the batch exists before
+    // the first Awake). When `build` returns false, whatever it made is destroyed.
+    bool BuildDormant(const std::function<bool()>& build, std::vector<Ref<GameObject>>& roots);
 
     // Keeps a root object and everything under it alive across scene changes.
     void MarkKeepAlive(GameObject& root);

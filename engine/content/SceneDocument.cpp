@@ -1,0 +1,419 @@
+#include "engine/content/SceneDocument.h"
+
+#include <map>
+#include <set>
+
+#include "engine/base/Log.h"
+#include "engine/scene/ComponentType.h"
+#include "engine/scene/FieldCodec.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int FORMAT_VERSION = 1;
+using JsonValue = nlohmann::ordered_json;
+
+// Collects problems with their place: "file: object 'id': what".
+struct Problems {
+    std::vector<std::string>& out;
+    std::size_t before = out.size();
+    void Add(const std::string& where, const std::string& what) { out.push_back(where + ": " + what); }
+    bool Any() const { return out.size() > before; }
+};
+
+std::string At(const std::string& where, const std::string& id) { return where + ": object '" + id + "'"; }
+
+bool ReadVec3(const JsonValue& j, Vec3& out) {
+    if (!j.is_array() || j.size() != 3) return false;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!j[i].is_number()) return false;
+        out[static_cast<glm::length_t>(i)] = j[i].get<float>();
+    }
+    return true;
+}
+
+// Applies the object-level keys found in `j` (used by plain objects and by overrides).
+void ReadObjectKeys(const JsonValue& j, ObjectSpec& spec, const std::string& where, Problems& problems) {
+    static const std::set<std::string> KNOWN = {"id", "name", "tag", "layer", "shown", "parent", "position",
+                                                 "euler", "scale", "components", "prefab", "inner"};
+    for (const auto& [key, value] : j.items()) {
+        if (!KNOWN.contains(key)) problems.Add(where, "unknown key '" + key + "'");
+    }
+    auto text = [&](const char* key, std::string& out) {
+        if (!j.contains(key)) return;
+        if (j[key].is_string())
+            out = j[key].get<std::string>();
+        else if (!(j[key].is_null() && std::string(key) == "parent"))
+            problems.Add(where, std::string("'") + key + "' must be a string");
+    };
+    text("name", spec.name);
+    text("tag", spec.tag);
+    text("parent", spec.parent);
+    if (j.contains("layer")) {
+        const JsonValue& l = j["layer"];
+        if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
+            problems.Add(where, "'layer' must be a whole number from 0 to 31");
+        else
+            spec.layer = l.get<int>();
+    }
+    if (j.contains("shown")) {
+        if (!j["shown"].is_boolean())
+            problems.Add(where, "'shown' must be true or false");
+        else
+            spec.shown = j["shown"].get<bool>();
+    }
+    for (auto [key, target] : {std::pair{"position", &spec.position}, std::pair{"euler", &spec.euler},
+                               std::pair{"scale", &spec.scale}}) {
+        if (j.contains(key) && !ReadVec3(j[key], *target))
+            problems.Add(where, std::string("'") + key + "' must be [x, y, z]");
+    }
+}
+
+void ReadComponentList(const JsonValue& list, ObjectSpec& spec, const std::string& where, Problems& problems) {
+    if (!list.is_array()) {
+        problems.Add(where, "'components' must be a list");
+        return;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const JsonValue& c = list[i];
+        const std::string at = where + ": components[" + std::to_string(i) + "]";
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            problems.Add(at, "a component needs a \"type\"");
+            continue;
+        }
+        ComponentSpec cs;
+        cs.type = c["type"].get<std::string>();
+        for (const auto& [key, value] : c.items()) {
+            if (key == "type") continue;
+            if (key == "id" && value.is_string()) {
+                cs.id = value.get<std::string>();
+            } else if (key == "enabled" && value.is_boolean()) {
+                cs.enabled = value.get<bool>();
+            } else if (key == "fields" && value.is_object()) {
+                cs.fields = value;
+            } else {
+                problems.Add(at + " (" + cs.type + ")", "bad or unknown key '" + key + "'");
+            }
+        }
+        spec.components.push_back(std::move(cs));
+    }
+}
+
+// Overrides on components of a prefab object, by type name: {"Rigidbody": {"mass": 3}}.
+void ApplyComponentOverrides(const JsonValue& overrides, ObjectSpec& spec, const std::string& where,
+                             Problems& problems) {
+    if (!overrides.is_object()) {
+        problems.Add(where, "component overrides must map a component type to its fields");
+        return;
+    }
+    for (const auto& [type, fields] : overrides.items()) {
+        ComponentSpec* target = nullptr;
+        for (ComponentSpec& cs : spec.components)
+            if (cs.type == type || (!cs.id.empty() && cs.id == type)) {
+                target = &cs;
+                break;
+            }
+        if (!target) {
+            problems.Add(where, "overrides component " + type + ", which the prefab object does not have");
+            continue;
+        }
+        if (!fields.is_object()) {
+            problems.Add(where + ": " + type, "overrides must be an object of fields");
+            continue;
+        }
+        for (const auto& [field, value] : fields.items()) {
+            if (field == "enabled" && value.is_boolean())
+                target->enabled = value.get<bool>();
+            else
+                target->fields[field] = value;
+        }
+    }
+}
+
+class Parser {
+public:
+    Parser(const std::string& file, std::vector<std::string>& errors) : file_(file), problems_{errors} {}
+
+    std::shared_ptr<SceneDocument> Parse(std::string_view text) {
+        JsonValue root = JsonValue::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (root.is_discarded()) {
+            problems_.Add(file_, "not valid JSON");
+            return nullptr;
+        }
+        if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
+            problems_.Add(file_, "expected {\"version\": 1, \"objects\": [...]}");
+            return nullptr;
+        }
+        if (root.contains("version") && root["version"] != FORMAT_VERSION)
+            problems_.Add(file_, "format version " + root["version"].dump() + " is not supported (expected 1)");
+        auto doc = std::make_shared<SceneDocument>();
+        doc->file = file_;
+        for (std::size_t i = 0; i < root["objects"].size(); ++i) ReadObject(root["objects"][i], i, *doc);
+        Order(*doc);
+        if (problems_.Any()) return nullptr;
+        return doc;
+    }
+
+private:
+    void ReadObject(const JsonValue& j, std::size_t index, SceneDocument& doc) {
+        const std::string at = file_ + ": objects[" + std::to_string(index) + "]";
+        if (!j.is_object() || !j.contains("id") || !j["id"].is_string() || j["id"].get<std::string>().empty()) {
+            problems_.Add(at, "an object needs a non-empty string \"id\"");
+            return;
+        }
+        const std::string id = j["id"].get<std::string>();
+        const std::string where = At(file_, id);
+        if (j.contains("prefab")) {
+            ReadInstance(j, id, where, doc);
+            return;
+        }
+        ObjectSpec spec;
+        spec.id = id;
+        spec.name = id;
+        spec.where = file_;
+        ReadObjectKeys(j, spec, where, problems_);
+        if (j.contains("inner")) problems_.Add(where, "'inner' is only for prefab instances");
+        if (j.contains("components")) ReadComponentList(j["components"], spec, where, problems_);
+        doc.objects.push_back(std::move(spec));
+    }
+
+    void ReadInstance(const JsonValue& j, const std::string& id, const std::string& where, SceneDocument& doc) {
+        if (!j["prefab"].is_string()) {
+            problems_.Add(where, "'prefab' must be a prefab name");
+            return;
+        }
+        const std::string name = j["prefab"].get<std::string>();
+        std::string error;
+        auto prefab = AssetStore::Global().Load<Prefab>("prefabs/" + name + ".json", error);
+        if (!prefab) {
+            problems_.Add(where, "prefab '" + name + "': " + error);
+            return;
+        }
+        const SceneDocument& src = prefab->document();
+        const std::size_t first = doc.objects.size();
+        std::map<std::string, std::string> ids;  // prefab id -> instance id
+        for (std::size_t i = 0; i < src.objects.size(); ++i) {
+            const ObjectSpec& o = src.objects[i];
+            ids[o.id] = o.parent.empty() ? id : id + "/" + o.id;
+        }
+        for (const ObjectSpec& o : src.objects) {
+            ObjectSpec copy = o;
+            copy.where = "prefab " + name + " in " + file_;
+            copy.id = ids[o.id];
+            copy.parent = o.parent.empty() ? std::string() : ids[o.parent];
+            // Field values naming objects inside the prefab are re-pointed at the instance.
+            for (ComponentSpec& cs : copy.components) {
+                if (!cs.id.empty()) cs.id = id + "/" + cs.id;
+                RewriteIds(cs.fields, ids, id);
+            }
+            doc.objects.push_back(std::move(copy));
+        }
+        ObjectSpec& root = doc.objects[first];
+        ReadObjectKeys(j, root, where, problems_);  // the instance's own keys override the root
+        if (j.contains("components")) ApplyComponentOverrides(j["components"], root, where, problems_);
+        if (j.contains("inner")) {
+            if (!j["inner"].is_object()) {
+                problems_.Add(where, "'inner' must map prefab object ids to overrides");
+                return;
+            }
+            for (const auto& [innerId, overrides] : j["inner"].items()) {
+                const std::string full = id + "/" + innerId;
+                ObjectSpec* target = nullptr;
+                for (std::size_t k = first; k < doc.objects.size(); ++k)
+                    if (doc.objects[k].id == full) target = &doc.objects[k];
+                const std::string innerWhere = where + ": inner '" + innerId + "'";
+                if (!target || !overrides.is_object()) {
+                    problems_.Add(innerWhere, target ? "overrides must be an object" : "the prefab has no such object");
+                    continue;
+                }
+                const std::string keepParent = target->parent;
+                ReadObjectKeys(overrides, *target, innerWhere, problems_);
+                target->parent = keepParent;  // the inside of a prefab keeps its shape
+                if (overrides.contains("components"))
+                    ApplyComponentOverrides(overrides["components"], *target, innerWhere, problems_);
+            }
+        }
+    }
+
+    // Strings in field values that are ids inside the prefab become instance ids. Fields of
+    // other kinds (plain text) that happen to equal an inner id are rare; ids are chosen to
+    // read like names of things ("hand", "ragdollHip"), so authors keep them distinct.
+    static void RewriteIds(JsonValue& v, const std::map<std::string, std::string>& ids, const std::string& id) {
+        if (v.is_string()) {
+            auto it = ids.find(v.get<std::string>());
+            if (it != ids.end()) v = it->second;
+        } else if (v.is_array() || v.is_object()) {
+            for (auto& item : v) RewriteIds(item, ids, id);
+        }
+    }
+
+    // Checks ids and parents, and orders the objects so parents come before children.
+    void Order(SceneDocument& doc) {
+        std::map<std::string, std::size_t> byId;
+        std::set<std::string> componentIds;
+        for (std::size_t i = 0; i < doc.objects.size(); ++i) {
+            const ObjectSpec& o = doc.objects[i];
+            if (!byId.emplace(o.id, i).second) problems_.Add(At(file_, o.id), "the id is used twice");
+            for (const ComponentSpec& c : o.components)
+                if (!c.id.empty() && !componentIds.insert(c.id).second)
+                    problems_.Add(At(file_, o.id), "component id '" + c.id + "' is used twice");
+        }
+        for (const ObjectSpec& o : doc.objects) {
+            if (!o.parent.empty() && !byId.contains(o.parent))
+                problems_.Add(At(file_, o.id), "parent '" + o.parent + "' does not exist");
+        }
+        if (problems_.Any()) return;
+        std::vector<ObjectSpec> ordered;
+        std::vector<int> state(doc.objects.size(), 0);  // 0 new, 1 visiting, 2 placed
+        std::function<void(std::size_t)> place = [&](std::size_t i) {
+            if (state[i] == 2) return;
+            if (state[i] == 1) {
+                problems_.Add(At(file_, doc.objects[i].id), "is its own ancestor");
+                return;
+            }
+            state[i] = 1;
+            if (!doc.objects[i].parent.empty()) place(byId[doc.objects[i].parent]);
+            state[i] = 2;
+            ordered.push_back(doc.objects[i]);
+        };
+        for (std::size_t i = 0; i < doc.objects.size(); ++i) place(i);
+        doc.objects = std::move(ordered);
+    }
+
+    std::string file_;
+    Problems problems_;
+};
+
+// Resolves ids within one build.
+class BuildResolver final : public FieldResolver {
+public:
+    std::map<std::string, Ref<GameObject>, std::less<>> objects;
+    std::map<std::string, Ref<Component>, std::less<>> components;
+
+    GameObject* FindObject(std::string_view id) const override {
+        auto it = objects.find(id);
+        return it == objects.end() ? nullptr : it->second.Get();
+    }
+    Component* FindComponent(std::string_view id) const override {
+        auto it = components.find(id);
+        return it == components.end() ? nullptr : it->second.Get();
+    }
+    std::shared_ptr<const void> FindAsset(std::string_view path, std::type_index type,
+                                          std::string& error) const override {
+        return AssetStore::Global().Load(path, type, error);
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<const SceneDocument> ParseSceneDocument(std::string_view text, const std::string& file,
+                                                        std::vector<std::string>& errors) {
+    return Parser(file, errors).Parse(text);
+}
+
+bool BuildDocument(World& world, const SceneDocument& doc, Transform* parent, std::vector<Ref<GameObject>>& roots,
+                   std::vector<std::string>& errors) {
+    Problems problems{errors};
+    BuildResolver resolver;
+    std::vector<Ref<GameObject>> made;
+    made.reserve(doc.objects.size());
+
+    // Phase 1: every object and component, dormant, with no field read yet.
+    std::vector<std::vector<Ref<Component>>> madeComponents(doc.objects.size());
+    for (std::size_t i = 0; i < doc.objects.size(); ++i) {
+        const ObjectSpec& spec = doc.objects[i];
+        Transform* p = spec.parent.empty() ? parent : &resolver.FindObject(spec.parent)->transform();
+        GameObject& o = world.CreateDormantObject(spec.name, p);
+        o.SetTag(spec.tag);
+        o.SetLayer(spec.layer);
+        o.SetActive(spec.shown);
+        o.transform().SetLocalPosition(spec.position);
+        o.transform().SetLocalEulerAngles(spec.euler);
+        o.transform().SetLocalScale(spec.scale);
+        resolver.objects.emplace(spec.id, &o);
+        made.emplace_back(&o);
+        for (const ComponentSpec& cs : spec.components) {
+            const std::string where = At(spec.where, spec.id) + ": component " + cs.type;
+            const ComponentType* type = ComponentRegistry::Find(cs.type);
+            Component* c = type ? type->Create(o) : nullptr;
+            if (!c) {
+                problems.Add(where, type ? "cannot be made from data" : "unknown component type");
+                madeComponents[i].emplace_back();
+                continue;
+            }
+            c->SetEnabled(cs.enabled);
+            if (!cs.id.empty()) resolver.components.emplace(cs.id, c);
+            madeComponents[i].emplace_back(c);
+        }
+    }
+
+    // Phase 2: fields, now that every reference target exists.
+    for (std::size_t i = 0; i < doc.objects.size(); ++i) {
+        const ObjectSpec& spec = doc.objects[i];
+        for (std::size_t k = 0; k < spec.components.size(); ++k) {
+            Component* c = madeComponents[i][k].Get();
+            if (!c) continue;
+            const ComponentSpec& cs = spec.components[k];
+            const ComponentType& type = c->type();
+            for (const auto& [name, value] : cs.fields.items()) {
+                const std::string where = At(spec.where, spec.id) + ": component " + cs.type + ": field '" + name + "'";
+                const ComponentType::Field* field = type.FindField(name);
+                if (!field) {
+                    problems.Add(where, "unknown field");
+                    continue;
+                }
+                if (std::string e = field->read(*c, value, resolver); !e.empty()) problems.Add(where, e);
+            }
+        }
+    }
+
+    if (problems.Any()) {
+        // Dormant, so nothing saw them; they go at the end of the frame like any destroy.
+        for (std::size_t i = 0; i < doc.objects.size(); ++i)
+            if (doc.objects[i].parent.empty()) world.Destroy(*made[i].Get());
+        return false;
+    }
+    for (std::size_t i = 0; i < doc.objects.size(); ++i)
+        if (doc.objects[i].parent.empty()) roots.push_back(made[i]);
+    return true;
+}
+
+GameObject* Prefab::Instantiate(World& world, Transform* parent) const {
+    std::vector<Ref<GameObject>> roots;
+    std::vector<std::string> errors;
+    if (!BuildDocument(world, *doc_, parent, roots, errors) || roots.empty()) {
+        for (const std::string& e : errors) Log::Error("prefab", e);
+        return nullptr;
+    }
+    GameObject* root = roots.front().Get();
+    // Under a dormant parent (a scene being built) it comes alive with that tree.
+    if (!parent || !parent->gameObject().isDormant()) world.BringToLife(*root);
+    return root;
+}
+
+void RegisterSceneAssetLoaders() {
+    AssetStore::Global().RegisterLoader<Prefab>(
+        [](const std::string& fullPath, std::string& error) -> std::shared_ptr<const Asset> {
+            std::string text;
+            if (!AssetStore::ReadFile(fullPath, text, error)) return nullptr;
+            std::vector<std::string> errors;
+            const std::string shown = fullPath.substr(AssetStore::Global().root().size() + 1);
+            auto doc = ParseSceneDocument(text, shown, errors);
+            if (!doc) {
+                error.clear();
+                for (const std::string& e : errors) error += (error.empty() ? "" : "; ") + e;
+                return nullptr;
+            }
+            std::size_t roots = 0;
+            for (const ObjectSpec& o : doc->objects) roots += o.parent.empty() ? 1 : 0;
+            if (roots != 1) {
+                error = shown + ": a prefab needs exactly one root object, found " + std::to_string(roots);
+                return nullptr;
+            }
+            return std::make_shared<Prefab>(doc);
+        });
+}
+
+}  // namespace engine

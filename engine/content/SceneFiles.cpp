@@ -1,0 +1,70 @@
+#include "engine/content/SceneFiles.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/SceneDocument.h"
+
+namespace engine {
+
+namespace {
+std::string Join(const std::vector<std::string>& errors) {
+    std::string out;
+    for (const std::string& e : errors) out += (out.empty() ? "" : "; ") + e;
+    return out;
+}
+}  // namespace
+
+bool FileSceneSource::LoadList(std::string& error) {
+    const std::string path = AssetStore::Global().root() + "/scenes/list.json";
+    std::string text;
+    if (!AssetStore::ReadFile(path, text, error)) return false;
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+        error = "scenes/list.json: expected {\"scenes\": [\"Boot\", ...]}";
+        return false;
+    }
+    std::vector<std::string> names;
+    for (const auto& n : j["scenes"]) {
+        if (!n.is_string() || n.get<std::string>().empty()) {
+            error = "scenes/list.json: every scene is a non-empty name";
+            return false;
+        }
+        names.push_back(n.get<std::string>());
+    }
+    if (names.empty()) {
+        error = "scenes/list.json: the list is empty (the first scene is the boot scene)";
+        return false;
+    }
+    names_ = std::move(names);
+    return true;
+}
+
+bool FileSceneSource::Has(std::string_view name) const {
+    return std::find(names_.begin(), names_.end(), name) != names_.end();
+}
+
+SceneSource::Prepared FileSceneSource::Prepare(const std::string& name, std::string& error) const {
+    std::string text;
+    if (!AssetStore::ReadFile(AssetStore::Global().root() + "/" + PathOf(name), text, error)) return nullptr;
+    std::vector<std::string> errors;
+    auto doc = ParseSceneDocument(text, PathOf(name), errors);
+    if (!doc) error = Join(errors);
+    return doc;
+}
+
+bool FileSceneSource::Build(World& world, const std::string&, const Prepared& prepared, std::string& error) const {
+    const auto* doc = static_cast<const SceneDocument*>(prepared.get());
+    if (!doc) {
+        error = "nothing was prepared";
+        return false;
+    }
+    std::vector<Ref<GameObject>> roots;  // the world collects them itself
+    std::vector<std::string> errors;
+    if (BuildDocument(world, *doc, nullptr, roots, errors)) return true;
+    error = Join(errors);
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,223 @@
+// Scene and prefab files: reading every kind of field, prefab instances with overrides, and
+// errors that name the file, the object and the field.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/base/Log.h"
+#include "engine/content/SceneDocument.h"
+#include "engine/content/SceneFiles.h"
+#include "engine/scene/FieldCodec.h"
+#include "engine/scene/World.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Door : Component {
+    static void DeclareType(ComponentType& t) {
+        t.SetName("Door");
+        t.AddField("width", &Door::width);
+        t.AddField("locked", &Door::locked);
+        t.AddField("label", &Door::label);
+        t.AddField("hinge", &Door::hinge);
+        t.AddField("key", &Door::key);
+        t.AddField("neighbours", &Door::neighbours);
+        t.AddField("onOpen", &Door::onOpen);
+        t.AddField("sign", &Door::sign);
+        t.AddField("offset", &Door::offset);
+        t.AddOperation("Open", &Door::Open);
+    }
+    float width = 1.0f;
+    bool locked = false;
+    std::string label;
+    Ref<GameObject> hinge;
+    Ref<struct Key> key;
+    std::vector<Ref<GameObject>> neighbours;
+    OperationBinding onOpen;
+    std::shared_ptr<const TextAsset> sign;
+    Vec3 offset{0.0f};
+    int opened = 0;
+    void Open() { ++opened; }
+};
+
+struct Key : Component {
+    static void DeclareType(ComponentType& t) {
+        t.SetName("Key");
+        t.AddField("teeth", &Key::teeth);
+    }
+    int teeth = 3;
+};
+
+struct ContentTest : testing::Test {
+    fs::path root = fs::temp_directory_path() / ("snaprope-content-" + std::to_string(::getpid()));
+    World world;
+    void SetUp() override {
+        ComponentRegistry::Get<Door>();
+        ComponentRegistry::Get<Key>();
+        fs::create_directories(root / "prefabs");
+        fs::create_directories(root / "scenes");
+        Write("sign.txt", "MIND THE STEP");
+        Write("prefabs/House.json", R"({"version": 1, "objects": [
+            {"id": "house", "components": [{"type": "Door", "id": "frontDoor", "fields": {"hinge": "frame", "key": "frontKey"}}]},
+            {"id": "frame", "parent": "house", "position": [0, 2, 0]},
+            {"id": "frontKey", "parent": "house", "components": [{"type": "Key"}]}
+        ]})");
+        AssetStore::Global().SetRoot(root.string());
+        RegisterSceneAssetLoaders();
+    }
+    void TearDown() override {
+        AssetStore::Global().Clear();
+        fs::remove_all(root);
+    }
+    void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
+
+    // Builds a scene text; returns the errors (empty when it built).
+    std::vector<std::string> Build(const std::string& text) {
+        std::vector<std::string> errors;
+        auto doc = ParseSceneDocument(text, "scenes/Test.json", errors);
+        if (!doc) return errors;
+        std::vector<Ref<GameObject>> roots;
+        if (BuildDocument(world, *doc, nullptr, roots, errors))
+            for (auto& r : roots) world.BringToLife(*r.Get());
+        return errors;
+    }
+};
+
+TEST_F(ContentTest, ReadsEveryKindOfFieldAndResolvesReferences) {
+    const auto errors = Build(R"({"version": 1, "objects": [
+        {"id": "gate", "name": "Gate", "tag": "Wall", "layer": 5, "position": [1, 2, 3], "euler": [0, 90, 0],
+         "components": [{"type": "Door", "fields": {
+            "width": 2.5, "locked": true, "label": "north", "hinge": "post", "key": "postKey",
+            "neighbours": ["post", null], "sign": "sign.txt", "offset": [0, 1, 0],
+            "onOpen": {"target": "gate", "component": "Door", "operation": "Open"}}}]},
+        {"id": "post", "parent": "gate", "shown": false, "components": [{"type": "Key", "id": "postKey", "fields": {"teeth": 7}}]}
+    ]})");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    GameObject* gate = world.Find("Gate");
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->tag(), "Wall");
+    EXPECT_EQ(gate->layer(), 5);
+    auto* door = gate->GetComponent<Door>();
+    ASSERT_NE(door, nullptr);
+    EXPECT_FLOAT_EQ(door->width, 2.5f);
+    EXPECT_TRUE(door->locked);
+    EXPECT_EQ(door->label, "north");
+    ASSERT_TRUE(door->hinge);
+    EXPECT_EQ(door->hinge->name(), "post");
+    EXPECT_FALSE(door->hinge->activeSelf());
+    ASSERT_TRUE(door->key);
+    EXPECT_EQ(door->key->teeth, 7);
+    ASSERT_EQ(door->neighbours.size(), 2u);
+    EXPECT_FALSE(door->neighbours[1]);
+    ASSERT_TRUE(door->sign);
+    EXPECT_EQ(door->sign->text(), "MIND THE STEP");
+    door->onOpen.Invoke();
+    EXPECT_EQ(door->opened, 1);
+    EXPECT_EQ(door->hinge->transform().parent(), &gate->transform());
+}
+
+TEST_F(ContentTest, PrefabInstancesKeepInnerReferencesAndTakeOverrides) {
+    const auto errors = Build(R"({"version": 1, "objects": [
+        {"id": "left", "prefab": "House", "name": "LeftHouse", "position": [-5, 0, 0]},
+        {"id": "right", "prefab": "House", "name": "RightHouse", "components": {"Door": {"width": 4}},
+         "inner": {"frame": {"position": [0, 3, 0]}, "frontKey": {"components": {"Key": {"teeth": 9}}}}},
+        {"id": "sign", "components": [{"type": "Door", "fields": {"hinge": "right/frame", "key": "left/frontKey"}}]}
+    ]})");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    auto* left = world.Find("LeftHouse")->GetComponent<Door>();
+    auto* right = world.Find("RightHouse")->GetComponent<Door>();
+    EXPECT_EQ(&left->hinge->transform().root(), &left->transform()) << "each instance points at its own frame";
+    EXPECT_EQ(&right->hinge->transform().root(), &right->transform());
+    EXPECT_FLOAT_EQ(right->width, 4.0f);
+    EXPECT_FLOAT_EQ(left->width, 1.0f);
+    EXPECT_FLOAT_EQ(right->hinge->transform().localPosition().y, 3.0f);
+    EXPECT_EQ(right->key->teeth, 9);
+    EXPECT_EQ(left->key->teeth, 3);
+    auto* sign = world.Find("sign")->GetComponent<Door>();
+    EXPECT_EQ(sign->hinge.Get(), right->hinge.Get());
+    EXPECT_EQ(sign->key.Get(), left->key.Get());
+}
+
+TEST_F(ContentTest, ErrorsNameTheFileTheObjectAndTheField) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"objects": [)", "scenes/Test.json: not valid JSON"},
+        {R"({"things": []})", "expected {\"version\": 1"},
+        {R"({"objects": [{"name": "noId"}]})", "objects[0]: an object needs a non-empty string \"id\""},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Dor"}]}]})", "object 'a': component Dor: unknown component type"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Door", "fields": {"widht": 1}}]}]})",
+         "object 'a': component Door: field 'widht': unknown field"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Door", "fields": {"width": "wide"}}]}]})",
+         "field 'width': expected a number, got string"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Door", "fields": {"hinge": "ghost"}}]}]})",
+         "field 'hinge': no object with id 'ghost'"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Door", "fields": {"key": "a"}}]}]})",
+         "field 'key': object 'a' has no component of the type this field needs"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Door", "fields": {"neighbours": ["a", 3]}}]}]})",
+         "field 'neighbours': [1]: expected an object id or null"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Door", "fields": {"sign": "../etc/passwd"}}]}]})",
+         "must be relative to the assets folder"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Door", "fields": {"sign": "missing.txt"}}]}]})",
+         "cannot read"},
+        {R"({"objects": [{"id": "a", "parent": "b"}]})", "object 'a': parent 'b' does not exist"},
+        {R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})", "is its own ancestor"},
+        {R"({"objects": [{"id": "a"}, {"id": "a"}]})", "object 'a': the id is used twice"},
+        {R"({"objects": [{"id": "a", "layer": 40}]})", "'layer' must be a whole number from 0 to 31"},
+        {R"({"objects": [{"id": "a", "colour": "red"}]})", "object 'a': unknown key 'colour'"},
+        {R"({"objects": [{"id": "a", "prefab": "Castle"}]})", "object 'a': prefab 'Castle'"},
+        {R"({"objects": [{"id": "a", "prefab": "House", "inner": {"roof": {}}}]})", "inner 'roof': the prefab has no such object"},
+        {R"({"objects": [{"id": "a", "prefab": "House", "components": {"Key": {"teeth": 1}}}]})",
+         "overrides component Key, which the prefab object does not have"},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = world.objectCount();
+        const auto errors = Build(c.text);
+        ASSERT_FALSE(errors.empty()) << c.text;
+        bool found = false;
+        for (const auto& e : errors) found = found || e.find(c.expected) != std::string::npos;
+        EXPECT_TRUE(found) << "wanted '" << c.expected << "' in '" << errors.front() << "'";
+        world.Tick(0.0);
+        EXPECT_EQ(world.objectCount(), before) << "nothing half-built is left: " << c.text;
+    }
+}
+
+TEST_F(ContentTest, ABrokenSceneFileIsLoggedAndTheCurrentSceneRunsOn) {
+    Write("scenes/list.json", R"({"scenes": ["Good", "Bad"]})");
+    Write("scenes/Good.json", R"({"objects": [{"id": "ground"}]})");
+    Write("scenes/Bad.json", R"({"objects": [{"id": "a", "components": [{"type": "Door", "fields": {"width": true}}]}]})");
+    auto source = std::make_shared<FileSceneSource>();
+    std::string error;
+    ASSERT_TRUE(source->LoadList(error)) << error;
+    world.scenes().SetSceneList(source->names());
+    world.scenes().AddSource(source);
+    world.scenes().LoadScene("Good");
+    world.Tick(0.02);
+    ASSERT_NE(world.Find("ground"), nullptr);
+
+    LogCapture capture;
+    world.scenes().LoadScene("Bad");
+    world.Tick(0.02);
+    EXPECT_EQ(world.scenes().activeSceneName(), "Good");
+    EXPECT_NE(world.Find("ground"), nullptr);
+    EXPECT_TRUE(capture.Contains("scenes/Bad.json: object 'a': component Door: field 'width'")) << capture.text();
+}
+
+TEST_F(ContentTest, APrefabAssetInstancesLiveCopies) {
+    std::string error;
+    auto prefab = AssetStore::Global().Load<Prefab>("prefabs/House.json", error);
+    ASSERT_TRUE(prefab) << error;
+    GameObject* a = prefab->Instantiate(world);
+    GameObject* b = prefab->Instantiate(world);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->GetComponent<Door>()->hinge->transform().parent(), &a->transform());
+    EXPECT_TRUE(a->activeInHierarchy());
+}
+
+}  // namespace
