@@ -1,5 +1,7 @@
 #include "engine/prefs/PrefsStore.h"
 
+#include <algorithm>
+
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -134,7 +136,7 @@ PrefsStore::PrefsStore(std::string path, SaveSync sync) : path_(std::move(path))
 
 PrefsStore PrefsStore::Open(const std::string& filePath, SaveSync sync) {
     PrefsStore store(filePath, sync);
-    store.Connect();
+    if (!filePath.empty()) store.Connect();
     return store;
 }
 
@@ -435,6 +437,12 @@ int PrefsStore::WriteChanges() {
 
 bool PrefsStore::Save() {
     if (!HasChanges()) return true;
+    if (path_.empty()) {  // a memory-only store: nothing to write
+        dirty_.clear();
+        deleted_.clear();
+        cleared_ = false;
+        return true;
+    }
     if (!db_ && !Connect()) {
         Log::Error("prefs", "cannot save to '" + path_ + "': the file is not open; changes kept for the next save");
         return false;
@@ -457,6 +465,23 @@ bool PrefsStore::Save() {
     deleted_.clear();
     cleared_ = false;
     return true;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::vector<PrefsStore::Entry> PrefsStore::Entries() const {
+    std::vector<Entry> out;
+    out.reserve(values_.size());
+    for (const auto& [key, value] : values_) {
+        if (const int* i = std::get_if<int>(&value))
+            out.push_back({key, true, *i, {}});
+        else
+            out.push_back({key, false, 0, std::get<std::string>(value)});
+    }
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return out;
 }
 
 }  // namespace engine

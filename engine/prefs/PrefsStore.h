@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -38,6 +39,7 @@ enum class SaveSync : std::uint8_t {
 class PrefsStore {
 public:
     // Opens or creates the store file. Never throws for file trouble: see the rules above.
+    // An empty path makes a store that lives in memory only.
     static PrefsStore Open(const std::string& filePath, SaveSync sync = SaveSync::Full);
 
     PrefsStore(PrefsStore&& other) noexcept;
@@ -60,6 +62,15 @@ public:
     bool Save();
 
     const std::string& path() const { return path_; }
+
+    // Every key with its value, in key order (reports and the harness's final line).
+    struct Entry {
+        std::string key;
+        bool isInt;
+        int intValue;
+        std::string text;
+    };
+    std::vector<Entry> Entries() const;
 
 private:
     using Value = std::variant<int, std::string>;

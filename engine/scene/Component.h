@@ -128,3 +128,7 @@ public:
 };
 
 }  // namespace engine
+
+// Every component type declares itself through ComponentType; it needs Component complete,
+// so it comes after the class.
+#include "engine/scene/ComponentType.h"

@@ -102,6 +102,7 @@ bool SceneManager::Activate(const SceneSource& source, const std::string& name,
     active_ = name;
     for (const Ref<GameObject>& r : roots)
         if (GameObject* o = r.Get()) world_.BringToLife(*o);
+    onSceneActivated.Raise(active_);
     return true;
 }
 

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/Event.h"
+
 namespace engine {
 
 class World;
@@ -87,6 +89,8 @@ public:
     std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(std::string_view name);
 
     const std::string& activeSceneName() const { return active_; }
+    // Raised with the scene's name each time a scene becomes active (reloads included).
+    Event<const std::string&> onSceneActivated;
 
     // When set, a background load finishes on the first frame after it was requested
     // (the main thread waits for the worker), so stepped runs replay frame for frame.

@@ -1,0 +1,7 @@
+#pragma once
+// Makes every engine component type known to the registry by name, so scene files can use
+// them. Each module's types are listed here once.
+
+namespace engine {
+void RegisterEngineComponents();
+}

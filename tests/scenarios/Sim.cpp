@@ -1,0 +1,83 @@
+#include "tests/scenarios/Sim.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace scenario {
+
+namespace {
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+}  // namespace
+
+std::string TempFolder(const std::string& name) {
+    static int counter = 0;
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("snaprope-scenario-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + "-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+std::string WriteFile(const std::string& folder, const std::string& name, const std::string& text) {
+    const std::string path = folder + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+SimRun RunSnaprope(const std::vector<std::string>& args) {
+    const std::string io = TempFolder("io");
+    const std::string outPath = io + "/stdout", errPath = io + "/stderr";
+    std::vector<std::string> argv = {SNAPROPE_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (auto& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    SimRun run;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadAll(outPath);
+    run.err = ReadAll(errPath);
+    std::filesystem::remove_all(io);
+    return run;
+}
+
+std::vector<nlohmann::json> SimRun::Events() const {
+    std::vector<nlohmann::json> events;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) events.push_back(nlohmann::json::parse(line, nullptr, false));
+    }
+    return events;
+}
+
+std::vector<nlohmann::json> SimRun::OfType(const std::string& type) const {
+    std::vector<nlohmann::json> matching;
+    for (auto& e : Events())
+        if (e.is_object() && e.value("type", "") == type) matching.push_back(e);
+    return matching;
+}
+
+}  // namespace scenario

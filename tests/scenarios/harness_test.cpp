@@ -1,0 +1,144 @@
+// The sim harness's contract, through the real binary: options, events, script actions,
+// the final line, determinism, and the validator over the shipped assets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/scenarios/Sim.h"
+
+using scenario::RunSnaprope;
+using scenario::SimRun;
+using scenario::TempFolder;
+using scenario::WriteFile;
+
+namespace {
+
+const std::string FIXTURE = SNAPROPE_FIXTURE_ASSETS;
+
+std::vector<std::string> Base(const std::string& dataDir, std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"sim", "--assets", FIXTURE, "--data-dir", dataDir, "--date", "2026-03-01"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+TEST(Harness, RunsTheBootSceneAndEndsWithTheFinalLine) {
+    const SimRun run = RunSnaprope(Base(TempFolder("data"), {"--seconds", "1"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto events = run.Events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.front()["type"], "scene");
+    EXPECT_EQ(events.front()["name"], "First");
+    EXPECT_EQ(events.front()["frame"], 1);
+    EXPECT_EQ(events.back()["type"], "final");
+    EXPECT_EQ(events.back()["scene"], "First");
+    EXPECT_DOUBLE_EQ(events.back()["time"].get<double>(), 1.0);
+    EXPECT_EQ(run.out.find("\"t\":0.017,\"frame\":1,"), run.out.find("{") + 1) << "t first, three decimals";
+}
+
+TEST(Harness, SeededPrefsAreSavedAndReportedInTheFinalLine) {
+    const std::string data = TempFolder("data");
+    const std::string prefs = WriteFile(data, "seed.json", R"({"Money": 250, "Name": "Ana"})");
+    const std::string finalFile = data + "/final.json";
+    const SimRun run = RunSnaprope(Base(data, {"--prefs", prefs, "--seconds", "0.5", "--final", finalFile}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto final = run.OfType("final");
+    ASSERT_EQ(final.size(), 1u);
+    EXPECT_EQ(final[0]["prefs"]["Money"], 250);
+    EXPECT_EQ(final[0]["prefs"]["Name"], "Ana");
+
+    // The store was written to the data folder: a second run without seeding still has it.
+    const SimRun again = RunSnaprope(Base(data, {"--seconds", "0.1"}));
+    EXPECT_EQ(again.OfType("final")[0]["prefs"]["Money"], 250);
+}
+
+TEST(Harness, ScriptActionsRunOnTheFirstFrameAtTheirTime) {
+    const std::string data = TempFolder("data");
+    const std::string script = WriteFile(data, "script.jsonl",
+                                         "{\"t\": 0.5, \"do\": \"object\", \"name\": \"Marker\"}\n"
+                                         "{\"t\": 0.5, \"do\": \"object\", \"name\": \"Hidden\"}\n"
+                                         "{\"t\": 0.6, \"do\": \"object\", \"name\": \"Nobody\"}\n"
+                                         "\n"
+                                         "{\"t\": 0.7, \"do\": \"time_scale\", \"value\": 0.5}\n");
+    const SimRun run = RunSnaprope(Base(data, {"--script", script, "--seconds", "1"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto objects = run.OfType("object");
+    ASSERT_EQ(objects.size(), 2u);
+    EXPECT_EQ(objects[0]["name"], "Marker");
+    EXPECT_EQ(objects[0]["frame"], 30);
+    EXPECT_EQ(objects[0]["position"], nlohmann::json::parse("[1.0, 2.0, 3.0]"));
+    EXPECT_NEAR(objects[0]["euler"][1].get<double>(), 90.0, 1e-3);
+    EXPECT_EQ(objects[0]["shown"], true);
+    EXPECT_EQ(objects[1]["shown"], false) << "hidden objects can be looked at too";
+    const auto logs = run.OfType("log");
+    ASSERT_FALSE(logs.empty());
+    EXPECT_NE(logs[0]["text"].get<std::string>().find("no object named 'Nobody'"), std::string::npos);
+}
+
+TEST(Harness, UntilSceneStopsAtTheFrameTheSceneBecameActive) {
+    const SimRun run = RunSnaprope(Base(TempFolder("data"), {"--start", "Second", "--until-scene", "Second"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto final = run.OfType("final");
+    ASSERT_EQ(final.size(), 1u);
+    EXPECT_EQ(final[0]["scene"], "Second");
+    EXPECT_EQ(final[0]["frame"], 1);
+}
+
+TEST(Harness, SameArgumentsGiveByteIdenticalEvents) {
+    const std::string data1 = TempFolder("a"), data2 = TempFolder("b");
+    const std::string script = WriteFile(data1, "s.jsonl", "{\"t\": 0.25, \"do\": \"object\", \"name\": \"Marker\"}\n");
+    const SimRun a = RunSnaprope(Base(data1, {"--seconds", "2", "--seed", "7", "--script", script}));
+    const SimRun b = RunSnaprope(Base(data2, {"--seconds", "2", "--seed", "7", "--script", script}));
+    ASSERT_EQ(a.exitCode, 0);
+    EXPECT_EQ(a.out, b.out);
+}
+
+TEST(Harness, BadOptionsAndFilesExitWithCodeTwoAndAClearMessage) {
+    const std::string data = TempFolder("data");
+    const std::string badScript = WriteFile(data, "bad.jsonl", "{\"t\": 1, \"do\": \"dance\"}\n");
+    const std::string notJson = WriteFile(data, "prefs.json", "{Money: 1}");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--fps", "0"}, "--fps takes a whole number"},
+        {{"--seconds", "-1"}, "--seconds takes a number"},
+        {{"--screen", "1080by1920"}, "--screen takes WIDTHxHEIGHT"},
+        {{"--date", "2026-02-30"}, "--date takes a real date"},
+        {{"--clock", "25:00"}, "--clock takes a time"},
+        {{"--bogus", "1"}, "unknown option --bogus"},
+        {{"--seconds"}, "needs a value"},
+        {{"--script", data + "/missing.jsonl"}, "cannot read"},
+        {{"--script", badScript}, "bad.jsonl:1: \"do\" must be one of"},
+        {{"--prefs", notJson}, "is not valid JSON"},
+        {{"--start", "Nowhere"}, "'Nowhere' is not in the scene list"},
+    };
+    for (const Case& c : cases) {
+        const SimRun run = RunSnaprope(Base(data, c.args));
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << "stderr was: " << run.err;
+    }
+}
+
+TEST(Harness, TheShippedAssetsValidate) {
+    const SimRun run = RunSnaprope({"validate"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find(" 0 problems"), std::string::npos) << run.out;
+}
+
+TEST(Harness, TheValidatorReportsEachProblemAndFails) {
+    const std::string assets = TempFolder("assets");
+    std::filesystem::create_directories(assets + "/scenes");
+    std::filesystem::create_directories(assets + "/prefabs");
+    WriteFile(assets, "scenes/list.json", R"({"scenes": ["A", "B"]})");
+    WriteFile(assets, "scenes/A.json", R"({"objects": [{"id": "x", "parent": "y"}]})");
+    WriteFile(assets, "prefabs/P.json", R"({"objects": [{"id": "p", "components": [{"type": "Nope"}]}]})");
+    const SimRun run = RunSnaprope({"validate", "--assets", assets});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("scenes/A.json: object 'x': parent 'y' does not exist"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("scenes/B.json"), std::string::npos) << "a listed scene without a file";
+    EXPECT_NE(run.out.find("prefabs/P.json: object 'p': component Nope: unknown component type"), std::string::npos);
+    EXPECT_NE(run.out.find("3 files checked, 3 problems"), std::string::npos) << run.out;
+}
+
+}  // namespace
