@@ -17,6 +17,7 @@ bool SetUpContent(const std::string& assetsDir, std::shared_ptr<engine::FileScen
                   std::string& error) {
     engine::AssetStore::Global().SetRoot(assetsDir);
     engine::RegisterEngineComponents();
+    engine::RegisterEngineAssetLoaders();
     engine::RegisterSceneAssetLoaders();
     scenes = std::make_shared<engine::FileSceneSource>();
     return scenes->LoadList(error);
