@@ -19,6 +19,9 @@
 #include "engine/base/Log.h"
 #include "engine/base/OpenAddress.h"
 #include "engine/base/Random.h"
+#include "engine/input/Pointer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/content/Assets.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/Prefs.h"
@@ -242,7 +245,11 @@ public:
             events_.Emit({{"type", "scene"}, {"name", name}});
             if (!options_.untilScene.empty() && name == options_.untilScene) stop_ = true;
         });
+        // Script actions run first in the frame, so the pointer (whose hook comes next) applies
+        // what they fed within the same frame.
         world_.AddHook(engine::FramePhase::Input, [this] { RunDueActions(); });
+        world_.Service<engine::Pointer>().SetScreenSize(static_cast<float>(options_.screenWidth),
+                                                        static_cast<float>(options_.screenHeight));
         const std::string start = options_.start.empty() ? scenes->names().front() : options_.start;
         if (!sm.LoadScene(start)) return 2;
 
@@ -285,6 +292,19 @@ private:
         if (a.action == "time_scale") {
             if (!j.contains("value") || !j["value"].is_number()) return Problem(a, "needs a numeric \"value\"");
             world_.time().SetTimeScale(j["value"].get<float>());
+        } else if (a.action == "pointer_down" || a.action == "pointer_move") {
+            if (!a.data.contains("x") || !a.data.contains("y") || !a.data["x"].is_number() || !a.data["y"].is_number())
+                return Problem(a, "needs numeric \"x\" and \"y\" (screen pixels, origin bottom-left)");
+            const engine::Vec2 p{a.data["x"].get<float>(), a.data["y"].get<float>()};
+            pointerAt_ = p;
+            if (a.action == "pointer_down")
+                world_.Service<engine::Pointer>().Down(p);
+            else
+                world_.Service<engine::Pointer>().Move(p);
+        } else if (a.action == "pointer_up") {
+            world_.Service<engine::Pointer>().Up(pointerAt_);
+        } else if (a.action == "click") {
+            Click(a);
         } else if (a.action == "object") {
             engine::GameObject* o = lookup_.FindObject(Text(j, "name"));
             if (!o) return Problem(a, "no object named '" + Text(j, "name") + "'");
@@ -303,6 +323,21 @@ private:
         } else {
             Problem(a, "this build has no " + a.action + " support yet");
         }
+    }
+
+    // A finger's tap in the middle of the named button: down and up in the same frame.
+    void Click(const ScriptAction& a) {
+        const std::string name = Text(a.data, "object");
+        engine::GameObject* o = lookup_.FindObject(name);
+        engine::Button* button = o ? o->GetComponent<engine::Button>() : nullptr;
+        auto* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
+        if (!button || !rect) return Problem(a, "no button named '" + name + "'");
+        if (!o->activeInHierarchy()) return Problem(a, "button '" + name + "' is hidden");
+        const engine::Vec2 centre = (rect->screenRect().min + rect->screenRect().max) * 0.5f;
+        engine::Pointer& pointer = world_.Service<engine::Pointer>();
+        pointer.Down(centre);
+        pointer.Up(centre);
+        pointerAt_ = centre;
     }
 
     void Inspect(engine::Component& c) {
@@ -363,6 +398,7 @@ private:
     engine::World world_;
     SimLookup lookup_;
     std::size_t openedSeen_ = 0;
+    engine::Vec2 pointerAt_{0.0f};
     bool stop_ = false;
 };
 

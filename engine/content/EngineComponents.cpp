@@ -2,6 +2,21 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/PointerSurface.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/content/Assets.h"
 #include "engine/scene/ComponentType.h"
 #include "engine/scene/GameObject.h"
@@ -10,6 +25,22 @@ namespace engine {
 
 void RegisterEngineComponents() {
     ComponentRegistry::Get<Animator>();
+    ComponentRegistry::Get<AudioSource>();
+    ComponentRegistry::Get<Camera>();
+    ComponentRegistry::Get<DirectionalLight>();
+    ComponentRegistry::Get<LineRenderer>();
+    ComponentRegistry::Get<MeshRenderer>();
+    ComponentRegistry::Get<Canvas>();
+    ComponentRegistry::Get<CanvasScaler>();
+    ComponentRegistry::Get<RectTransform>();
+    ComponentRegistry::Get<Text>();
+    ComponentRegistry::Get<Image>();
+    ComponentRegistry::Get<Button>();
+    ComponentRegistry::Get<Slider>();
+    ComponentRegistry::Get<Toggle>();
+    ComponentRegistry::Get<Dropdown>();
+    ComponentRegistry::Get<Joystick>();
+    ComponentRegistry::Get<PointerSurface>();
 }
 
 void RegisterEngineAssetLoaders() {

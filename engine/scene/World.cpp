@@ -381,13 +381,24 @@ World::HookId World::AddHook(FramePhase phase, Hook hook) {
 
 void World::RemoveHook(HookId id) {
     for (auto& list : hooks_) {
-        std::erase_if(list, [id](const HookEntry& e) { return e.id == id; });
+        for (HookEntry& e : list)
+            if (e.id == id) {
+                e.id = 0;  // blanked now, erased when no hook list is running
+                hooksDirty_ = true;
+            }
     }
 }
 
 void World::RunHooks(FramePhase phase) {
     auto& list = hooks_[static_cast<std::size_t>(phase)];
-    for (std::size_t i = 0; i < list.size(); ++i) list[i].hook();
+    ++runningHooks_;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].id) list[i].hook();
+    --runningHooks_;
+    if (runningHooks_ == 0 && hooksDirty_) {
+        hooksDirty_ = false;
+        for (auto& l : hooks_) std::erase_if(l, [](const HookEntry& e) { return e.id == 0; });
+    }
 }
 
 void World::Tick(double unscaledDelta) {

@@ -6,6 +6,7 @@
 // due -> update -> timed routines -> delayed calls -> tweens -> late update -> deferred
 // destruction -> scene change -> render hooks. docs/engine.md has the full rules.
 #include <array>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -151,6 +152,12 @@ private:
         std::shared_ptr<void> instance;
     };
     Time time_;
+    // A deque per phase: a hook may add hooks (a service made on first use) while its list
+    // runs, and deque growth never moves the running entry. Declared before the services so
+    // a service can still remove its hooks when it is destroyed.
+    std::array<std::deque<HookEntry>, static_cast<std::size_t>(FramePhase::Count)> hooks_;
+    int runningHooks_ = 0;
+    bool hooksDirty_ = false;
     std::vector<ServiceSlot> services_;  // declared before the objects: outlives them
     RoutineScheduler routines_;
     DelayedCalls delayedCalls_;
@@ -161,7 +168,6 @@ private:
     std::vector<PendingStart> pendingStart_;
     std::vector<HandleTable::Id> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
-    std::array<std::vector<HookEntry>, static_cast<std::size_t>(FramePhase::Count)> hooks_;
     HookId nextHookId_ = 1;
     bool buildingDormant_ = false;
     bool listsDirty_ = false;

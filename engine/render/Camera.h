@@ -1,0 +1,37 @@
+#pragma once
+// Camera: a perspective view from its object's transform, looking along its forward. The
+// front end draws the scene through Camera::Main().
+#include "engine/math/Color.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ComponentType.h"
+
+namespace engine {
+
+class Camera : public Component {
+public:
+    static constexpr float DEFAULT_FIELD_OF_VIEW = 60.0f;  // vertical, degrees
+    static constexpr float DEFAULT_NEAR = 0.3f;
+    static constexpr float DEFAULT_FAR = 1000.0f;
+    static void DeclareType(ComponentType& t) { t.SetName("Camera"); }
+
+    // The first enabled camera on an active object tagged "MainCamera", else the first
+    // enabled camera at all (creation order), else null.
+    static Camera* Main();
+
+    float fieldOfView() const { return fieldOfView_; }
+    void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
+    float nearClipPlane() const { return near_; }
+    void SetNearClipPlane(float d) { near_ = d; }
+    float farClipPlane() const { return far_; }
+    void SetFarClipPlane(float d) { far_ = d; }
+    Color clearColor() const { return clearColor_; }
+    void SetClearColor(Color c) { clearColor_ = c; }
+
+private:
+    float fieldOfView_ = DEFAULT_FIELD_OF_VIEW;
+    float near_ = DEFAULT_NEAR;
+    float far_ = DEFAULT_FAR;
+    Color clearColor_{0.19f, 0.30f, 0.47f, 1.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#include "engine/render/LineRenderer.h"
+
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+void LineRenderer::SetPositionCount(int count) {
+    points_.resize(static_cast<std::size_t>(count > 0 ? count : 0), Vec3(0.0f));
+}
+
+void LineRenderer::SetPosition(int index, Vec3 p) {
+    if (index < 0 || index >= positionCount()) {
+        Log::Error("LineRenderer", "'" + gameObject().name() + "': position " + std::to_string(index) +
+                                       " is outside 0.." + std::to_string(positionCount() - 1));
+        return;
+    }
+    points_[static_cast<std::size_t>(index)] = p;
+}
+
+Vec3 LineRenderer::GetPosition(int index) const {
+    if (index < 0 || index >= positionCount()) return Vec3(0.0f);
+    return points_[static_cast<std::size_t>(index)];
+}
+
+}  // namespace engine

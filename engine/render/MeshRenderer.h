@@ -1,0 +1,62 @@
+#pragma once
+// MeshRenderer: draws a mesh (a built-in primitive or a mesh asset by name) at its object's
+// transform with a material, while it is enabled and its object active.
+//
+// Materials are shared by default. sharedMaterial() is the material in use; material() gives
+// this renderer a private copy the first time it is called (named "<name> (Instance)") and
+// puts it in use, so changing it affects this renderer only; later calls return that same
+// copy, and from then on sharedMaterial() returns it too. SetSharedMaterial puts a shared
+// one back in use. An instanced copy of the renderer shares the material it had in use and
+// makes its own copy on its own first material() call.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/render/Material.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ComponentType.h"
+
+namespace engine {
+
+enum class PrimitiveMesh : std::uint8_t { None, Box, Sphere, Capsule, Cylinder, Plane, Quad };
+const char* ToString(PrimitiveMesh mesh);
+
+class MeshRenderer : public Component {
+public:
+    static void DeclareType(ComponentType& t) { t.SetName("MeshRenderer"); }
+
+    MeshRenderer() = default;
+    explicit MeshRenderer(PrimitiveMesh primitive, std::shared_ptr<Material> material = nullptr)
+        : primitive_(primitive), material_(std::move(material)) {}
+    MeshRenderer(const MeshRenderer& other)
+        : Component(other), primitive_(other.primitive_), meshName_(other.meshName_), material_(other.material_) {}
+
+    // A primitive, or (when the primitive is None) a mesh asset by name.
+    PrimitiveMesh primitive() const { return primitive_; }
+    void SetPrimitive(PrimitiveMesh p) {
+        primitive_ = p;
+        meshName_.clear();
+    }
+    const std::string& meshName() const { return meshName_; }
+    void SetMeshName(std::string name) {
+        meshName_ = std::move(name);
+        primitive_ = PrimitiveMesh::None;
+    }
+
+    const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
+    void SetSharedMaterial(std::shared_ptr<Material> material) {
+        material_ = std::move(material);
+        ownsCopy_ = false;
+    }
+    // This renderer's own material (made from the shared one, or a default one without).
+    Material& material();
+    bool hasOwnMaterial() const { return ownsCopy_; }
+
+private:
+    PrimitiveMesh primitive_ = PrimitiveMesh::None;
+    std::string meshName_;
+    std::shared_ptr<Material> material_;
+    bool ownsCopy_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+#pragma once
+// Widget: the base of every UI component, the part the pointer routing and hit testing know
+// about. A widget with raycastTarget set can be hit; the press goes to the nearest widget that
+// handles the pointer on the hit object or up its parents (so a button's label passes the
+// press to its button, and a plain image swallows it).
+//
+// UiEvent: what a widget raises (a click, a new value): the calls bound in scene data first,
+// then the C++ listeners.
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Event.h"
+#include "engine/math/Vector.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ComponentType.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/OperationBinding.h"
+#include "engine/ui/Rect.h"
+
+namespace engine {
+
+// What a widget learns about the pointer.
+struct PointerData {
+    Vec2 position{0.0f};       // screen pixels
+    Vec2 pressPosition{0.0f};  // where the press started
+};
+
+template <class... Args>
+class UiEvent {
+public:
+    UiEvent() = default;
+    // A copy (instancing) keeps the bindings, which are scene data, but not the listeners,
+    // which belong to whoever joined the original.
+    UiEvent(const UiEvent& other) : bindings_(other.bindings_) {}
+    UiEvent& operator=(const UiEvent& other) {
+        bindings_ = other.bindings_;
+        return *this;
+    }
+
+    std::vector<OperationBinding>& bindings() { return bindings_; }
+    const std::vector<OperationBinding>& bindings() const { return bindings_; }
+    void AddBinding(OperationBinding binding) { bindings_.push_back(std::move(binding)); }
+
+    using Token = typename Event<Args...>::Token;
+    Token AddListener(typename Event<Args...>::Listener listener, const void* owner = nullptr) {
+        return listeners_.Join(std::move(listener), owner);
+    }
+    void RemoveListener(Token token) { listeners_.Leave(token); }
+    void RemoveListeners(const void* owner) { listeners_.LeaveAll(owner); }
+
+    // Bound operations take no arguments, so they are called without the value.
+    void Invoke(Args... args) {
+        if (!bindings_.empty()) {
+            const std::vector<OperationBinding> calls = bindings_;  // a call may edit the list
+            for (const OperationBinding& b : calls) b.Invoke();
+        }
+        listeners_.Raise(args...);
+    }
+
+    void RemapRefs(const RefRemap& remap) {
+        for (OperationBinding& b : bindings_) remap(b.target);
+    }
+
+private:
+    std::vector<OperationBinding> bindings_;
+    Event<Args...> listeners_;
+};
+
+class Widget : public Component {
+public:
+    bool raycastTarget() const { return raycastTarget_; }
+    void SetRaycastTarget(bool on) { raycastTarget_ = on; }
+
+    // The widget's rect in screen pixels (see RectTransform::screenRect).
+    Rect screenRect() const;
+
+    // Handlers (buttons, sliders, surfaces...) take presses; plain graphics only block them.
+    virtual bool HandlesPointer() const { return false; }
+    virtual void OnPointerDown(const PointerData& /*data*/) {}
+    virtual void OnPointerDrag(const PointerData& /*data*/) {}
+    virtual void OnPointerUp(const PointerData& /*data*/) {}
+    // Down and up both on this widget.
+    virtual void OnPointerClick(const PointerData& /*data*/) {}
+
+protected:
+    Widget() = default;
+    Widget(const Widget&) = default;
+
+private:
+    bool raycastTarget_ = true;
+};
+
+// A widget the player operates: it can be made non-interactable, and then it still takes
+// (and so swallows) presses but does nothing with them.
+class Selectable : public Widget {
+public:
+    bool interactable() const { return interactable_; }
+    void SetInteractable(bool on) { interactable_ = on; }
+    bool HandlesPointer() const override { return true; }
+    // Enabled, on an active object, and interactable.
+    bool IsInteractable() const { return interactable_ && isActiveAndEnabled(); }
+
+protected:
+    Selectable() = default;
+    Selectable(const Selectable&) = default;
+
+private:
+    bool interactable_ = true;
+};
+
+}  // namespace engine
