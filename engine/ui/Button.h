@@ -12,6 +12,7 @@ public:
     static void DeclareType(ComponentType& t) {
         t.SetName("Button");
         t.AddOperation("Click", &Button::Click);
+        t.AddField("onClick", &Button::onClick_);
     }
 
     UiEvent<>& onClick() { return onClick_; }

@@ -6,6 +6,7 @@
 // (its sortingOrder is ignored) but has its own scale factor.
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/scene/ComponentType.h"
 #include "engine/ui/Rect.h"
 
@@ -17,7 +18,11 @@ namespace engine {
 class CanvasScaler : public Component {
 public:
     static constexpr Vec2 DEFAULT_REFERENCE{1080.0f, 1920.0f};
-    static void DeclareType(ComponentType& t) { t.SetName("CanvasScaler"); }
+    static void DeclareType(ComponentType& t) {
+        t.SetName("CanvasScaler");
+        t.AddField("referenceResolution", &CanvasScaler::referenceResolution_);
+        t.AddField("matchWidthOrHeight", &CanvasScaler::match_);
+    }
 
     Vec2 referenceResolution() const { return referenceResolution_; }
     void SetReferenceResolution(Vec2 r) { referenceResolution_ = r; }
@@ -36,7 +41,10 @@ private:
 
 class Canvas : public Component {
 public:
-    static void DeclareType(ComponentType& t) { t.SetName("Canvas"); }
+    static void DeclareType(ComponentType& t) {
+        t.SetName("Canvas");
+        t.AddField("sortingOrder", &Canvas::sortingOrder_);
+    }
 
     int sortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }

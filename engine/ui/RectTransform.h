@@ -12,6 +12,7 @@
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentType.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/ui/Rect.h"
 
 namespace engine {
@@ -20,7 +21,14 @@ class Canvas;
 
 class RectTransform : public Component {
 public:
-    static void DeclareType(ComponentType& t) { t.SetName("RectTransform"); }
+    static void DeclareType(ComponentType& t) {
+        t.SetName("RectTransform");
+        t.AddField("anchorMin", &RectTransform::anchorMin_);
+        t.AddField("anchorMax", &RectTransform::anchorMax_);
+        t.AddField("pivot", &RectTransform::pivot_);
+        t.AddField("anchoredPosition", &RectTransform::anchoredPosition_);
+        t.AddField("sizeDelta", &RectTransform::sizeDelta_);
+    }
 
     Vec2 anchorMin() const { return anchorMin_; }
     void SetAnchorMin(Vec2 a) { anchorMin_ = a; }

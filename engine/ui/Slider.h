@@ -12,6 +12,11 @@ public:
     static void DeclareType(ComponentType& t) {
         t.SetName("Slider");
         t.AddOperation("SetValue", &Slider::SetValue);
+        // Read as authored; the range check happens when the slider wakes (see Awake).
+        t.AddField("minValue", &Slider::min_);
+        t.AddField("maxValue", &Slider::max_);
+        t.AddField("value", &Slider::value_);
+        t.AddField("onValueChanged", &Slider::onValueChanged_);
     }
 
     float minValue() const { return min_; }
@@ -34,6 +39,8 @@ public:
     void OnPointerDown(const PointerData& data) override { FollowPointer(data); }
     void OnPointerDrag(const PointerData& data) override { FollowPointer(data); }
     void RemapRefs(const RefRemap& remap) override { onValueChanged_.RemapRefs(remap); }
+    // Scene data is read as authored; bring the value into range quietly before anyone looks.
+    void Awake() override { Set(value_, false); }
 
 private:
     void Set(float v, bool notify);

@@ -18,7 +18,12 @@ enum class TextAlignment : std::uint8_t {
 class Text : public Widget {
 public:
     static constexpr int DEFAULT_FONT_SIZE = 32;
-    static void DeclareType(ComponentType& t) { t.SetName("Text"); }
+    static void DeclareType(ComponentType& t) {
+        t.SetName("Text");
+        t.AddField("text", &Text::text_);
+        t.AddField("fontSize", &Text::fontSize_);
+        t.AddField("color", &Text::color_);
+    }
 
     const std::string& text() const { return text_; }
     void SetText(std::string text) { text_ = std::move(text); }

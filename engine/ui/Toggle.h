@@ -11,6 +11,8 @@ public:
         t.SetName("Toggle");
         t.AddOperation("Flip", &Toggle::Flip);
         t.AddOperation("SetIsOn", &Toggle::SetIsOn);
+        t.AddField("isOn", &Toggle::isOn_);
+        t.AddField("onValueChanged", &Toggle::onValueChanged_);
     }
 
     bool isOn() const { return isOn_; }

@@ -14,6 +14,7 @@
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentType.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/OperationBinding.h"
 #include "engine/ui/Rect.h"
@@ -65,6 +66,21 @@ public:
 private:
     std::vector<OperationBinding> bindings_;
     Event<Args...> listeners_;
+};
+
+// Scene data writes a widget event as its list of bindings: [{"target", "component",
+// "operation"}, ...]. Listeners are code's, never data.
+template <class... Args>
+struct FieldCodec<UiEvent<Args...>> {
+    static constexpr const char* KIND = "event";
+    static std::string Read(const Json& j, UiEvent<Args...>& out, const FieldResolver& r) {
+        std::vector<OperationBinding> bindings;
+        if (std::string e = FieldCodec<std::vector<OperationBinding>>::Read(j, bindings, r); !e.empty()) return e;
+        out.bindings() = std::move(bindings);
+        return {};
+    }
+    static Json Write(const UiEvent<Args...>& v) { return FieldCodec<std::vector<OperationBinding>>::Write(v.bindings()); }
+    static void Remap(UiEvent<Args...>& v, const RefRemap& remap) { v.RemapRefs(remap); }
 };
 
 class Widget : public Component {

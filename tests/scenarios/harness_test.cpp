@@ -142,3 +142,37 @@ TEST(Harness, TheValidatorReportsEachProblemAndFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// The UI fixture: a start button at (540, 560) on a 1080x1920 screen that flips a toggle.
+TEST(HarnessUi, ClickAndPointerActionsPressButtonsAsAFingerWould) {
+    const std::string data = TempFolder("data");
+    const std::string script = WriteFile(data, "ui.jsonl",
+                                         "{\"t\": 0.1, \"do\": \"click\", \"object\": \"StartButton\"}\n"
+                                         "{\"t\": 0.2, \"do\": \"inspect\", \"component\": \"Toggle\"}\n"
+                                         "{\"t\": 0.3, \"do\": \"pointer_down\", \"x\": 540, \"y\": 560}\n"
+                                         "{\"t\": 0.4, \"do\": \"pointer_up\"}\n"
+                                         "{\"t\": 0.5, \"do\": \"inspect\", \"component\": \"Toggle\"}\n"
+                                         "{\"t\": 0.6, \"do\": \"pointer_down\", \"x\": 10, \"y\": 10}\n"
+                                         "{\"t\": 0.65, \"do\": \"pointer_move\", \"x\": 540, \"y\": 560}\n"
+                                         "{\"t\": 0.7, \"do\": \"pointer_up\"}\n"
+                                         "{\"t\": 0.8, \"do\": \"set\", \"component\": \"Text\", \"field\": \"text\", \"value\": 1}\n"
+                                         "{\"t\": 0.9, \"do\": \"call\", \"component\": \"Toggle\", \"op\": \"SetIsOn\", \"args\": [true]}\n"
+                                         "{\"t\": 0.9, \"do\": \"call\", \"component\": \"Toggle\", \"op\": \"SetIsOn\", \"args\": [1, 2]}\n"
+                                         "{\"t\": 0.95, \"do\": \"inspect\", \"component\": \"Toggle\", \"object\": \"SoundToggle\"}\n");
+    const SimRun run = RunSnaprope(Base(data, {"--start", "Ui", "--script", script, "--seconds", "1"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto inspected = run.OfType("inspect");
+    ASSERT_EQ(inspected.size(), 3u) << run.out;
+    EXPECT_EQ(inspected[0]["object"], "SoundToggle");
+    EXPECT_EQ(inspected[0]["fields"]["isOn"], true) << "the click ran the button's binding";
+    EXPECT_EQ(inspected[1]["fields"]["isOn"], false) << "a press and release on the button clicks again";
+    EXPECT_EQ(inspected[2]["fields"]["isOn"], true) << "a press that began elsewhere does not click; the call does";
+    std::string logs;
+    for (const auto& l : run.OfType("log")) logs += l["text"].get<std::string>() + "\n";
+    EXPECT_NE(logs.find("no live component Text"), std::string::npos) << logs;
+    EXPECT_NE(logs.find("no operation 'SetIsOn' taking 2 argument(s)"), std::string::npos) << logs;
+}
+
+}  // namespace
