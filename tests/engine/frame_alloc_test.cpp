@@ -2,27 +2,8 @@
 // process is counted, and a settled world is ticked with the counter armed.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/scene/World.h"
-
-namespace {
-std::atomic<long> allocations{0};
-std::atomic<bool> counting{false};
-}  // namespace
-
-// GCC cannot see that these pair with the operator new above.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/engine/AllocationCounter.h"
 
 namespace {
 
@@ -44,11 +25,9 @@ TEST(FrameAllocations, SteadyStateFrameMakesNoHeapAllocation) {
     world.AddHook(engine::FramePhase::Tweens, [&hookRuns] { ++hookRuns; });
     for (int i = 0; i < 10; ++i) world.Tick(1.0 / 60.0);  // settle: starts done, lists grown
 
-    allocations = 0;
-    counting = true;
+    enginetest::AllocationCounter::Arm();
     for (int i = 0; i < 300; ++i) world.Tick(1.0 / 60.0);
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(enginetest::AllocationCounter::Disarm(), 0);
     EXPECT_EQ(hookRuns, 310);
 }
 
