@@ -5,6 +5,7 @@
 #include "engine/content/Assets.h"
 #include "engine/content/EngineComponents.h"
 #include "engine/content/SceneDocument.h"
+#include "game/core/GameComponents.h"
 
 namespace snaprope {
 
@@ -18,6 +19,7 @@ bool SetUpContent(const std::string& assetsDir, std::shared_ptr<engine::FileScen
     engine::AssetStore::Global().SetRoot(assetsDir);
     engine::RegisterEngineComponents();
     engine::RegisterEngineAssetLoaders();
+    game::RegisterGameComponents();
     engine::RegisterSceneAssetLoaders();
     scenes = std::make_shared<engine::FileSceneSource>();
     return scenes->LoadList(error);

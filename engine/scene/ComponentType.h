@@ -176,6 +176,9 @@ void ComponentType::AddOperation(std::string name, void (T::*method)(Args...)) {
 
 template <class T, class M>
 void ComponentType::AddField(std::string name, M T::*member) {
+    static_assert(requires { sizeof(FieldCodec<M>); },
+                  "no field codec for this member type here: include engine/scene/FieldCodec.h where the "
+                  "type declares its fields (and check the member's type is one scene data can hold)");
     using Codec = FieldCodec<M>;
     Field f;
     f.name = std::move(name);

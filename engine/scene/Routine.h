@@ -6,7 +6,8 @@
 //         WaitForSeconds tick{0.1f};           // one wait object may be reused
 //         for (int i = 0; i < 5; ++i) co_await tick;
 //         co_await NextFrame{};
-//         co_await WaitUntil{[this] { return load.isDone(); }};
+//         auto loaded = [this] { return load.isDone(); };
+//         co_await WaitUntil{loaded};              // the predicate must be a named local
 //     }
 //     StartRoutine(Blink());
 //
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -108,15 +110,34 @@ struct NextFrame {
 };
 
 // Resumes in the first routine phase (from the next frame on) where the predicate holds.
+// The predicate must be a named local of the routine:
+//
+//     auto loaded = [load] { return load->isDone(); };
+//     co_await WaitUntil{loaded};
+//
+// GCC 12 mishandles temporaries with destructors inside a co_await (it releases them twice),
+// so a lambda written inline there would corrupt what it captured; taking only lvalues makes
+// that mistake a compile error. The awaiter itself holds plain pointers.
 struct WaitUntil {
-    std::function<bool()> predicate;
+    template <class F>
+        requires std::is_invocable_r_v<bool, F&>
+    WaitUntil(F& predicate)
+        : context_(&predicate), call_([](const void* p) { return static_cast<bool>((*static_cast<F*>(const_cast<void*>(p)))()); }) {}
+    template <class F>
+        requires(!std::is_lvalue_reference_v<F>)
+    WaitUntil(F&&) = delete;  // name the predicate first (see above)
+
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
         h.promise().wait.kind = RoutineWait::Kind::Until;
         h.promise().wait.resumeFrame = detail::RoutineClock::frame + 1;
-        h.promise().wait.until = predicate;
+        h.promise().wait.until = [context = context_, call = call_] { return call(context); };
     }
     void await_resume() const noexcept {}
+
+private:
+    const void* context_;  // the routine's own local: lives as long as the wait
+    bool (*call_)(const void*);
 };
 
 }  // namespace engine

@@ -92,7 +92,8 @@ TEST_F(RoutineTest, WaitUntilResumesOnTheFirstFrameThePredicateHolds) {
     bool ready = false;
     struct Waiter : Component {
         Routine Run(bool* flag, std::vector<std::string>* log) {
-            co_await WaitUntil{[flag] { return *flag; }};
+            auto ready = [flag] { return *flag; };
+            co_await WaitUntil{ready};
             log->push_back("ready");
         }
     };
@@ -103,6 +104,23 @@ TEST_F(RoutineTest, WaitUntilResumesOnTheFirstFrameThePredicateHolds) {
     ready = true;
     world.Tick(FRAME);
     EXPECT_THAT(log, ElementsAre("ready"));
+}
+
+TEST_F(RoutineTest, ARoutineStoppedWhileWaitingOnAPredicateLetsItGoOnce) {
+    struct Waiter : Component {
+        Routine Run(std::shared_ptr<int> token) {
+            auto ready = [token] { return *token > 0; };
+            co_await WaitUntil{ready};
+        }
+    };
+    auto token = std::make_shared<int>(0);
+    auto& w = world.CreateObject().AddComponent<Waiter>();
+    w.StartRoutine(w.Run(token));
+    world.Tick(FRAME);
+    EXPECT_GT(token.use_count(), 1);
+    world.Destroy(w.gameObject());
+    world.Tick(FRAME);
+    EXPECT_EQ(token.use_count(), 1) << "the predicate and what it holds are released, once";
 }
 
 TEST_F(RoutineTest, StopsForGoodWhenHiddenOrDestroyedButNotWhenDisabled) {

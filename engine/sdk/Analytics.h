@@ -1,0 +1,40 @@
+#pragma once
+// Where analytics events go: a local sink standing in for the analytics service. Every
+// event is passed to the listeners (the harness writes them as event lines) and appended to
+// a JSON-lines file in the data folder when one is set.
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class AnalyticsSink {
+public:
+    using Params = std::vector<std::pair<std::string, std::string>>;  // in the order given
+    using Listener = std::function<void(const std::string& event, const Params& params)>;
+
+    static AnalyticsSink& Global();
+
+    void LogEvent(const std::string& event, const Params& params = {});
+    void SetUserProperty(const std::string& name, const std::string& value);
+
+    void SetListener(Listener listener) { listener_ = std::move(listener); }
+    using PropertyListener = std::function<void(const std::string& name, const std::string& value)>;
+    void SetPropertyListener(PropertyListener listener) { propertyListener_ = std::move(listener); }
+    // Appends events to this file (one JSON object a line); empty stops writing.
+    void SetFile(std::string path) { file_ = std::move(path); }
+
+    // What was logged, for tests.
+    const std::vector<std::pair<std::string, Params>>& logged() const { return logged_; }
+    void Clear() { logged_.clear(); }
+
+private:
+    Listener listener_;
+    PropertyListener propertyListener_;
+    std::string file_;
+    std::vector<std::pair<std::string, Params>> logged_;
+};
+
+}  // namespace engine

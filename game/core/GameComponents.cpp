@@ -1,0 +1,22 @@
+#include "game/core/GameComponents.h"
+
+#include "engine/scene/ComponentType.h"
+#include "engine/scene/GameObject.h"
+#include "game/core/SplashScreen.h"
+#include "game/core/StartupScreens.h"
+#include "game/services/AdManager.h"
+#include "game/services/FireBaseManager.h"
+
+namespace game {
+
+void RegisterGameComponents() {
+    using engine::ComponentRegistry;
+    ComponentRegistry::Get<AdManager>();
+    ComponentRegistry::Get<FireBaseManager>();
+    ComponentRegistry::Get<SplashScreen>();
+    ComponentRegistry::Get<Splash_1>();
+    ComponentRegistry::Get<ObjectDontDestroy>();
+    ComponentRegistry::Get<ScaleCanvas>();
+}
+
+}  // namespace game

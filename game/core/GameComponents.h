@@ -1,0 +1,7 @@
+#pragma once
+// Makes every game component type known to the registry by name, so scene files can use
+// them. Each subsystem lists its types here once.
+
+namespace game {
+void RegisterGameComponents();
+}
