@@ -26,6 +26,7 @@
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/FieldCodec.h"
+#include "engine/sdk/Analytics.h"
 #include "engine/scene/World.h"
 #include "engine/time/Clock.h"
 #include "engine/time/DeviceClock.h"
@@ -265,6 +266,15 @@ public:
     }
 
     engine::World& world() { return world_; }
+
+    // The game manager's declared fields, when one is alive (null otherwise).
+    Json GameFields() const {
+        engine::Component* manager = lookup_.FindTyped("GameManager", "");
+        if (!manager) return nullptr;
+        Json fields = Json::object();
+        for (const auto& f : manager->type().fields()) fields[f.name] = f.write(*manager);
+        return fields;
+    }
     const std::string& activeScene() { return world_.scenes().activeSceneName(); }
 
 private:
@@ -442,6 +452,16 @@ int RunSim(int argc, char** argv) {
     engine::Log::SetFile(dataDir + "/snaprope.log");
     engine::Log::SetQuiet(true);
     engine::Log::SetSink([&events](std::string_view line) { events.Emit({{"type", "log"}, {"text", line}}); });
+    engine::AnalyticsSink& analytics = engine::AnalyticsSink::Global();
+    analytics.SetFile(dataDir + "/analytics.jsonl");
+    analytics.SetListener([&events](const std::string& event, const engine::AnalyticsSink::Params& params) {
+        Json p = Json::object();
+        for (const auto& [k, v] : params) p[k] = v;
+        events.Emit({{"type", "analytics"}, {"event", event}, {"params", p}});
+    });
+    analytics.SetPropertyListener([&events](const std::string& name, const std::string& value) {
+        events.Emit({{"type", "user_property"}, {"name", name}, {"value", value}});
+    });
     engine::SetOpenAddressHeadless(true);
     engine::ClearOpenedAddresses();
     engine::Random::Global().Seed(options.seeded ? options.seed : engine::Random::DEFAULT_SEED);
@@ -493,10 +513,13 @@ int RunSim(int argc, char** argv) {
             prefs[entry.key] = entry.isInt ? Json(entry.intValue) : Json(entry.text);
         Json final = {{"type", "final"}, {"scene", sim.activeScene()}, {"prefs", prefs},
                       {"time", std::round(sim.world().time().unscaledTime() * 1000.0) / 1000.0}};
+        if (Json game = sim.GameFields(); !game.is_null()) final["game"] = std::move(game);
         events.Emit(final);
         finalLine = events.last();
     }
     engine::Log::SetSink(nullptr);
+    analytics.SetListener(nullptr);
+    analytics.SetPropertyListener(nullptr);
     engine::Prefs::Install(nullptr);
     if (eventsOut != stdout) std::fclose(eventsOut);
     if (!options.finalFile.empty()) {

@@ -15,6 +15,7 @@
 #include "engine/ui/PointerSurface.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/content/Assets.h"
@@ -51,6 +52,12 @@ void RegisterEngineAssetLoaders() {
             const std::string& root = AssetStore::Global().root();
             const std::string shown = fullPath.compare(0, root.size(), root) == 0 ? fullPath.substr(root.size() + 1) : fullPath;
             return AnimatorController::Parse(text, shown, error);
+        });
+    AssetStore::Global().RegisterLoader<SpriteAtlas>(
+        [](const std::string& fullPath, std::string& error) -> std::shared_ptr<const Asset> {
+            std::string text;
+            if (!AssetStore::ReadFile(fullPath, text, error)) return nullptr;
+            return SpriteAtlas::Parse(text, fullPath.substr(AssetStore::Global().root().size() + 1), error);
         });
 }
 

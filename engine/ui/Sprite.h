@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/content/Assets.h"
 #include "engine/ui/Rect.h"
 
 namespace engine {
@@ -25,9 +26,14 @@ private:
     Rect rect_;
 };
 
-class SpriteAtlas {
+// An atlas file (assets/atlases/*.json):
+//   {"texture": "textures/icons.png", "sprites": [{"name": "0", "rect": [x, y, width, height]}]}
+class SpriteAtlas final : public Asset {
 public:
+    static constexpr const char* ASSET_KIND = "atlas";
     explicit SpriteAtlas(std::string name) : name_(std::move(name)) {}
+    // Reads an atlas file's text; nullptr with `error` naming the place when it is malformed.
+    static std::shared_ptr<SpriteAtlas> Parse(std::string_view text, const std::string& source, std::string& error);
 
     const std::string& name() const { return name_; }
     // Adds or replaces the sprite of that name.

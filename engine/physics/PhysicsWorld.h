@@ -1,0 +1,147 @@
+#pragma once
+// PhysicsWorld: the rigid-body simulation of one World, on Bullet (which only the physics
+// sources see). Made on first use by World::Service<PhysicsWorld>(); it runs in the world's
+// FixedStep phase. Each fixed step it
+//   1. pushes kinematic bodies and body-less colliders to their transforms' poses (and
+//      teleports dynamic bodies whose transform was moved by hand),
+//   2. advances the simulation by exactly one 0.02 s tick,
+//   3. writes the dynamic bodies' poses to their transforms (the pose at the end of the tick,
+//      not interpolated),
+//   4. collects the pairs that began touching in that tick, then sends their collision and
+//      trigger messages in a fixed order.
+// Queries see the simulation as of the last step, plus whatever joined it since.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/math/Vector.h"
+
+class btTypedConstraint;
+
+namespace engine {
+
+class World;
+class GameObject;
+class Transform;
+class Collider;
+class Rigidbody;
+class SpringJoint;
+class Joint;
+
+// One bit per layer (GameObject::layer(), 0..31).
+using LayerMask = std::uint32_t;
+inline constexpr LayerMask ALL_LAYERS = 0xFFFFFFFFu;
+constexpr LayerMask LayerBit(int layer) { return LayerMask{1} << layer; }
+
+// A query hit. The pointers are valid during the call that produced the hit (and, as
+// destruction is deferred, until the end of the frame); keep a Ref to hold on longer.
+struct RaycastHit {
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};
+    float distance = 0.0f;
+    Collider* collider = nullptr;
+    Rigidbody* rigidbody = nullptr;  // the collider's body, or nullptr (static)
+
+    GameObject& gameObject() const;
+    Transform& transform() const;
+};
+
+class PhysicsWorld {
+public:
+    static constexpr float FIXED_STEP = 0.02f;
+    static constexpr Vec3 DEFAULT_GRAVITY{0.0f, -9.81f, 0.0f};
+    // "As far as it goes": rays and sweeps longer than this are cut to it.
+    static constexpr float MAX_QUERY_DISTANCE = 1.0e5f;
+
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    World& world() const { return *world_; }
+
+    Vec3 gravity() const { return gravity_; }
+    void SetGravity(Vec3 gravity);
+
+    // Which layers' colliders touch each other (all of them unless told otherwise). Queries
+    // are not affected: they take their own layer mask.
+    void SetLayerCollision(int layerA, int layerB, bool collide);
+    bool LayersCollide(int layerA, int layerB) const;
+
+    // One fixed tick (the FixedStep hook calls this; tests and benchmarks may call it directly).
+    void Step();
+    // Pushes moved transforms into the simulation now, as the start of a step would.
+    void SyncTransforms();
+
+    // --- queries: hidden and disabled colliders are never hit --------------------------
+    // Closest hit along the ray, or none. A zero direction hits nothing.
+    std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction,
+                                      float maxDistance = MAX_QUERY_DISTANCE,
+                                      LayerMask layerMask = ALL_LAYERS, bool hitTriggers = true);
+    // Every collider the ray crosses, one hit each (its nearest), nearest first.
+    std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction,
+                                       float maxDistance = MAX_QUERY_DISTANCE,
+                                       LayerMask layerMask = ALL_LAYERS, bool hitTriggers = true);
+    // Closest collider a sphere meets when swept from origin along direction. Colliders the
+    // sphere already overlaps at the start are not reported, nor is `ignore`; a sweep of zero
+    // length (or direction) reports nothing.
+    std::optional<RaycastHit> SphereCast(Vec3 origin, float radius, Vec3 direction,
+                                         float maxDistance, LayerMask layerMask = ALL_LAYERS,
+                                         bool hitTriggers = true,
+                                         const Collider* ignore = nullptr);
+    // Every collider touching or inside the sphere, in the order they joined the simulation.
+    std::vector<Collider*> OverlapSphere(Vec3 centre, float radius,
+                                         LayerMask layerMask = ALL_LAYERS, bool hitTriggers = true);
+
+    // --- diagnostics ---------------------------------------------------------------------
+    // Collision objects in the simulation now (bodies, static colliders, triggers).
+    std::size_t simulatedObjectCount();
+    // Heap allocations Bullet has made in this process since the first PhysicsWorld.
+    static std::uint64_t bulletAllocationCount();
+
+private:
+    friend class Rigidbody;
+    friend class Collider;
+    friend class SpringJoint;
+    friend class Joint;
+    struct Impl;
+
+    // Membership, called by the components as they enter and leave the simulation.
+    void AddBody(Rigidbody& body);
+    void RemoveBody(Rigidbody& body);
+    void BodyTypeChanged(Rigidbody& body);  // kinematic, gravity or mass changed
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void AddSpring(SpringJoint& spring);
+    void RemoveSpring(SpringJoint& spring);
+    void AddJoint(Joint& joint);
+    void RemoveJoint(Joint& joint);
+    void QueueJoin() { dirty_ = true; }  // a joint wants (re)making at the next sync
+    void AddConstraint(btTypedConstraint& constraint, bool bodiesCollide);
+    void RemoveConstraint(btTypedConstraint& constraint);
+    // Structural changes made since the last sync (additions are batched until here).
+    void Sync() {
+        if (dirty_) SyncStructure();
+    }
+    void SyncStructure();
+    void QueueRebuild(Rigidbody& body);
+    void RebuildShape(Rigidbody& body);
+    void AddToSimulation(Rigidbody& body);
+    Rigidbody* FindBody(const Collider& collider) const;  // nearest simulated one at or above
+    void Attach(Collider& collider);
+    void Detach(Collider& collider);
+    void PushPoses();
+    void PullPoses();
+    void CollectTouches();
+    void DeliverMessages();
+
+    World* world_;
+    std::unique_ptr<Impl> impl_;
+    Vec3 gravity_ = DEFAULT_GRAVITY;
+    std::uint32_t hookId_ = 0;
+    bool dirty_ = false;
+};
+
+}  // namespace engine
