@@ -3,6 +3,10 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SpringJoint.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/LineRenderer.h"
@@ -27,6 +31,13 @@ namespace engine {
 void RegisterEngineComponents() {
     ComponentRegistry::Get<Animator>();
     ComponentRegistry::Get<AudioSource>();
+    ComponentRegistry::Get<Rigidbody>();
+    ComponentRegistry::Get<BoxCollider>();
+    ComponentRegistry::Get<SphereCollider>();
+    ComponentRegistry::Get<CapsuleCollider>();
+    ComponentRegistry::Get<SpringJoint>();
+    ComponentRegistry::Get<HingeJoint>();
+    ComponentRegistry::Get<CharacterJoint>();
     ComponentRegistry::Get<Camera>();
     ComponentRegistry::Get<DirectionalLight>();
     ComponentRegistry::Get<LineRenderer>();

@@ -2,30 +2,12 @@
 // process is counted, and so is every allocation Bullet makes through its own allocator.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
+#include "tests/engine/AllocationCounter.h"
 
-namespace {
-std::atomic<long> allocations{0};
-std::atomic<bool> counting{false};
-}  // namespace
-
-// GCC cannot see that these pair with the operator new above.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -59,11 +41,9 @@ TEST(physicsAllocations, ASettledSceneStepsWithoutHeapAllocations) {
 
     const std::uint64_t bulletBefore = engine::PhysicsWorld::bulletAllocationCount();
     ASSERT_GT(bulletBefore, 0u);  // Bullet's allocations are being counted at all
-    allocations = 0;
-    counting = true;
+    enginetest::AllocationCounter::Arm();
     for (int i = 0; i < 300; ++i) world.Tick(engine::PhysicsWorld::FIXED_STEP);
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(enginetest::AllocationCounter::Disarm(), 0);
     EXPECT_EQ(engine::PhysicsWorld::bulletAllocationCount() - bulletBefore, 0u);
     EXPECT_EQ(physics.simulatedObjectCount(), 102u);
 }
