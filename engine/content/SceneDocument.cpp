@@ -92,7 +92,7 @@ void ReadComponentList(const JsonValue& list, ObjectSpec& spec, const std::strin
             } else if (key == "enabled" && value.is_boolean()) {
                 cs.enabled = value.get<bool>();
             } else if (key == "fields" && value.is_object()) {
-                cs.fields = value;
+                cs.fields = value;  // a copy: the parsed text is dropped after parsing
             } else {
                 problems.Add(at + " (" + cs.type + ")", "bad or unknown key '" + key + "'");
             }
@@ -276,7 +276,7 @@ private:
             state[i] = 1;
             if (!doc.objects[i].parent.empty()) place(byId[doc.objects[i].parent]);
             state[i] = 2;
-            ordered.push_back(doc.objects[i]);
+            ordered.push_back(std::move(doc.objects[i]));
         };
         for (std::size_t i = 0; i < doc.objects.size(); ++i) place(i);
         doc.objects = std::move(ordered);
@@ -335,11 +335,11 @@ bool BuildDocument(World& world, const SceneDocument& doc, Transform* parent, st
         resolver.objects.emplace(spec.id, &o);
         made.emplace_back(&o);
         for (const ComponentSpec& cs : spec.components) {
-            const std::string where = At(spec.where, spec.id) + ": component " + cs.type;
             const ComponentType* type = ComponentRegistry::Find(cs.type);
             Component* c = type ? type->Create(o) : nullptr;
             if (!c) {
-                problems.Add(where, type ? "cannot be made from data" : "unknown component type");
+                problems.Add(At(spec.where, spec.id) + ": component " + cs.type,
+                             type ? "cannot be made from data" : "unknown component type");
                 madeComponents[i].emplace_back();
                 continue;
             }
@@ -358,13 +358,14 @@ bool BuildDocument(World& world, const SceneDocument& doc, Transform* parent, st
             const ComponentSpec& cs = spec.components[k];
             const ComponentType& type = c->type();
             for (const auto& [name, value] : cs.fields.items()) {
-                const std::string where = At(spec.where, spec.id) + ": component " + cs.type + ": field '" + name + "'";
+                // The place is spelled out only when there is something to report.
+                auto where = [&] { return At(spec.where, spec.id) + ": component " + cs.type + ": field '" + name + "'"; };
                 const ComponentType::Field* field = type.FindField(name);
                 if (!field) {
-                    problems.Add(where, "unknown field");
+                    problems.Add(where(), "unknown field");
                     continue;
                 }
-                if (std::string e = field->read(*c, value, resolver); !e.empty()) problems.Add(where, e);
+                if (std::string e = field->read(*c, value, resolver); !e.empty()) problems.Add(where(), e);
             }
         }
     }
