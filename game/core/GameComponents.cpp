@@ -2,6 +2,8 @@
 
 #include "engine/scene/ComponentType.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/GameManager.h"
+#include "game/core/ItemDataManager.h"
 #include "game/core/SplashScreen.h"
 #include "game/core/StartupScreens.h"
 #include "game/services/AdManager.h"
@@ -17,6 +19,8 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<Splash_1>();
     ComponentRegistry::Get<ObjectDontDestroy>();
     ComponentRegistry::Get<ScaleCanvas>();
+    ComponentRegistry::Get<GameManager>();
+    ComponentRegistry::Get<ItemDataManager>();
 }
 
 }  // namespace game

@@ -1,0 +1,83 @@
+#include "game/core/Constant.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/Assets.h"
+
+namespace game {
+
+namespace {
+
+bool IsAdUnitId(const std::string& s) {
+    if (s.size() != 16) return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+bool IsSdkKey(const std::string& s) {
+    if (s.size() != 86) return false;
+    for (char c : s) {
+        const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        c == '-' || c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool IsHttpsUrl(const std::string& s) {
+    constexpr std::string_view PREFIX = "https://";
+    return s.size() > PREFIX.size() && s.starts_with(PREFIX) && s.find(' ') == std::string::npos;
+}
+
+}  // namespace
+
+bool Constant::Load(std::string& error) {
+    const std::string file(SETTINGS_PATH);
+    std::string loadError;
+    auto asset = engine::AssetStore::Global().Load<engine::TextAsset>(SETTINGS_PATH, loadError);
+    if (!asset) {
+        error = file + ": cannot read the build settings: " + loadError;
+        return false;
+    }
+    const nlohmann::json json = nlohmann::json::parse(asset->text(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        error = file + ": not a JSON object";
+        return false;
+    }
+
+    struct Key {
+        const char* name;
+        std::string Settings::*slot;
+        bool (*valid)(const std::string&);
+        const char* shape;
+    };
+    static const Key KEYS[] = {
+        {"ADMOB_BANNER", &Settings::banner, IsAdUnitId, "16 lowercase hexadecimal characters"},
+        {"ADMOB_INTERSTITIAL", &Settings::interstitial, IsAdUnitId, "16 lowercase hexadecimal characters"},
+        {"ADMOB_REWARD", &Settings::reward, IsAdUnitId, "16 lowercase hexadecimal characters"},
+        {"ADMOB_MREC", &Settings::mrec, IsAdUnitId, "16 lowercase hexadecimal characters"},
+        {"MAX_SDK_KEY", &Settings::sdkKey, IsSdkKey, "86 letters, digits, '-' or '_'"},
+        {"storeUrl", &Settings::storeUrl, IsHttpsUrl, "an https:// address"},
+        {"privacyUrl", &Settings::privacyUrl, IsHttpsUrl, "an https:// address"},
+    };
+    Settings read;
+    for (const Key& key : KEYS) {
+        if (!json.contains(key.name)) {
+            error = file + ": key '" + key.name + "' is missing";
+            return false;
+        }
+        const nlohmann::json& value = json.at(key.name);
+        const std::string* text = value.get_ptr<const std::string*>();
+        if (!text || !key.valid(*text)) {
+            error = file + ": key '" + key.name + "' must be " + key.shape + ", got " + value.dump();
+            return false;
+        }
+        read.*key.slot = *text;
+    }
+    settings_ = std::move(read);
+    loaded_ = true;
+    return true;
+}
+
+}  // namespace game

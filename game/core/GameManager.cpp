@@ -1,0 +1,329 @@
+#include "game/core/GameManager.h"
+
+#include <string_view>
+
+#include "engine/audio/Audio.h"
+#include "engine/base/Assert.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Slider.h"
+#include "game/core/Constant.h"
+#include "game/core/ItemDataManager.h"
+#include "game/core/SplashScreen.h"
+#include "game/services/AdManager.h"
+#include "game/services/FireBaseManager.h"
+
+namespace game {
+
+namespace {
+
+// Written by the sound toggle; above 0 means muted.
+constexpr std::string_view KEY_MUTE = "Mute";
+// The levels of one round; after the last one the next round starts at level 1.
+constexpr int LEVELS_PER_ROUND = 32;
+
+void AdvanceLoadingBar(float amount) {
+    SplashScreen* splash = SplashScreen::Instance();
+    if (!splash) return;
+    if (engine::Slider* slider = splash->sliderLoading.Get()) slider->SetValue(slider->value() + amount);
+}
+
+// Reads one saved ownership list. A text that does not parse is not thrown away: the old
+// design assumed saves are always well formed, but a damaged save would then lose every
+// owned item once the merged catalogue is written over it. The text is kept under
+// "<key>.unreadable" (and logged) so it can be recovered, and the list starts empty.
+ListItemData ReadSavedList(std::string_view key) {
+    ListItemData list;
+    if (!engine::Prefs::HasKey(key)) return list;
+    const std::string text = engine::Prefs::GetString(key);
+    if (auto error = FromJson(text, list)) {
+        const std::string backup = std::string(key) + ".unreadable";
+        engine::Prefs::SetString(backup, text);
+        engine::Log::Error("saves", "'" + std::string(key) + "' cannot be read (" + error->message +
+                                        "); kept under '" + backup + "', starting from the catalogue: " + text);
+        return {};
+    }
+    return list;
+}
+
+// Prices and ad counts follow the catalogue, ownership and watched ads follow the player.
+// Records pair by position, so a catalogue may only grow at its end.
+void MergeCatalogue(ListItemData& saved, const ListItemData& catalogue) {
+    for (std::size_t i = 0; i < catalogue.data.size(); ++i) {
+        const std::shared_ptr<ItemData>& shipped = catalogue.data[i];
+        if (i == saved.data.size()) {
+            saved.data.push_back(shipped);  // the very record: saved list and catalogue share it
+            continue;
+        }
+        ItemData& mine = *saved.data[i];
+        mine.price = shipped->price;
+        mine.numAds = shipped->numAds - mine.numAdsWatched;
+    }
+}
+
+std::shared_ptr<ItemData> FindById(const ListItemData& list, int id) {
+    for (const auto& item : list.data)
+        if (item && item->id == id) return item;
+    return nullptr;
+}
+
+bool Holds(const ListItemData& list, const std::shared_ptr<ItemData>& item) {
+    for (const auto& entry : list.data)
+        if (entry == item) return true;
+    return false;
+}
+
+void SaveList(std::string_view key, const ListItemData& list) {
+    engine::Prefs::SetString(key, ToJson(list));
+    engine::Prefs::Save();
+}
+
+}  // namespace
+
+void GameManager::DeclareType(engine::ComponentType& t) {
+    t.SetName("GameManager");
+    t.AddField("gameState", &GameManager::gameState);
+    t.AddField("currentMoney", &GameManager::currentMoney);
+    t.AddField("processBonus", &GameManager::processBonus);
+    t.AddField("maxToBonus", &GameManager::maxToBonus);
+    t.AddField("currentLevel", &GameManager::currentLevel);
+    t.AddField("currentRound", &GameManager::currentRound);
+    t.AddField("currentMoneyPerLevel", &GameManager::currentMoneyPerLevel);
+    t.AddField("maxRound", &GameManager::maxRound);
+    t.AddField("bonusMoneyInLevel", &GameManager::bonusMoneyInLevel);
+    t.AddField("currentItemBonus", &GameManager::currentItemBonus);
+    // The sprite atlases are set by the front end that loads the images (they are not files
+    // of the asset store), so they are not scene fields.
+    t.AddField("listTextureSkin", &GameManager::listTextureSkin);
+    t.AddField("listHatsPrefabs", &GameManager::listHatsPrefabs);
+    t.AddField("rootHats", &GameManager::rootHats);
+    t.AddField("noticePanel", &GameManager::noticePanel);
+    t.AddField("currentSkin", &GameManager::currentSkin);
+    t.AddField("currentPet", &GameManager::currentPet);
+    t.AddField("currentWet", &GameManager::currentWet);
+    t.AddField("listPet", &GameManager::listPet);
+    t.AddField("listSkin", &GameManager::listSkin);
+    t.AddField("listWet", &GameManager::listWet);
+    t.AddField("matTranparent", &GameManager::matTranparent);
+
+    t.AddOperation("LoadScenenAsync", static_cast<void (GameManager::*)()>(&GameManager::LoadScenenAsync));
+    t.AddOperation("LoadScenenAsync",
+                   static_cast<void (GameManager::*)(float, std::string)>(&GameManager::LoadScenenAsync));
+    t.AddOperation("PassLevel", &GameManager::PassLevel);
+    t.AddOperation("SaveInfo", &GameManager::SaveInfo);
+    t.AddOperation("LoadData", &GameManager::LoadData);
+    t.AddOperation("GetMoney", &GameManager::GetMoney);
+    t.AddOperation("GetProcessBonus", &GameManager::GetProcessBonus);
+    t.AddOperation("SaveWet", &GameManager::SaveWet);
+    t.AddOperation("SaveSkins", &GameManager::SaveSkins);
+    t.AddOperation("SavePet", &GameManager::SavePet);
+}
+
+// --- lifecycle -------------------------------------------------------------------------------
+
+void GameManager::Awake() {
+    if (GameManager* live = instance_.Get(); live && live != this) {
+        world().Destroy(gameObject());
+        return;
+    }
+    instance_ = this;
+    // The ad settings are needed by the ad front during start-up; read them once per run.
+    if (!Constant::IsLoaded()) {
+        std::string error;
+        if (!Constant::Load(error)) engine::Log::Error("settings", error);
+    }
+}
+
+void GameManager::Start() {
+    if (instance_.Get() != this) return;  // a copy on its way out
+    StartRoutine(StartUp());
+}
+
+void GameManager::OnDestroy() {
+    if (instance_.Get() == this) instance_.Reset();
+}
+
+engine::Routine GameManager::StartUp() {
+    const engine::WaitForSeconds step{0.1f};  // one wait, reused for every short step
+    world().time().SetTargetFrameRate(120);
+    if (ItemDataManager* items = ItemDataManager::Instance())
+        items->LoadData();
+    else
+        engine::Log::Error("GameManager", "no ItemDataManager in the start-up scene; progress not loaded");
+    co_await step;
+
+    AdvanceLoadingBar(0.1f);
+    co_await step;
+
+    AdvanceLoadingBar(0.1f);
+    if (AdManager* ads = AdManager::Instance()) ads->RequestAdsAtStartGame();
+    co_await step;
+
+    AdvanceLoadingBar(0.1f);
+    co_await step;
+
+    AdvanceLoadingBar(0.1f);
+    if (FireBaseManager* analytics = FireBaseManager::Instance()) analytics->InitFireBase();
+    co_await step;
+
+    AdvanceLoadingBar(0.1f);
+    co_await engine::WaitForSeconds{3.0f};
+
+    AdvanceLoadingBar(0.2f);
+    const bool muted = engine::Prefs::GetInt(KEY_MUTE, 0) > 0;
+    world().Service<engine::Audio>().SetVolume(muted ? 0.0f : 1.0f);
+    LoadScenenAsync();
+}
+
+// --- scene changes ---------------------------------------------------------------------------
+
+void GameManager::LoadScenenAsync() { world().scenes().LoadScene("Level" + std::to_string(currentLevel)); }
+
+void GameManager::LoadScenenAsync(float time, std::string _name) { StartRoutine(CoChangeScene(time, std::move(_name))); }
+
+engine::Routine GameManager::CoChangeScene(float time, std::string name) {
+    co_await engine::WaitForSeconds{time};
+    // A level may have slowed time down for its finish; the next scene runs at normal speed.
+    world().time().SetTimeScale(1.0f);
+    world().scenes().LoadScene(name);
+}
+
+// --- progress --------------------------------------------------------------------------------
+
+void GameManager::PassLevel() {
+    ++currentLevel;
+    if (currentLevel > LEVELS_PER_ROUND) {
+        currentLevel = 1;
+        ++currentRound;
+    }
+    SaveInfo();
+}
+
+void GameManager::SaveInfo() {
+    using engine::Prefs;
+    Prefs::SetInt(Constant::KEY_MONEY, currentMoney);
+    Prefs::SetInt(Constant::KEY_BONUS, processBonus);
+    Prefs::SetInt(Constant::KEY_LEVEL, currentLevel);
+    Prefs::SetInt(Constant::KEY_ROUND, currentRound);
+    Prefs::SetInt("CurrentMoneyLevel", currentMoneyPerLevel);
+    Prefs::SetInt(Constant::KEY_PET, currentPet ? currentPet->id : 0);
+    Prefs::SetInt(Constant::KEY_SKIN, currentSkin ? currentSkin->id : 0);
+    Prefs::SetInt(Constant::KEY_WET, currentWet ? currentWet->id : 0);
+    Prefs::Save();
+}
+
+void GameManager::LoadData() {
+    using engine::Prefs;
+    currentMoney = Prefs::GetInt(Constant::KEY_MONEY, 0);
+    currentLevel = Prefs::GetInt(Constant::KEY_LEVEL, 1);
+    currentRound = Prefs::GetInt(Constant::KEY_ROUND, 0);
+    currentMoneyPerLevel = Prefs::GetInt("CurrentMoneyLevel", 200);
+    processBonus = Prefs::GetInt(Constant::KEY_BONUS, 0);
+
+    listPet = ReadSavedList(Constant::KEY_SAVE_PET);
+    listSkin = ReadSavedList(Constant::KEY_SAVE_SKIN);
+    listWet = ReadSavedList(Constant::KEY_SAVE_WET);
+
+    LoadDataFromMainData();
+
+    currentSkin = GetSkinData(Prefs::GetInt(Constant::KEY_SKIN, 0));
+    currentPet = GetPetData(Prefs::GetInt(Constant::KEY_PET, 0));
+    currentWet = GetWetData(Prefs::GetInt(Constant::KEY_WET, 0));
+
+    // The merged lists go back at once; the scalars wait for the next SaveInfo.
+    SaveWet();
+    SaveSkins();
+    SavePet();
+}
+
+void GameManager::GetMoney(int _money) {
+    currentMoney += _money;
+    engine::Prefs::SetInt(Constant::KEY_MONEY, currentMoney);
+    engine::Prefs::Save();
+}
+
+void GameManager::GetProcessBonus(int _percent) { processBonus += _percent; }
+
+// --- items -----------------------------------------------------------------------------------
+
+void GameManager::LoadDataFromMainData() {
+    const ItemDataManager* catalogue = ItemDataManager::Instance();
+    if (!catalogue) return;
+    MergeCatalogue(listPet, catalogue->listPet);
+    MergeCatalogue(listSkin, catalogue->listSkin);
+    MergeCatalogue(listWet, catalogue->listWet);
+}
+
+std::shared_ptr<ItemData> GameManager::GetSkinData(int _id) const { return FindById(listSkin, _id); }
+std::shared_ptr<ItemData> GameManager::GetWetData(int _id) const { return FindById(listWet, _id); }
+std::shared_ptr<ItemData> GameManager::GetPetData(int _id) const { return FindById(listPet, _id); }
+
+void GameManager::SaveWet() { SaveList(Constant::KEY_SAVE_WET, listWet); }
+void GameManager::SaveSkins() { SaveList(Constant::KEY_SAVE_SKIN, listSkin); }
+void GameManager::SavePet() { SaveList(Constant::KEY_SAVE_PET, listPet); }
+
+std::shared_ptr<ItemData> GameManager::GetRandomBonusReward() {
+    // Only skins are ever offered as the bonus.
+    std::vector<std::shared_ptr<ItemData>> locked;
+    for (const auto& skin : listSkin.data)
+        if (skin && !skin->unlocked) locked.push_back(skin);
+    if (locked.empty()) return nullptr;
+    const int pick = engine::Random::Global().Range(0, static_cast<int>(locked.size()));
+    std::shared_ptr<ItemData> reward = locked[static_cast<std::size_t>(pick)];
+    currentItemBonus = reward->name;
+    processBonus = 0;
+    SaveInfo();
+    return reward;  // unlocked only once the player has watched the rewarded ad
+}
+
+std::shared_ptr<const engine::Sprite> GameManager::GetSprite(const std::string& _name, TypeItemShop _type) const {
+    const engine::SpriteAtlas* atlas = nullptr;
+    switch (_type) {
+        case TypeItemShop::Wet: atlas = wetsSpriteAtlas.get(); break;
+        case TypeItemShop::Skin: atlas = SkinsSpriteAtlas.get(); break;
+        case TypeItemShop::Pet: atlas = petSpriteAtlas.get(); break;
+    }
+    return atlas ? atlas->GetSprite(_name) : nullptr;
+}
+
+std::shared_ptr<const engine::Sprite> GameManager::GetSprite(const std::shared_ptr<ItemData>& _item) const {
+    // Which list holds this very record decides the atlas; a copy with equal fields is not
+    // one of ours.
+    if (!_item) return nullptr;
+    const engine::SpriteAtlas* atlas = nullptr;
+    if (Holds(listSkin, _item))
+        atlas = SkinsSpriteAtlas.get();
+    else if (Holds(listPet, _item))
+        atlas = petSpriteAtlas.get();
+    else if (Holds(listWet, _item))
+        atlas = wetsSpriteAtlas.get();
+    return atlas ? atlas->GetSprite(std::to_string(_item->id)) : nullptr;
+}
+
+std::shared_ptr<const engine::Sprite> GameManager::GetSpriteIconItem(const std::string& _name) const {
+    return iconItemSpriteAtlas ? iconItemSpriteAtlas->GetSprite(_name) : nullptr;
+}
+
+std::shared_ptr<const engine::Prefab> GameManager::GetHat(int _id) const {
+    // A hat template is named by its id: the name of the prefab's root object.
+    const std::string name = std::to_string(_id);
+    for (const auto& hat : listHatsPrefabs) {
+        if (!hat) continue;
+        for (const engine::ObjectSpec& object : hat->document().objects) {
+            if (!object.parent.empty()) continue;
+            if (object.name == name) return hat;
+            break;
+        }
+    }
+    return nullptr;
+}
+
+std::string GameManager::GetTexture(int _index) const {
+    const bool inRange = _index >= 0 && static_cast<std::size_t>(_index) < listTextureSkin.size();
+    ENGINE_ASSERT(inRange, "GetTexture: no skin texture " + std::to_string(_index));
+    return inRange ? listTextureSkin[static_cast<std::size_t>(_index)] : std::string();
+}
+
+}  // namespace game
