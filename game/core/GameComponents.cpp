@@ -6,8 +6,12 @@
 #include "game/core/ItemDataManager.h"
 #include "game/core/SplashScreen.h"
 #include "game/core/StartupScreens.h"
+#include "game/level/LevelManager.h"
+#include "game/level/MissionItem.h"
 #include "game/services/AdManager.h"
 #include "game/services/FireBaseManager.h"
+#include "game/ui/GUIManager.h"
+#include "game/ui/ScreenWidgets.h"
 
 namespace game {
 
@@ -21,6 +25,16 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<ScaleCanvas>();
     ComponentRegistry::Get<GameManager>();
     ComponentRegistry::Get<ItemDataManager>();
+    ComponentRegistry::Get<MissionItem>();
+    ComponentRegistry::Get<ItemUIState>();
+    ComponentRegistry::Get<LevelManager>();
+    ComponentRegistry::Get<GUIManager>();
+    ComponentRegistry::Get<CurrentMoney>();
+    ComponentRegistry::Get<lblDay>();
+    ComponentRegistry::Get<NoticePanel>();
+    ComponentRegistry::Get<RestartButton>();
+    ComponentRegistry::Get<NextLevelButton>();
+    ComponentRegistry::Get<LoseScene>();
 }
 
 }  // namespace game

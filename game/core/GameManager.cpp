@@ -94,8 +94,10 @@ void GameManager::DeclareType(engine::ComponentType& t) {
     t.AddField("maxRound", &GameManager::maxRound);
     t.AddField("bonusMoneyInLevel", &GameManager::bonusMoneyInLevel);
     t.AddField("currentItemBonus", &GameManager::currentItemBonus);
-    // The sprite atlases are set by the front end that loads the images (they are not files
-    // of the asset store), so they are not scene fields.
+    t.AddField("wetsSpriteAtlas", &GameManager::wetsSpriteAtlas);
+    t.AddField("SkinsSpriteAtlas", &GameManager::SkinsSpriteAtlas);
+    t.AddField("petSpriteAtlas", &GameManager::petSpriteAtlas);
+    t.AddField("iconItemSpriteAtlas", &GameManager::iconItemSpriteAtlas);
     t.AddField("listTextureSkin", &GameManager::listTextureSkin);
     t.AddField("listHatsPrefabs", &GameManager::listHatsPrefabs);
     t.AddField("rootHats", &GameManager::rootHats);

@@ -1,0 +1,124 @@
+#pragma once
+// The level's referee: holds the win condition (a titled list of targets, each naming a kind
+// of mission item and how many of that kind must be dealt with), counts each item the
+// controllers report against its target, keeps the target cells of the in-level UI up to
+// date, and decides the level. It also starts play, plays the hero's death view, and tells
+// the ad and analytics services about the result. One per level scene.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/base/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/FieldCodec.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/level/MissionItem.h"
+#include "game/level/RecordCodec.h"
+
+namespace game {
+
+// One target of a condition.
+struct MissionItemData {
+    int id = 0;  // authoring number; not read
+    std::string nameItem;  // counts the mission items of exactly this name
+    int numNeed = 0;       // how many more must be dealt with
+    std::vector<engine::Ref<MissionItem>> listItem;  // the objects that can still meet it
+
+    static void DeclareRecord(RecordFields<MissionItemData>& f) {
+        f.Add("id", &MissionItemData::id);
+        f.Add("nameItem", &MissionItemData::nameItem);
+        f.Add("numNeed", &MissionItemData::numNeed);
+        f.Add("listItem", &MissionItemData::listItem);
+    }
+};
+
+// A level's titled target list; a target leaves the list when it is met.
+struct Condition {
+    std::string nameCondition;
+    std::vector<MissionItemData> listTargetItem;
+
+    static void DeclareRecord(RecordFields<Condition>& f) {
+        f.Add("nameCondition", &Condition::nameCondition);
+        f.Add("listTargetItem", &Condition::listTargetItem);
+    }
+};
+
+// The declared kind of level; nothing reads it.
+enum class TypeGame : int { Thief = 0, Poke = 1, Run = 2 };
+
+// One UI cell of a target: its icon, the count still needed, and a check mark once met.
+class ItemUIState : public engine::Component {
+public:
+    static void DeclareType(engine::ComponentType& t);
+
+    engine::Ref<engine::GameObject> checkedObject;
+    engine::Ref<engine::Image> icon;
+    engine::Ref<engine::Text> lblNum;
+
+    void Init(std::string name, int _num);
+    void SetDone(int _numLess);
+};
+
+class LevelManager : public engine::Component {
+public:
+    static void DeclareType(engine::ComponentType& t);
+
+    // The live level manager, or nullptr.
+    static LevelManager* Instance() { return instance_.Get(); }
+
+    // --- fields (declaration order of the game's data) ---------------------------------------
+    // Not read by any operation. Clips are not scene data yet, so these two are not declared.
+    std::shared_ptr<const engine::AudioClip> clipWin;
+    std::shared_ptr<const engine::AudioClip> clipLose;
+    engine::Ref<engine::AudioSource> audioSource;  // not read
+    bool isCatched = false;  // the hero is caught: every win/lose check ends in a loss
+    int maxLoop = 0;         // not read
+    std::vector<engine::Ref<MissionItem>> listAllItem;
+    std::vector<Condition> listCondition;  // only the first is used
+    std::vector<engine::Ref<engine::GameObject>> listEnviroment;  // not read
+    std::vector<engine::Ref<ItemUIState>> listItemUIState;  // empty, or one cell per target
+    int numItem = 0;             // not read
+    bool randomTarget = false;   // not read
+    TypeGame typeGame = TypeGame::Thief;  // not read
+    float pointToGoal = 0.0f;    // not read
+    engine::Ref<engine::GameObject> door;  // not read
+    std::optional<Condition> currentCondition;  // the condition in force, from the first frame
+    engine::Ref<engine::GameObject> levelCamera;
+    engine::Ref<engine::GameObject> hand;
+    engine::Ref<engine::GameObject> objectDie;
+    engine::Ref<engine::GameObject> pointCamDie;
+    // Raised once when play starts. Listeners join before the first frame and leave when
+    // they are destroyed.
+    static inline engine::Event<> OnStartLevel;
+
+    static constexpr float DEFAULT_WIN_DELAY = 3.0f;
+    static constexpr float LOSE_SCENE_DELAY = 2.0f;
+    static constexpr float CAMERA_DIE_TIME = 0.5f;
+    static constexpr float SHOW_LOSE_DELAY = 2.0f;
+
+    // --- operations ---------------------------------------------------------------------------
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    virtual void StartLevel();
+    // A level object reports that it has been dealt with.
+    void MissionDone(MissionItem* _mission);
+    void CheckWinLose(MissionItem* _mission);
+    void CheckWinLose();
+    virtual void Win(float _delay);
+    virtual void Lose();
+
+private:
+    void PlayAnimDie();
+    void ShowLose();
+
+    static inline engine::Ref<LevelManager> instance_;
+};
+
+}  // namespace game

@@ -1,0 +1,59 @@
+#pragma once
+// The level scene's screen controller: the main menu (start, settings and shop buttons), the
+// in-level group, the level title and the lose panel. Its button handlers start the level,
+// open the shop, retry a lost level after an interstitial, and skip a lost level for a
+// watched rewarded ad. Other screens reach it through Instance() to write the title, to swap
+// the in-level group for the lose panel, and to bring the menu back when the shop closes.
+#include "engine/scene/Component.h"
+#include "engine/scene/FieldCodec.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+class GUIManager : public engine::Component {
+public:
+    static void DeclareType(engine::ComponentType& t);
+
+    // The controller of the current scene, or nullptr.
+    static GUIManager* Instance() { return instance_.Get(); }
+
+    // The levels of one round; the one after the last is the first of the next round.
+    static constexpr int LEVEL_COUNT = 32;
+
+    // --- fields (declaration order of the game's data) ---------------------------------------
+    engine::Ref<engine::GameObject> playButton;
+    engine::Ref<engine::Text> titleGame;  // written by the level manager
+    engine::Ref<engine::GameObject> PanelItem;  // not read
+    bool isClickedButton = false;               // not read
+    engine::Ref<engine::GameObject> retryButtonObj;
+    bool isWacthReward = false;                 // not read
+    engine::Ref<engine::GameObject> buttonSetting;
+    engine::Ref<engine::GameObject> buttonShop;
+    engine::Ref<engine::GameObject> losePanel;
+    engine::Ref<engine::GameObject> mainMenu;
+    engine::Ref<engine::GameObject> ingame;
+
+    // --- operations ---------------------------------------------------------------------------
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void OnClickStartGame();
+    void OnClickSkin();
+    void HideIngamePanel();
+    void HideButton(bool _val);
+    void ShowMainMenu();
+    void ShowIngame();
+    void OnClickRetry();
+    void OnClickNext();
+    void OnRewardClick();
+
+private:
+    void OnCloseInter();  // the retry continuation
+    void OnReward();      // the skip continuation
+
+    static inline engine::Ref<GUIManager> instance_;
+};
+
+}  // namespace game

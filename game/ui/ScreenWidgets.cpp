@@ -1,0 +1,107 @@
+#include "game/ui/ScreenWidgets.h"
+
+#include <string>
+
+#include "engine/scene/World.h"
+#include "game/core/GameManager.h"
+
+namespace game {
+
+namespace {
+// "Level" + the current level, at once.
+void LoadCurrentLevel(engine::World& world) {
+    if (GameManager* g = GameManager::Instance())
+        world.scenes().LoadScene("Level" + std::to_string(g->currentLevel));
+}
+}  // namespace
+
+// --- CurrentMoney ------------------------------------------------------------------------------
+
+void CurrentMoney::DeclareType(engine::ComponentType& t) {
+    t.SetName("CurrentMoney");
+    t.AddField("txtCurrentMoney", &CurrentMoney::txtCurrentMoney);
+    t.AddField("timeSinceLastCalled", &CurrentMoney::timeSinceLastCalled);
+    t.AddField("delay", &CurrentMoney::delay);
+}
+
+void CurrentMoney::Start() { Refresh(); }
+
+void CurrentMoney::Update() {
+    timeSinceLastCalled += world().time().deltaTime();
+    if (timeSinceLastCalled > delay) {
+        Refresh();
+        timeSinceLastCalled = 0.0f;  // the excess is dropped
+    }
+}
+
+void CurrentMoney::Refresh() {
+    engine::Text* label = txtCurrentMoney.Get();
+    GameManager* g = GameManager::Instance();
+    if (label && g) label->SetText(std::to_string(g->currentMoney));
+}
+
+// --- lblDay ------------------------------------------------------------------------------------
+
+void lblDay::DeclareType(engine::ComponentType& t) {
+    t.SetName("lblDay");
+    t.AddField("text", &lblDay::text);
+}
+
+void lblDay::Start() {
+    engine::Text* label = text.Get();
+    GameManager* g = GameManager::Instance();
+    if (!label || !g) return;
+    // A round counts six days, whatever its number of levels.
+    label->SetText("DAY " + std::to_string(g->currentLevel + 6 * g->currentRound));
+}
+
+// --- NoticePanel -------------------------------------------------------------------------------
+
+void NoticePanel::DeclareType(engine::ComponentType& t) {
+    t.SetName("NoticePanel");
+    t.AddOperation("Deactive", &NoticePanel::Deactive);
+}
+
+void NoticePanel::OnEnable() { Invoke("Deactive", SHOW_TIME); }
+
+void NoticePanel::Deactive() { gameObject().SetActive(false); }
+
+// --- RestartButton -----------------------------------------------------------------------------
+
+void RestartButton::DeclareType(engine::ComponentType& t) {
+    t.SetName("RestartButton");
+    t.AddField("nextLevel", &RestartButton::nextLevel);
+    t.AddOperation("OnClick", &RestartButton::OnClick);
+}
+
+void RestartButton::OnClick() { OnCloseInter(); }
+
+void RestartButton::OnCloseInter() { LoadCurrentLevel(world()); }
+
+// --- NextLevelButton ---------------------------------------------------------------------------
+
+void NextLevelButton::DeclareType(engine::ComponentType& t) {
+    t.SetName("NextLevelButton");
+    t.AddOperation("OnClick", &NextLevelButton::OnClick);
+}
+
+void NextLevelButton::OnClick() {
+    // The game ships its levels as "Level" + N only; no "Level_" + N scenes exist.
+    LoadCurrentLevel(world());
+}
+
+// --- LoseScene ---------------------------------------------------------------------------------
+
+void LoseScene::DeclareType(engine::ComponentType& t) {
+    t.SetName("LoseScene");
+    t.AddOperation("OnClickRetry", &LoseScene::OnClickRetry);
+    t.AddOperation("OnClickReward", &LoseScene::OnClickReward);
+}
+
+void LoseScene::OnClickRetry() { LoadCurrentLevel(world()); }
+
+void LoseScene::OnClickReward() {
+    // Deliberately empty: the lose screen offers no skip of its own.
+}
+
+}  // namespace game

@@ -1,0 +1,77 @@
+#pragma once
+// Small companions of the level and result screens: the money label, the day label, a notice
+// panel that hides itself, two plain scene-changing buttons and the lose screen's handlers.
+#include "engine/scene/Component.h"
+#include "engine/scene/FieldCodec.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+// Keeps a label on the player's balance, refreshed at most once per `delay` seconds.
+class CurrentMoney : public engine::Component {
+public:
+    static void DeclareType(engine::ComponentType& t);
+
+    engine::Ref<engine::Text> txtCurrentMoney;
+    float timeSinceLastCalled = 0.0f;  // frame time gathered since the last refresh
+    float delay = 0.1f;                // refresh period, seconds
+
+    void Start() override;
+    void Update() override;
+
+private:
+    void Refresh();
+};
+
+// "DAY n": the level number counted across rounds of six.
+class lblDay : public engine::Component {
+public:
+    static void DeclareType(engine::ComponentType& t);
+
+    engine::Ref<engine::Text> text;
+
+    void Start() override;
+};
+
+// A message panel that hides itself 3 s after each showing.
+class NoticePanel : public engine::Component {
+public:
+    static void DeclareType(engine::ComponentType& t);
+    static constexpr float SHOW_TIME = 3.0f;
+
+    void OnEnable() override;
+    void Deactive();
+};
+
+// Reloads the current level at once, with no ad.
+class RestartButton : public engine::Component {
+public:
+    static void DeclareType(engine::ComponentType& t);
+
+    int nextLevel = 0;  // not read
+
+    void OnClick();
+
+private:
+    void OnCloseInter();
+};
+
+// Loads the current level's scene at once.
+class NextLevelButton : public engine::Component {
+public:
+    static void DeclareType(engine::ComponentType& t);
+
+    void OnClick();
+};
+
+// The handlers of a lose screen; a screen that offers a skip uses GUIManager's instead.
+class LoseScene : public engine::Component {
+public:
+    static void DeclareType(engine::ComponentType& t);
+
+    void OnClickRetry();
+    void OnClickReward();
+};
+
+}  // namespace game
