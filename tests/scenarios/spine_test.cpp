@@ -1,0 +1,94 @@
+// The game's start-up and level flow through the real binary and the shipped assets.
+#include <gtest/gtest.h>
+
+#include "tests/scenarios/Sim.h"
+
+using scenario::RunSnaprope;
+using scenario::SimRun;
+using scenario::TempFolder;
+using scenario::WriteFile;
+
+namespace {
+
+std::vector<std::string> Args(const std::string& data, std::vector<std::string> more) {
+    std::vector<std::string> args = {"sim", "--data-dir", data, "--date", "2026-03-01"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+double SceneTime(const SimRun& run, const std::string& name) {
+    for (const auto& e : run.OfType("scene"))
+        if (e["name"] == name) return e["t"].get<double>();
+    return -1;
+}
+
+TEST(Spine, AFreshStartGoesBootSplashLevel1AndWritesOnlyTheLists) {
+    const SimRun run = RunSnaprope(Args(TempFolder("data"), {"--seconds", "5"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const double splash = SceneTime(run, "Splash"), level = SceneTime(run, "Level1");
+    ASSERT_GE(SceneTime(run, "Boot"), 0);
+    ASSERT_GT(splash, 0);
+    EXPECT_NEAR(level - splash, 3.5, 0.1) << "the start-up routine takes about 3.5 s";
+    const auto final = run.OfType("final").at(0);
+    const auto& prefs = final["prefs"];
+    EXPECT_EQ(prefs.size(), 3u) << "start-up writes the three lists and no scalar key: " << prefs.dump();
+    const std::string skins = prefs["ListSkins"];
+    EXPECT_EQ(skins.rfind(R"({"data":[{"id":0,"name":"Hero","unlocked":true,"price":0,"numAds":0,"numAdsWatched":0,"typeItem":1},)", 0), 0u)
+        << skins;
+    EXPECT_EQ(final["game"]["currentSkin"]["id"], 0);
+    EXPECT_EQ(final["game"]["currentPet"]["id"], 0);
+    EXPECT_EQ(final["game"]["currentWet"]["id"], 0);
+    EXPECT_EQ(final["game"]["currentLevel"], 1);
+}
+
+TEST(Spine, WinningLevel1StoresLevel2AndOpensWinThreeSecondsLater) {
+    const std::string data = TempFolder("data");
+    const std::string script = WriteFile(data, "win.jsonl",
+                                         "{\"t\": 4.0, \"do\": \"click\", \"object\": \"PlayButton\"}\n"
+                                         "{\"t\": 4.1, \"do\": \"inspect\", \"component\": \"GameManager\"}\n"
+                                         "{\"t\": 5.0, \"do\": \"call\", \"component\": \"LevelManager\", \"op\": \"Win\", \"args\": [3]}\n");
+    const SimRun run = RunSnaprope(Args(data, {"--seconds", "9", "--script", script}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.OfType("inspect").at(0)["fields"]["gameState"], 1) << "the play button started the level";
+    EXPECT_NEAR(SceneTime(run, "Win"), 8.0, 0.02);
+    const auto analytics = run.OfType("analytics");
+    ASSERT_FALSE(analytics.empty());
+    EXPECT_EQ(analytics[0]["event"], "Level_Win");
+    EXPECT_EQ(analytics[0]["params"]["Level"], "1");
+    const auto final = run.OfType("final").at(0);
+    EXPECT_EQ(final["prefs"]["Level"], 2);
+    EXPECT_EQ(final["game"]["gameState"], 3);
+}
+
+TEST(Spine, TakingTheWrongObjectLosesAndOpensLoseTwoSecondsLater) {
+    const std::string data = TempFolder("data");
+    const std::string script = WriteFile(data, "lose.jsonl",
+                                         "{\"t\": 4.0, \"do\": \"click\", \"object\": \"PlayButton\"}\n"
+                                         "{\"t\": 5.0, \"do\": \"call\", \"component\": \"LevelManager\", \"op\": \"MissionDone\", "
+                                         "\"args\": [{\"object\": \"Bucket\", \"component\": \"MissionItem\"}]}\n"
+                                         "{\"t\": 5.5, \"do\": \"call\", \"component\": \"LevelManager\", \"op\": \"Lose\"}\n");
+    const SimRun run = RunSnaprope(Args(data, {"--seconds", "8", "--script", script}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NEAR(SceneTime(run, "Lose"), 7.0, 0.02);
+    const auto analytics = run.OfType("analytics");
+    ASSERT_EQ(analytics.size(), 1u) << "a second loss is ignored";
+    EXPECT_EQ(analytics[0]["event"], "Level_Lose");
+    EXPECT_EQ(analytics[0]["params"]["Level"], "1");
+    EXPECT_EQ(run.OfType("final").at(0)["prefs"].count("Level"), 0u) << "a loss stores no progress";
+}
+
+TEST(Spine, ProgressSurvivesARestart) {
+    const std::string data = TempFolder("data");
+    const std::string prefs = WriteFile(data, "seed.json", R"({"Level": 7, "Money": 1200, "Round": 1})");
+    const SimRun run = RunSnaprope(Args(data, {"--prefs", prefs, "--seconds", "4"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto game = run.OfType("final").at(0)["game"];
+    EXPECT_EQ(game["currentLevel"], 7);
+    EXPECT_EQ(game["currentMoney"], 1200);
+    EXPECT_EQ(game["currentRound"], 1);
+    std::string logs;
+    for (const auto& l : run.OfType("log")) logs += l["text"].get<std::string>() + "\n";
+    EXPECT_NE(logs.find("'Level7'"), std::string::npos) << "level 7 is not shipped yet, and the game says so: " << logs;
+}
+
+}  // namespace
