@@ -126,11 +126,7 @@ void GameManager::DeclareType(engine::ComponentType& t) {
 // --- lifecycle -------------------------------------------------------------------------------
 
 void GameManager::Awake() {
-    if (GameManager* live = instance_.Get(); live && live != this) {
-        world().Destroy(gameObject());
-        return;
-    }
-    instance_ = this;
+    if (!ClaimInstance(*this)) return;
     // The ad settings are needed by the ad front during start-up; read them once per run.
     if (!Constant::IsLoaded()) {
         std::string error;
@@ -139,12 +135,12 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    if (instance_.Get() != this) return;  // a copy on its way out
+    if (Instance() != this) return;  // a copy on its way out
     StartRoutine(StartUp());
 }
 
 void GameManager::OnDestroy() {
-    if (instance_.Get() == this) instance_.Reset();
+    ReleaseInstance(*this);
 }
 
 engine::Routine GameManager::StartUp() {

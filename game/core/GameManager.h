@@ -14,18 +14,16 @@
 #include "engine/ui/Sprite.h"
 #include "game/core/GameState.h"
 #include "game/core/ItemData.h"
+#include "game/core/SingleInstance.h"
 
 namespace game {
 
 class PlayerControl;
 class ItemShopManager;
 
-class GameManager : public engine::Component {
+class GameManager : public engine::Component, public SingleInstance<GameManager> {
 public:
     static void DeclareType(engine::ComponentType& t);
-
-    // The single live manager, or nullptr.
-    static GameManager* Instance() { return instance_.Get(); }
 
     // --- fields (declaration order of the game's data) ---------------------------------------
     GameState gameState = GameState::Start;
@@ -86,8 +84,6 @@ private:
     engine::Routine StartUp();
     engine::Routine CoChangeScene(float time, std::string name);
     void LoadDataFromMainData();
-
-    static inline engine::Ref<GameManager> instance_;
 };
 
 }  // namespace game

@@ -39,15 +39,11 @@ void ItemDataManager::DeclareType(engine::ComponentType& t) {
 }
 
 void ItemDataManager::Awake() {
-    if (ItemDataManager* live = instance_.Get(); live && live != this) {
-        world().Destroy(gameObject());
-        return;
-    }
-    instance_ = this;
+    if (!ClaimInstance(*this)) return;
 }
 
 void ItemDataManager::OnDestroy() {
-    if (instance_.Get() == this) instance_.Reset();
+    ReleaseInstance(*this);
 }
 
 void ItemDataManager::LoadData() {

@@ -8,15 +8,13 @@
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/ItemData.h"
+#include "game/core/SingleInstance.h"
 
 namespace game {
 
-class ItemDataManager : public engine::Component {
+class ItemDataManager : public engine::Component, public SingleInstance<ItemDataManager> {
 public:
     static void DeclareType(engine::ComponentType& t);
-
-    // The live catalogue loader, or nullptr.
-    static ItemDataManager* Instance() { return instance_.Get(); }
 
     std::shared_ptr<const engine::TextAsset> wetData;
     std::shared_ptr<const engine::TextAsset> petData;
@@ -32,7 +30,6 @@ public:
     void LoadData();
 
 private:
-    static inline engine::Ref<ItemDataManager> instance_;
 };
 
 }  // namespace game

@@ -5,16 +5,12 @@
 namespace game {
 
 void SplashScreen::Awake() {
-    if (SplashScreen* live = instance_.Get(); live && live != this) {
-        world().Destroy(gameObject());
-        return;
-    }
-    instance_ = this;
+    if (!ClaimInstance(*this)) return;
 }
 
 void SplashScreen::OnDestroy() {
     // Nothing is garbage collected here: the loading screen's memory goes with its object.
-    if (instance_.Get() == this) instance_.Reset();
+    ReleaseInstance(*this);
 }
 
 }  // namespace game

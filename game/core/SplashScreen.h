@@ -5,16 +5,16 @@
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Slider.h"
+#include "game/core/SingleInstance.h"
 
 namespace game {
 
-class SplashScreen : public engine::Component {
+class SplashScreen : public engine::Component, public SingleInstance<SplashScreen> {
 public:
     static void DeclareType(engine::ComponentType& t) {
         t.SetName("SplashScreen");
         t.AddField("sliderLoading", &SplashScreen::sliderLoading);
     }
-    static SplashScreen* Instance() { return instance_.Get(); }
 
     engine::Ref<engine::Slider> sliderLoading;
 
@@ -22,7 +22,6 @@ public:
     void OnDestroy() override;
 
 private:
-    static inline engine::Ref<SplashScreen> instance_;
 };
 
 }  // namespace game

@@ -84,11 +84,7 @@ void LevelManager::DeclareType(engine::ComponentType& t) {
 
 void LevelManager::Awake() {
     if (GameManager* g = GameManager::Instance()) g->gameState = GameState::Start;
-    if (LevelManager* live = instance_.Get(); live && live != this) {
-        world().Destroy(gameObject());
-        return;
-    }
-    instance_ = this;
+    if (!ClaimInstance(*this)) return;
 }
 
 void LevelManager::Start() {
@@ -109,7 +105,7 @@ void LevelManager::Start() {
 void LevelManager::OnDestroy() {
     // Tweens of the old level must not run on into the next one; nothing completes.
     world().Service<engine::Tweener>().KillAll();
-    if (instance_.Get() == this) instance_.Reset();
+    ReleaseInstance(*this);
 }
 
 void LevelManager::StartLevel() {

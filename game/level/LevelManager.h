@@ -17,6 +17,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/SingleInstance.h"
 #include "game/level/MissionItem.h"
 #include "game/level/RecordCodec.h"
 
@@ -64,12 +65,9 @@ public:
     void SetDone(int _numLess);
 };
 
-class LevelManager : public engine::Component {
+class LevelManager : public engine::Component, public SingleInstance<LevelManager> {
 public:
     static void DeclareType(engine::ComponentType& t);
-
-    // The live level manager, or nullptr.
-    static LevelManager* Instance() { return instance_.Get(); }
 
     // --- fields (declaration order of the game's data) ---------------------------------------
     // Not read by any operation. Clips are not scene data yet, so these two are not declared.
@@ -117,8 +115,6 @@ public:
 private:
     void PlayAnimDie();
     void ShowLose();
-
-    static inline engine::Ref<LevelManager> instance_;
 };
 
 }  // namespace game

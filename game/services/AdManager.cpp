@@ -17,15 +17,11 @@ void AdManager::DeclareType(engine::ComponentType& t) {
 }
 
 void AdManager::Awake() {
-    if (AdManager* live = instance_.Get(); live && live != this) {
-        world().Destroy(gameObject());
-        return;
-    }
-    instance_ = this;
+    if (!ClaimInstance(*this)) return;
 }
 
 void AdManager::OnDestroy() {
-    if (instance_.Get() == this) instance_.Reset();
+    ReleaseInstance(*this);
 }
 
 void AdManager::RequestAdsAtStartGame() { engine::Log::Write("ads: no ad SDK in this build; nothing requested"); }

@@ -7,16 +7,16 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/SingleInstance.h"
 
 namespace game {
 
-class AdManager : public engine::Component {
+class AdManager : public engine::Component, public SingleInstance<AdManager> {
 public:
     enum class TypeAds : int { Interstitial = 0, Reward = 1, Banner = 2 };
     using Action = std::function<void()>;
 
     static void DeclareType(engine::ComponentType& t);
-    static AdManager* Instance() { return instance_.Get(); }
 
     bool isShowAds = true;
 
@@ -35,7 +35,6 @@ public:
     void ShowRewardAd(Action onReward, Action onFailed);
 
 private:
-    static inline engine::Ref<AdManager> instance_;
 };
 
 }  // namespace game

@@ -19,15 +19,11 @@ void FireBaseManager::DeclareType(engine::ComponentType& t) {
 }
 
 void FireBaseManager::Awake() {
-    if (FireBaseManager* live = instance_.Get(); live && live != this) {
-        world().Destroy(gameObject());
-        return;
-    }
-    instance_ = this;
+    if (!ClaimInstance(*this)) return;
 }
 
 void FireBaseManager::OnDestroy() {
-    if (instance_.Get() == this) instance_.Reset();
+    ReleaseInstance(*this);
 }
 
 void FireBaseManager::InitFireBase() {}

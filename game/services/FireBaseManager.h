@@ -6,13 +6,13 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/SingleInstance.h"
 
 namespace game {
 
-class FireBaseManager : public engine::Component {
+class FireBaseManager : public engine::Component, public SingleInstance<FireBaseManager> {
 public:
     static void DeclareType(engine::ComponentType& t);
-    static FireBaseManager* Instance() { return instance_.Get(); }
 
     void Awake() override;
     void OnDestroy() override;
@@ -24,7 +24,6 @@ public:
     void LogEvent(const std::string& event, const std::string& param, const std::string& value);
 
 private:
-    static inline engine::Ref<FireBaseManager> instance_;
 };
 
 }  // namespace game

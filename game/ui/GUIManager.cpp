@@ -38,11 +38,7 @@ void GUIManager::DeclareType(engine::ComponentType& t) {
 }
 
 void GUIManager::Awake() {
-    if (GUIManager* live = instance_.Get(); live && live != this) {
-        world().Destroy(gameObject());
-        return;
-    }
-    instance_ = this;
+    if (!ClaimInstance(*this)) return;
 }
 
 void GUIManager::Start() {
@@ -57,7 +53,7 @@ void GUIManager::Start() {
 
 void GUIManager::OnDestroy() {
     // Nothing is garbage collected here: the scene's memory goes with its objects.
-    if (instance_.Get() == this) instance_.Reset();
+    ReleaseInstance(*this);
 }
 
 void GUIManager::OnClickStartGame() {

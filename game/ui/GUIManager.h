@@ -8,15 +8,13 @@
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
+#include "game/core/SingleInstance.h"
 
 namespace game {
 
-class GUIManager : public engine::Component {
+class GUIManager : public engine::Component, public SingleInstance<GUIManager> {
 public:
     static void DeclareType(engine::ComponentType& t);
-
-    // The controller of the current scene, or nullptr.
-    static GUIManager* Instance() { return instance_.Get(); }
 
     // The levels of one round; the one after the last is the first of the next round.
     static constexpr int LEVEL_COUNT = 32;
@@ -52,8 +50,6 @@ public:
 private:
     void OnCloseInter();  // the retry continuation
     void OnReward();      // the skip continuation
-
-    static inline engine::Ref<GUIManager> instance_;
 };
 
 }  // namespace game
