@@ -18,6 +18,7 @@
 #include "app/GameSetup.h"
 #include "engine/base/Log.h"
 #include "engine/base/OpenAddress.h"
+#include "engine/audio/Audio.h"
 #include "engine/base/Random.h"
 #include "engine/input/Pointer.h"
 #include "engine/ui/Button.h"
@@ -261,6 +262,7 @@ public:
         for (long long f = 0; f < frames && !stop_; ++f) {
             world_.Tick(clock.NextFrame(world_.time().targetFrameRate()));
             EmitOpenedAddresses();
+            EmitSounds();
         }
         return 0;
     }
@@ -282,6 +284,15 @@ private:
         const auto& opened = engine::OpenedAddresses();
         for (; openedSeen_ < opened.size(); ++openedSeen_)
             events_.Emit({{"type", "open_url"}, {"url", opened[openedSeen_]}});
+    }
+
+    // Every clip the silent backend was asked to play since the last frame.
+    void EmitSounds() {
+        engine::SilentAudioBackend* silent = world_.Service<engine::Audio>().silentBackend();
+        if (!silent) return;
+        const auto& played = silent->played();
+        for (; soundsSeen_ < played.size(); ++soundsSeen_)
+            events_.Emit({{"type", "sound"}, {"clip", played[soundsSeen_].clip}});
     }
 
     void RunDueActions() {
@@ -408,6 +419,7 @@ private:
     engine::World world_;
     SimLookup lookup_;
     std::size_t openedSeen_ = 0;
+    std::size_t soundsSeen_ = 0;
     engine::Vec2 pointerAt_{0.0f};
     bool stop_ = false;
 };
