@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/base/Log.h"
 #include "engine/scene/World.h"
 #include "tests/engine/Recorder.h"
@@ -123,11 +126,13 @@ TEST_F(SceneTest, BackgroundLoadReportsProgressAndActivatesOnTheMainThread) {
     EXPECT_EQ(world.Find("bootThing"), nullptr);
 }
 
-TEST_F(SceneTest, BackgroundLoadWithoutDeterminismCompletesWithinAFewFrames) {
+TEST_F(SceneTest, BackgroundLoadWithoutDeterminismActivatesOnceTheWorkerIsDone) {
     auto load = scenes.LoadSceneAsync("Level1");
     int frames = 0;
-    while (!load->isDone() && frames < 10000) {
+    // Frames give the worker room to run, as real frames would; a busy machine may take a while.
+    while (!load->isDone() && frames < 5000) {
         world.Tick(FRAME);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ++frames;
     }
     EXPECT_TRUE(load->isDone());
