@@ -21,13 +21,15 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Random.h"
 #include "engine/input/Pointer.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/content/Assets.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/FieldCodec.h"
+#include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/Analytics.h"
+#include "engine/sdk/Attribution.h"
+#include "engine/sdk/RemoteConfig.h"
 #include "engine/scene/World.h"
 #include "engine/time/Clock.h"
 #include "engine/time/DeviceClock.h"
@@ -341,19 +343,22 @@ private:
             if (a.action == "inspect") return Inspect(*c);
             if (a.action == "set") return Set(a, *c);
             Call(a, *c);
-        } else {
-            Problem(a, "this build has no " + a.action + " support yet");
+        } else if (a.action == "ad") {
+            const std::string outcome = Text(j, "outcome");
+            if (outcome != "reward" && outcome != "close") return Problem(a, "\"outcome\" must be reward or close");
+            if (!engine::AdNetwork::Global().CloseShowing(outcome == "reward"))
+                Problem(a, "no full-screen ad is showing");
         }
     }
 
-    // A finger's tap in the middle of the named button: down and up in the same frame.
+    // A finger's tap in the middle of the named widget (a button, a toggle...): down and up in
+    // the same frame, so whatever lies on top there gets it, as on a phone.
     void Click(const ScriptAction& a) {
         const std::string name = Text(a.data, "object");
         engine::GameObject* o = lookup_.FindObject(name);
-        engine::Button* button = o ? o->GetComponent<engine::Button>() : nullptr;
         auto* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
-        if (!button || !rect) return Problem(a, "no button named '" + name + "'");
-        if (!o->activeInHierarchy()) return Problem(a, "button '" + name + "' is hidden");
+        if (!rect) return Problem(a, "no widget named '" + name + "'");
+        if (!o->activeInHierarchy()) return Problem(a, "widget '" + name + "' is hidden");
         const engine::Vec2 centre = (rect->screenRect().min + rect->screenRect().max) * 0.5f;
         engine::Pointer& pointer = world_.Service<engine::Pointer>();
         pointer.Down(centre);
@@ -442,10 +447,17 @@ int RunSim(int argc, char** argv) {
     }
     std::vector<ScriptAction> script;
     if (!options.scriptFile.empty() && !ReadScript(options.scriptFile, script, error)) return Fail(error);
-    for (const std::string* file : {&options.remoteConfigFile, &options.adsFile}) {
-        Json ignored;
-        if (!file->empty() && !ReadJsonFile(*file, "file", ignored, error)) return Fail(error);
-    }
+    Json adSettings = Json::object(), remoteSettings = Json::object();
+    if (!options.adsFile.empty() && !ReadJsonFile(options.adsFile, "--ads file", adSettings, error)) return Fail(error);
+    if (!options.remoteConfigFile.empty() &&
+        !ReadJsonFile(options.remoteConfigFile, "--remote-config file", remoteSettings, error))
+        return Fail(error);
+    engine::AdNetwork::Global().Reset();
+    engine::RemoteConfig::Global().Reset();
+    if (!engine::AdNetwork::Global().Configure(nlohmann::json::parse(adSettings.dump()), error))
+        return Fail("--ads file '" + options.adsFile + "': " + error);
+    if (!engine::RemoteConfig::Global().Configure(nlohmann::json::parse(remoteSettings.dump()), error))
+        return Fail("--remote-config file '" + options.remoteConfigFile + "': " + error);
 
     std::string dataDir;
     try {
@@ -474,6 +486,13 @@ int RunSim(int argc, char** argv) {
     analytics.SetPropertyListener([&events](const std::string& name, const std::string& value) {
         events.Emit({{"type", "user_property"}, {"name", name}, {"value", value}});
     });
+    engine::AdNetwork::Global().SetEventListener([&events](const nlohmann::ordered_json& e) { events.Emit(e); });
+    engine::RemoteConfig::Global().SetEventListener([&events](const std::string& status) {
+        if (status == "activated") return;  // the contract reports fetch outcomes only
+        events.Emit({{"type", "remote_config"}, {"status", status}});
+    });
+    engine::AttributionSink::Global().SetFile(dataDir + "/attribution.jsonl");
+    engine::AttributionSink::Global().SetListener([&events](const nlohmann::ordered_json& e) { events.Emit(e); });
     engine::SetOpenAddressHeadless(true);
     engine::ClearOpenedAddresses();
     engine::Random::Global().Seed(options.seeded ? options.seed : engine::Random::DEFAULT_SEED);
@@ -530,6 +549,9 @@ int RunSim(int argc, char** argv) {
         finalLine = events.last();
     }
     engine::Log::SetSink(nullptr);
+    engine::AdNetwork::Global().SetEventListener(nullptr);
+    engine::AttributionSink::Global().SetListener(nullptr);
+    engine::RemoteConfig::Global().SetEventListener(nullptr);
     analytics.SetListener(nullptr);
     analytics.SetPropertyListener(nullptr);
     engine::Prefs::Install(nullptr);

@@ -30,6 +30,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/OperationBinding.h"
 
 namespace engine {
 
@@ -41,9 +42,7 @@ using Json = nlohmann::ordered_json;
 template <class T>
 struct FieldCodec;
 
-// An argument of an operation called by name (scripts, bindings): a number, text, a flag, or
-// an object / component reference.
-using OperationArg = std::variant<std::monostate, double, bool, std::string, Ref<GameObject>, Ref<Component>>;
+// OperationArg (an argument of an operation called by name) lives in OperationBinding.h.
 
 class Operation {
 public:

@@ -17,6 +17,8 @@ public:
         t.AddOperation("Show", &Dropdown::Show);
         t.AddOperation("Hide", &Dropdown::Hide);
         t.AddOperation("SetValue", &Dropdown::SetValue);
+        t.AddField("options", &Dropdown::options_);
+        t.AddField("onValueChanged", &Dropdown::onValueChanged_);
     }
     Dropdown() = default;
     // A copy starts closed.

@@ -29,6 +29,14 @@ struct PointerData {
 
 template <class... Args>
 class UiEvent {
+    template <class V>
+    static OperationArg ToArg(V v) {
+        if constexpr (std::is_same_v<V, bool>)
+            return OperationArg(v);
+        else
+            return OperationArg(static_cast<double>(v));
+    }
+
 public:
     UiEvent() = default;
     // A copy (instancing) keeps the bindings, which are scene data, but not the listeners,
@@ -50,11 +58,18 @@ public:
     void RemoveListener(Token token) { listeners_.Leave(token); }
     void RemoveListeners(const void* owner) { listeners_.LeaveAll(owner); }
 
-    // Bound operations take no arguments, so they are called without the value.
+    // Bound operations get the value when they take it (a toggle's bool, a slider's float),
+    // else they are called without it.
     void Invoke(Args... args) {
         if (!bindings_.empty()) {
             const std::vector<OperationBinding> calls = bindings_;  // a call may edit the list
-            for (const OperationBinding& b : calls) b.Invoke();
+            if constexpr ((std::is_arithmetic_v<Args> && ...)) {
+                const OperationArg values[] = {OperationArg{}, ToArg(args)...};
+                const std::span<const OperationArg> passed(values + 1, sizeof...(Args));
+                for (const OperationBinding& b : calls) b.Invoke(passed);
+            } else {
+                for (const OperationBinding& b : calls) b.Invoke();  // positions go to code only
+            }
         }
         listeners_.Raise(args...);
     }

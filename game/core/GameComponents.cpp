@@ -9,15 +9,20 @@
 #include "game/level/LevelManager.h"
 #include "game/level/MissionItem.h"
 #include "game/services/AdManager.h"
+#include "game/services/AppOpenAdManager.h"
 #include "game/services/FireBaseManager.h"
+#include "game/ui/BonusController.h"
 #include "game/ui/GUIManager.h"
+#include "game/ui/MenuWidgets.h"
 #include "game/ui/ScreenWidgets.h"
+#include "game/ui/UIEndGame.h"
 
 namespace game {
 
 void RegisterGameComponents() {
     using engine::ComponentRegistry;
     ComponentRegistry::Get<AdManager>();
+    ComponentRegistry::Get<AppOpenAdManager>();
     ComponentRegistry::Get<FireBaseManager>();
     ComponentRegistry::Get<SplashScreen>();
     ComponentRegistry::Get<Splash_1>();
@@ -35,6 +40,14 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<RestartButton>();
     ComponentRegistry::Get<NextLevelButton>();
     ComponentRegistry::Get<LoseScene>();
+    ComponentRegistry::Get<RatingPopup>();
+    ComponentRegistry::Get<RateButton>();
+    ComponentRegistry::Get<PolicyButton>();
+    ComponentRegistry::Get<ToogleSound>();
+    ComponentRegistry::Get<SelectLevel>();
+    ComponentRegistry::Get<DropDownLevel>();
+    ComponentRegistry::Get<UIEndGame>();
+    ComponentRegistry::Get<BonusController>();
 }
 
 }  // namespace game

@@ -16,13 +16,21 @@ std::vector<std::string> Args(const std::string& data, std::vector<std::string> 
     return args;
 }
 
+// The analytics events of one name, in order.
+std::vector<nlohmann::json> Analytics(const SimRun& run, const std::string& event) {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : run.OfType("analytics"))
+        if (e["event"] == event) out.push_back(e);
+    return out;
+}
+
 double SceneTime(const SimRun& run, const std::string& name) {
     for (const auto& e : run.OfType("scene"))
         if (e["name"] == name) return e["t"].get<double>();
     return -1;
 }
 
-TEST(Spine, AFreshStartGoesBootSplashLevel1AndWritesOnlyTheLists) {
+TEST(Spine, AFreshStartGoesBootSplashLevel1AndWritesTheListsButNoProgress) {
     const SimRun run = RunSnaprope(Args(TempFolder("data"), {"--seconds", "5"}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const double splash = SceneTime(run, "Splash"), level = SceneTime(run, "Level1");
@@ -31,7 +39,9 @@ TEST(Spine, AFreshStartGoesBootSplashLevel1AndWritesOnlyTheLists) {
     EXPECT_NEAR(level - splash, 3.5, 0.1) << "the start-up routine takes about 3.5 s";
     const auto final = run.OfType("final").at(0);
     const auto& prefs = final["prefs"];
-    EXPECT_EQ(prefs.size(), 3u) << "start-up writes the three lists and no scalar key: " << prefs.dump();
+    for (const char* key : {"Money", "Bonus", "Level", "Round", "CurrentMoneyLevel", "Pet", "Skin", "Wet"})
+        EXPECT_FALSE(prefs.contains(key)) << "start-up writes no progress key: " << key;
+    for (const char* key : {"ListPets", "ListSkins", "ListWet"}) EXPECT_TRUE(prefs.contains(key)) << key;
     const std::string skins = prefs["ListSkins"];
     EXPECT_EQ(skins.rfind(R"({"data":[{"id":0,"name":"Hero","unlocked":true,"price":0,"numAds":0,"numAdsWatched":0,"typeItem":1},)", 0), 0u)
         << skins;
@@ -51,10 +61,9 @@ TEST(Spine, WinningLevel1StoresLevel2AndOpensWinThreeSecondsLater) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.OfType("inspect").at(0)["fields"]["gameState"], 1) << "the play button started the level";
     EXPECT_NEAR(SceneTime(run, "Win"), 8.0, 0.02);
-    const auto analytics = run.OfType("analytics");
-    ASSERT_FALSE(analytics.empty());
-    EXPECT_EQ(analytics[0]["event"], "Level_Win");
-    EXPECT_EQ(analytics[0]["params"]["Level"], "1");
+    const auto wins = Analytics(run, "Level_Win");
+    ASSERT_EQ(wins.size(), 1u);
+    EXPECT_EQ(wins[0]["params"]["Level"], "1");
     const auto final = run.OfType("final").at(0);
     EXPECT_EQ(final["prefs"]["Level"], 2);
     EXPECT_EQ(final["game"]["gameState"], 3);
@@ -70,10 +79,9 @@ TEST(Spine, TakingTheWrongObjectLosesAndOpensLoseTwoSecondsLater) {
     const SimRun run = RunSnaprope(Args(data, {"--seconds", "8", "--script", script}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NEAR(SceneTime(run, "Lose"), 7.0, 0.02);
-    const auto analytics = run.OfType("analytics");
-    ASSERT_EQ(analytics.size(), 1u) << "a second loss is ignored";
-    EXPECT_EQ(analytics[0]["event"], "Level_Lose");
-    EXPECT_EQ(analytics[0]["params"]["Level"], "1");
+    const auto losses = Analytics(run, "Level_Lose");
+    ASSERT_EQ(losses.size(), 1u) << "a second loss is ignored";
+    EXPECT_EQ(losses[0]["params"]["Level"], "1");
     EXPECT_EQ(run.OfType("final").at(0)["prefs"].count("Level"), 0u) << "a loss stores no progress";
 }
 

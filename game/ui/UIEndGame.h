@@ -1,0 +1,70 @@
+#pragma once
+// The result screen of the "Win" scene: pays the level's money at once, offers five times it
+// for a watched rewarded ad, fills the bonus meter with a tween and, once the meter is full,
+// opens the bonus panel with a drawn locked skin. Next leaves for the (already advanced)
+// level through an interstitial, unless the bonus panel has just had its ad watched.
+#include "engine/scene/Component.h"
+#include "engine/scene/FieldCodec.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+class BonusController;
+
+class UIEndGame : public engine::Component {
+public:
+    static void DeclareType(engine::ComponentType& t);
+
+    // Every win pays this on top of any money picked up in the level.
+    static constexpr int BASE_REWARD = 200;
+    static constexpr int REWARD_FACTOR = 5;
+    // The meter's step per result: a small one while the meter is low, a larger one after.
+    static constexpr int SMALL_STEP = 30;
+    static constexpr int LARGE_STEP = 40;
+    static constexpr int LARGE_STEP_FROM = 60;
+    static constexpr int BONUS_AT = 100;
+    static constexpr float TWEEN_SECONDS = 1.0f;
+    // The rating popup opens on the screen after this level's win (the level has already
+    // been advanced when the screen opens).
+    static constexpr int RATE_LEVEL = 4;
+
+    // --- fields (declaration order of the game's data) ---------------------------------------
+    engine::Ref<engine::GameObject> arrow;  // decoration only
+    float speed = 0.0f;                     // not read
+    int dir = 1;                            // not read
+    float currentAngle = 0.0f;              // not read
+    int moneyReward = 0;                    // offered for a rewarded ad: five times the base
+    engine::Ref<engine::Text> lblMoneyReward;
+    engine::Ref<engine::Text> lblMoneyWin;
+    engine::Ref<engine::Text> lblCurrentMoney;
+    int currentMoney = 0;                   // the base reward of this win, not the balance
+    bool isClicked = false;                 // not read
+    engine::Ref<engine::GameObject> rateObject;
+    engine::Ref<engine::Slider> sliderBonus;
+    engine::Ref<BonusController> bonusController;
+    bool noAd = false;                      // Next skips the interstitial
+
+    // --- operations ---------------------------------------------------------------------------
+    void Start() override;
+
+    void ShowResult();
+    void OnClickVideoReward();
+    void OnClickNext();
+
+private:
+    // One record per meter tween, shared by its callbacks.
+    struct BonusTween {
+        float old = 0.0f;  // slider value when the tween starts
+        float tmp = 0.0f;  // the tween's current value
+        int amount = 0;    // meter points added when it completes
+    };
+
+    void TweenBonus();
+    void OnReward();      // the five-fold reward's continuation
+    void OnCloseInter();  // the continuation of Next
+    void LoadCurrentLevel();
+};
+
+}  // namespace game
