@@ -35,7 +35,7 @@ bool ReadVec3(const JsonValue& j, Vec3& out) {
 }
 
 // Applies the object-level keys found in `j` (used by plain objects and by overrides).
-void ReadObjectKeys(const JsonValue& j, ObjectSpec& spec, const std::string& where, Problems& problems) {
+void ReadObjectKeys(const JsonValue& j, ObjectSpec& desc, const std::string& where, Problems& problems) {
     static const std::set<std::string> KNOWN = {"id", "name", "tag", "layer", "shown", "parent", "position",
                                                  "euler", "scale", "components", "prefab", "inner"};
     for (const auto& [key, value] : j.items()) {
@@ -48,30 +48,30 @@ void ReadObjectKeys(const JsonValue& j, ObjectSpec& spec, const std::string& whe
         else if (!(j[key].is_null() && std::string(key) == "parent"))
             problems.Add(where, std::string("'") + key + "' must be a string");
     };
-    text("name", spec.name);
-    text("tag", spec.tag);
-    text("parent", spec.parent);
+    text("name", desc.name);
+    text("tag", desc.tag);
+    text("parent", desc.parent);
     if (j.contains("layer")) {
         const JsonValue& l = j["layer"];
         if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
             problems.Add(where, "'layer' must be a whole number from 0 to 31");
         else
-            spec.layer = l.get<int>();
+            desc.layer = l.get<int>();
     }
     if (j.contains("shown")) {
         if (!j["shown"].is_boolean())
             problems.Add(where, "'shown' must be true or false");
         else
-            spec.shown = j["shown"].get<bool>();
+            desc.shown = j["shown"].get<bool>();
     }
-    for (auto [key, target] : {std::pair{"position", &spec.position}, std::pair{"euler", &spec.euler},
-                               std::pair{"scale", &spec.scale}}) {
+    for (auto [key, target] : {std::pair{"position", &desc.position}, std::pair{"euler", &desc.euler},
+                               std::pair{"scale", &desc.scale}}) {
         if (j.contains(key) && !ReadVec3(j[key], *target))
             problems.Add(where, std::string("'") + key + "' must be [x, y, z]");
     }
 }
 
-void ReadComponentList(const JsonValue& list, ObjectSpec& spec, const std::string& where, Problems& problems) {
+void ReadComponentList(const JsonValue& list, ObjectSpec& desc, const std::string& where, Problems& problems) {
     if (!list.is_array()) {
         problems.Add(where, "'components' must be a list");
         return;
@@ -97,12 +97,12 @@ void ReadComponentList(const JsonValue& list, ObjectSpec& spec, const std::strin
                 problems.Add(at + " (" + cs.type + ")", "bad or unknown key '" + key + "'");
             }
         }
-        spec.components.push_back(std::move(cs));
+        desc.components.push_back(std::move(cs));
     }
 }
 
 // Overrides on components of a prefab object, by type name: {"Rigidbody": {"mass": 3}}.
-void ApplyComponentOverrides(const JsonValue& overrides, ObjectSpec& spec, const std::string& where,
+void ApplyComponentOverrides(const JsonValue& overrides, ObjectSpec& desc, const std::string& where,
                              Problems& problems) {
     if (!overrides.is_object()) {
         problems.Add(where, "component overrides must map a component type to its fields");
@@ -110,7 +110,7 @@ void ApplyComponentOverrides(const JsonValue& overrides, ObjectSpec& spec, const
     }
     for (const auto& [type, fields] : overrides.items()) {
         ComponentSpec* target = nullptr;
-        for (ComponentSpec& cs : spec.components)
+        for (ComponentSpec& cs : desc.components)
             if (cs.type == type || (!cs.id.empty() && cs.id == type)) {
                 target = &cs;
                 break;
@@ -169,14 +169,14 @@ private:
             ReadInstance(j, id, where, doc);
             return;
         }
-        ObjectSpec spec;
-        spec.id = id;
-        spec.name = id;
-        spec.where = file_;
-        ReadObjectKeys(j, spec, where, problems_);
+        ObjectSpec desc;
+        desc.id = id;
+        desc.name = id;
+        desc.where = file_;
+        ReadObjectKeys(j, desc, where, problems_);
         if (j.contains("inner")) problems_.Add(where, "'inner' is only for prefab instances");
-        if (j.contains("components")) ReadComponentList(j["components"], spec, where, problems_);
-        doc.objects.push_back(std::move(spec));
+        if (j.contains("components")) ReadComponentList(j["components"], desc, where, problems_);
+        doc.objects.push_back(std::move(desc));
     }
 
     void ReadInstance(const JsonValue& j, const std::string& id, const std::string& where, SceneDocument& doc) {
@@ -323,22 +323,22 @@ bool BuildDocument(World& world, const SceneDocument& doc, Transform* parent, st
     // Phase 1: every object and component, dormant, with no field read yet.
     std::vector<std::vector<Ref<Component>>> madeComponents(doc.objects.size());
     for (std::size_t i = 0; i < doc.objects.size(); ++i) {
-        const ObjectSpec& spec = doc.objects[i];
-        Transform* p = spec.parent.empty() ? parent : &resolver.FindObject(spec.parent)->transform();
-        GameObject& o = world.CreateDormantObject(spec.name, p);
-        o.SetTag(spec.tag);
-        o.SetLayer(spec.layer);
-        o.SetActive(spec.shown);
-        o.transform().SetLocalPosition(spec.position);
-        o.transform().SetLocalEulerAngles(spec.euler);
-        o.transform().SetLocalScale(spec.scale);
-        resolver.objects.emplace(spec.id, &o);
+        const ObjectSpec& desc = doc.objects[i];
+        Transform* p = desc.parent.empty() ? parent : &resolver.FindObject(desc.parent)->transform();
+        GameObject& o = world.CreateDormantObject(desc.name, p);
+        o.SetTag(desc.tag);
+        o.SetLayer(desc.layer);
+        o.SetActive(desc.shown);
+        o.transform().SetLocalPosition(desc.position);
+        o.transform().SetLocalEulerAngles(desc.euler);
+        o.transform().SetLocalScale(desc.scale);
+        resolver.objects.emplace(desc.id, &o);
         made.emplace_back(&o);
-        for (const ComponentSpec& cs : spec.components) {
+        for (const ComponentSpec& cs : desc.components) {
             const ComponentType* type = ComponentRegistry::Find(cs.type);
             Component* c = type ? type->Create(o) : nullptr;
             if (!c) {
-                problems.Add(At(spec.where, spec.id) + ": component " + cs.type,
+                problems.Add(At(desc.where, desc.id) + ": component " + cs.type,
                              type ? "cannot be made from data" : "unknown component type");
                 madeComponents[i].emplace_back();
                 continue;
@@ -351,15 +351,15 @@ bool BuildDocument(World& world, const SceneDocument& doc, Transform* parent, st
 
     // Phase 2: fields, now that every reference target exists.
     for (std::size_t i = 0; i < doc.objects.size(); ++i) {
-        const ObjectSpec& spec = doc.objects[i];
-        for (std::size_t k = 0; k < spec.components.size(); ++k) {
+        const ObjectSpec& desc = doc.objects[i];
+        for (std::size_t k = 0; k < desc.components.size(); ++k) {
             Component* c = madeComponents[i][k].Get();
             if (!c) continue;
-            const ComponentSpec& cs = spec.components[k];
+            const ComponentSpec& cs = desc.components[k];
             const ComponentType& type = c->type();
             for (const auto& [name, value] : cs.fields.items()) {
                 // The place is spelled out only when there is something to report.
-                auto where = [&] { return At(spec.where, spec.id) + ": component " + cs.type + ": field '" + name + "'"; };
+                auto where = [&] { return At(desc.where, desc.id) + ": component " + cs.type + ": field '" + name + "'"; };
                 const ComponentType::Field* field = type.FindField(name);
                 if (!field) {
                     problems.Add(where(), "unknown field");
