@@ -15,224 +15,37 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/EventStream.h"
 #include "app/GameSetup.h"
+#include "app/SimLookup.h"
+#include "app/SimOptions.h"
+#include "app/SimScript.h"
+#include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/OpenAddress.h"
-#include "engine/audio/Audio.h"
 #include "engine/base/Random.h"
-#include "engine/input/Pointer.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/content/Assets.h"
+#include "engine/input/Pointer.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/FieldCodec.h"
+#include "engine/scene/World.h"
 #include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/Attribution.h"
 #include "engine/sdk/RemoteConfig.h"
-#include "engine/scene/World.h"
 #include "engine/time/Clock.h"
 #include "engine/time/DeviceClock.h"
+#include "engine/ui/RectTransform.h"
 
 namespace snaprope {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-struct SimOptions {
-    std::string dataDir;
-    std::string prefsFile;
-    std::string start;
-    double seconds = 10.0;
-    std::string untilScene;
-    int fps = 60;
-    std::uint64_t seed = 0;
-    bool seeded = false;
-    int screenWidth = 1080, screenHeight = 1920;
-    engine::LocalDateTime startTime;
-    bool dateGiven = false, clockGiven = false;
-    std::string scriptFile, remoteConfigFile, adsFile, eventsFile, finalFile;
-    std::string assetsDir;
-};
-
 int Fail(const std::string& message) {
     std::fprintf(stderr, "snaprope sim: %s\n", message.c_str());
     return 2;
 }
-
-bool ParseNumber(const char* text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text, &end);
-    return end != text && *end == '\0' && std::isfinite(out);
-}
-
-bool ParseInt(const char* text, long long& out) {
-    char* end = nullptr;
-    out = std::strtoll(text, &end, 10);
-    return end != text && *end == '\0';
-}
-
-// Parses the command line after "sim"; an empty string means fine, else the message.
-std::string ParseOptions(int argc, char** argv, SimOptions& o) {
-    std::map<std::string, std::string*> files = {
-        {"--data-dir", &o.dataDir},   {"--prefs", &o.prefsFile},          {"--start", &o.start},
-        {"--until-scene", &o.untilScene}, {"--script", &o.scriptFile},    {"--remote-config", &o.remoteConfigFile},
-        {"--ads", &o.adsFile},        {"--events", &o.eventsFile},        {"--final", &o.finalFile},
-        {"--assets", &o.assetsDir},
-    };
-    for (int i = 0; i < argc; ++i) {
-        const std::string opt = argv[i];
-        if (i + 1 >= argc) return "option " + opt + " needs a value (or is unknown)";
-        const char* value = argv[++i];
-        if (auto it = files.find(opt); it != files.end()) {
-            if (!*value) return "option " + opt + " needs a non-empty value";
-            *it->second = value;
-        } else if (opt == "--seconds") {
-            if (!ParseNumber(value, o.seconds) || o.seconds < 0) return "--seconds takes a number of seconds >= 0";
-        } else if (opt == "--fps") {
-            long long fps = 0;
-            if (!ParseInt(value, fps) || fps < 1 || fps > 1000) return "--fps takes a whole number from 1 to 1000";
-            o.fps = static_cast<int>(fps);
-        } else if (opt == "--seed") {
-            long long seed = 0;
-            if (!ParseInt(value, seed)) return "--seed takes a whole number";
-            o.seed = static_cast<std::uint64_t>(seed);
-            o.seeded = true;
-        } else if (opt == "--screen") {
-            int w = 0, h = 0;
-            char tail = 0;
-            if (std::sscanf(value, "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 16384 || h > 16384)
-                return "--screen takes WIDTHxHEIGHT in pixels, e.g. 1080x1920";
-            o.screenWidth = w;
-            o.screenHeight = h;
-        } else if (opt == "--date") {
-            if (!engine::DeviceClock::ParseDate(value, o.startTime)) return "--date takes a real date as YYYY-MM-DD";
-            o.dateGiven = true;
-        } else if (opt == "--clock") {
-            if (!engine::DeviceClock::ParseClock(value, o.startTime)) return "--clock takes a time as HH:MM";
-            o.clockGiven = true;
-        } else {
-            return "unknown option " + opt;
-        }
-    }
-    return {};
-}
-
-bool ReadJsonFile(const std::string& path, const char* what, Json& out, std::string& error) {
-    std::string text;
-    if (!engine::AssetStore::ReadFile(path, text, error)) return false;
-    out = Json::parse(text, nullptr, false);
-    if (out.is_discarded()) {
-        error = std::string(what) + " '" + path + "' is not valid JSON";
-        return false;
-    }
-    return true;
-}
-
-// One script line: {"t": T, "do": A, ...}.
-struct ScriptAction {
-    double t = 0;
-    std::string action;
-    Json data;
-    int line = 0;
-};
-
-bool ReadScript(const std::string& path, std::vector<ScriptAction>& out, std::string& error) {
-    std::string text;
-    if (!engine::AssetStore::ReadFile(path, text, error)) return false;
-    static const std::vector<std::string> KNOWN = {"pointer_down", "pointer_move", "pointer_up", "click", "call",
-                                                    "set", "inspect", "object", "ad", "time_scale"};
-    std::size_t start = 0;
-    int line = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string row = text.substr(start, end - start);
-        start = end + 1;
-        ++line;
-        if (row.find_first_not_of(" \t\r") == std::string::npos) continue;
-        const std::string at = path + ":" + std::to_string(line) + ": ";
-        Json j = Json::parse(row, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
-            error = at + "not a JSON object";
-            return false;
-        }
-        if (!j.contains("t") || !j["t"].is_number() || j["t"].get<double>() < 0) {
-            error = at + "needs \"t\", a time in seconds >= 0";
-            return false;
-        }
-        if (!j.contains("do") || !j["do"].is_string() ||
-            std::find(KNOWN.begin(), KNOWN.end(), j["do"].get<std::string>()) == KNOWN.end()) {
-            error = at + "\"do\" must be one of pointer_down, pointer_move, pointer_up, click, call, set, "
-                         "inspect, object, ad, time_scale";
-            return false;
-        }
-        out.push_back({j["t"].get<double>(), j["do"].get<std::string>(), j, line});
-    }
-    std::stable_sort(out.begin(), out.end(), [](const ScriptAction& a, const ScriptAction& b) { return a.t < b.t; });
-    return true;
-}
-
-// Writes event lines: {"t": 1.250, "frame": 75, "type": ..., ...}.
-class EventStream {
-public:
-    explicit EventStream(std::FILE* out) : out_(out) {}
-    void SetClock(const engine::Time* time) { time_ = time; }
-    std::string Format(const Json& event) const {
-        char head[64];
-        const double t = time_ ? time_->unscaledTime() : 0.0;
-        const long long frame = time_ ? static_cast<long long>(time_->frameCount()) : 0;
-        std::snprintf(head, sizeof head, "{\"t\":%.3f,\"frame\":%lld", t, frame);
-        std::string body = event.dump(-1, ' ', false, Json::error_handler_t::replace);
-        return std::string(head) + (body.size() > 2 ? "," + body.substr(1) : "}");
-    }
-    void Emit(const Json& event) {
-        last_ = Format(event);
-        std::fputs(last_.c_str(), out_);
-        std::fputc('\n', out_);
-    }
-    const std::string& last() const { return last_; }
-
-private:
-    std::FILE* out_;
-    const engine::Time* time_ = nullptr;
-    std::string last_;
-};
-
-// Finds objects by name (hidden ones too) and components by type name, for script actions.
-class SimLookup final : public engine::FieldResolver {
-public:
-    explicit SimLookup(engine::World& world) : world_(world) {}
-    engine::GameObject* FindObject(std::string_view name) const override {
-        engine::GameObject* found = nullptr;
-        world_.ForEachObject([&](engine::GameObject& o) {
-            if (!found && !o.isDormant() && !o.isDestroying() && o.name() == name) found = &o;
-        });
-        return found;
-    }
-    engine::Component* FindComponent(std::string_view) const override { return nullptr; }
-    std::shared_ptr<const void> FindAsset(std::string_view path, std::type_index type,
-                                          std::string& error) const override {
-        return engine::AssetStore::Global().Load(path, type, error);
-    }
-    // The first live component of that type (on the named object, when a name is given).
-    engine::Component* FindTyped(const std::string& type, const std::string& objectName) const {
-        engine::Component* found = nullptr;
-        world_.ForEachObject([&](engine::GameObject& o) {
-            if (found || o.isDormant() || o.isDestroying()) return;
-            if (!objectName.empty() && o.name() != objectName) return;
-            for (std::size_t i = 0; i < o.componentCount() && !found; ++i) {
-                engine::Component& c = o.GetComponentAt(i);
-                if (!c.isDestroying() && c.TypeName() == type) found = &c;
-            }
-        });
-        return found;
-    }
-
-private:
-    engine::World& world_;
-};
 
 class Sim {
 public:

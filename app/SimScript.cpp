@@ -1,0 +1,56 @@
+#include "app/SimScript.h"
+
+#include <algorithm>
+
+#include "engine/content/Assets.h"
+
+namespace snaprope {
+
+bool ReadJsonFile(const std::string& path, const char* what, Json& out, std::string& error) {
+    std::string text;
+    if (!engine::AssetStore::ReadFile(path, text, error)) return false;
+    out = Json::parse(text, nullptr, false);
+    if (out.is_discarded()) {
+        error = std::string(what) + " '" + path + "' is not valid JSON";
+        return false;
+    }
+    return true;
+}
+
+bool ReadScript(const std::string& path, std::vector<ScriptAction>& out, std::string& error) {
+    std::string text;
+    if (!engine::AssetStore::ReadFile(path, text, error)) return false;
+    static const std::vector<std::string> KNOWN = {"pointer_down", "pointer_move", "pointer_up", "click", "call",
+                                                    "set", "inspect", "object", "ad", "time_scale"};
+    std::size_t start = 0;
+    int line = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string row = text.substr(start, end - start);
+        start = end + 1;
+        ++line;
+        if (row.find_first_not_of(" \t\r") == std::string::npos) continue;
+        const std::string at = path + ":" + std::to_string(line) + ": ";
+        Json j = Json::parse(row, nullptr, false);
+        if (j.is_discarded() || !j.is_object()) {
+            error = at + "not a JSON object";
+            return false;
+        }
+        if (!j.contains("t") || !j["t"].is_number() || j["t"].get<double>() < 0) {
+            error = at + "needs \"t\", a time in seconds >= 0";
+            return false;
+        }
+        if (!j.contains("do") || !j["do"].is_string() ||
+            std::find(KNOWN.begin(), KNOWN.end(), j["do"].get<std::string>()) == KNOWN.end()) {
+            error = at + "\"do\" must be one of pointer_down, pointer_move, pointer_up, click, call, set, "
+                         "inspect, object, ad, time_scale";
+            return false;
+        }
+        out.push_back({j["t"].get<double>(), j["do"].get<std::string>(), j, line});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ScriptAction& a, const ScriptAction& b) { return a.t < b.t; });
+    return true;
+}
+
+}  // namespace snaprope
