@@ -16,6 +16,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "tests/game/GameTestSupport.h"
 #include "game/core/Constant.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
@@ -25,16 +26,11 @@
 #include "game/ui/UIEndGame.h"
 
 using namespace game;
+using gametest::Must;
 
 namespace {
 
 constexpr double DT = 0.02;
-
-template <class T>
-T& Must(T* p, const std::string& what) {
-    if (!p) throw std::runtime_error("missing: " + what);
-    return *p;
-}
 
 std::shared_ptr<ItemData> Item(int id, bool unlocked, TypeItemShop type) {
     auto item = std::make_shared<ItemData>();
@@ -82,12 +78,7 @@ struct EndGameRig {
 
     // `lockedSkins` of the three skins are locked (the last ones); skin 0 is always owned.
     EndGameRig(int level, int money, int lockedSkins) {
-        static const bool registered = [] {
-            engine::RegisterEngineComponents();
-            RegisterGameComponents();
-            return true;
-        }();
-        (void)registered;
+        gametest::RegisterAllComponents();
         engine::Log::SetQuiet(true);
         engine::Prefs::Install(&store);
         engine::GameObject& managers = world.CreateObject("Managers");

@@ -16,6 +16,7 @@
 #include "engine/scene/World.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/ui/Text.h"
+#include "tests/game/GameTestSupport.h"
 #include "game/core/Constant.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
@@ -26,16 +27,11 @@
 #include "game/ui/ScreenWidgets.h"
 
 using namespace game;
+using gametest::Must;
 
 namespace {
 
 constexpr double DT = 0.02;
-
-template <class T>
-T& Must(T* p, const std::string& what) {
-    if (!p) throw std::runtime_error("missing: " + what);
-    return *p;
-}
 
 // One run: an in-memory store, the run-long managers kept alive, scenes built by code.
 struct ScreenRig {
@@ -46,12 +42,7 @@ struct ScreenRig {
     int activations = 0;
 
     ScreenRig(int level, int round) {
-        static const bool registered = [] {
-            engine::RegisterEngineComponents();
-            RegisterGameComponents();
-            return true;
-        }();
-        (void)registered;
+        gametest::RegisterAllComponents();
         engine::Log::SetQuiet(true);
         engine::Prefs::Install(&store);
         engine::AnalyticsSink::Global().Clear();

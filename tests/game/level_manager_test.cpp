@@ -18,6 +18,7 @@
 #include "engine/scene/World.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/ui/Text.h"
+#include "tests/game/GameTestSupport.h"
 #include "game/core/Constant.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
@@ -28,18 +29,13 @@
 #include "game/ui/GUIManager.h"
 
 using namespace game;
+using gametest::Must;
 
 namespace {
 
 constexpr double DT = 0.02;
 
 // The object a case needs; a missing one fails the case instead of crashing the binary.
-template <class T>
-T& Must(T* p, const std::string& what) {
-    if (!p) throw std::runtime_error("missing: " + what);
-    return *p;
-}
-
 // A mission kind that notes when play start activates it, and what the start event saw.
 std::vector<std::string> g_journal;
 class JournalItem : public MissionItem {

@@ -20,12 +20,14 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
+#include "tests/game/GameTestSupport.h"
 #include "game/core/Constant.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
 #include "game/ui/MenuWidgets.h"
 
 using namespace game;
+using gametest::Must;
 
 namespace {
 
@@ -33,12 +35,6 @@ constexpr double DT = 0.02;
 
 std::string SourceAssets() {
     return (std::filesystem::path(__FILE__).parent_path() / "../../assets").lexically_normal().string();
-}
-
-template <class T>
-T& Must(T* p, const std::string& what) {
-    if (!p) throw std::runtime_error("missing: " + what);
-    return *p;
 }
 
 // One run: an in-memory store, the shipped build settings, the game manager kept alive and
@@ -51,12 +47,7 @@ struct MenuRig {
     std::function<void(engine::World&)> menu;  // what the "Menu" scene holds on its next load
 
     MenuRig() {
-        static const bool registered = [] {
-            engine::RegisterEngineComponents();
-            RegisterGameComponents();
-            return true;
-        }();
-        (void)registered;
+        gametest::RegisterAllComponents();
         engine::Log::SetQuiet(true);
         engine::Prefs::Install(&store);
         engine::SetOpenAddressHeadless(true);
