@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/render/Material.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentType.h"
 
@@ -23,13 +24,23 @@ const char* ToString(PrimitiveMesh mesh);
 
 class MeshRenderer : public Component {
 public:
-    static void DeclareType(ComponentType& t) { t.SetName("MeshRenderer"); }
+    static void DeclareType(ComponentType& t) {
+        t.SetName("MeshRenderer");
+        t.AddField("mesh", &MeshRenderer::primitive_);  // 1 box, 2 sphere, 3 capsule, 4 cylinder, 5 plane, 6 quad
+        t.AddField("color", &MeshRenderer::color_);
+    }
+    // The colour it is drawn in: its material's, or the authored colour when it has none.
+    Color drawColor() const { return material_ ? material_->color() : color_; }
 
     MeshRenderer() = default;
     explicit MeshRenderer(PrimitiveMesh primitive, std::shared_ptr<Material> material = nullptr)
         : primitive_(primitive), material_(std::move(material)) {}
     MeshRenderer(const MeshRenderer& other)
-        : Component(other), primitive_(other.primitive_), meshName_(other.meshName_), material_(other.material_) {}
+        : Component(other),
+          primitive_(other.primitive_),
+          meshName_(other.meshName_),
+          material_(other.material_),
+          color_(other.color_) {}
 
     // A primitive, or (when the primitive is None) a mesh asset by name.
     PrimitiveMesh primitive() const { return primitive_; }
@@ -56,6 +67,7 @@ private:
     PrimitiveMesh primitive_ = PrimitiveMesh::None;
     std::string meshName_;
     std::shared_ptr<Material> material_;
+    Color color_{1.0f, 1.0f, 1.0f, 1.0f};
     bool ownsCopy_ = false;
 };
 

@@ -1,0 +1,417 @@
+#include "app/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameSetup.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/base/OpenAddress.h"
+#include "engine/base/Random.h"
+#include "engine/input/Pointer.h"
+#include "engine/prefs/DataDir.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/gl/SceneRenderer.h"
+#include "engine/scene/World.h"
+#include "engine/sdk/AdNetwork.h"
+#include "engine/sdk/Analytics.h"
+#include "engine/sdk/Attribution.h"
+#include "engine/sdk/RemoteConfig.h"
+#include "engine/time/Clock.h"
+#include "engine/time/DeviceClock.h"
+
+#if defined(SNAPROPE_UI_RENDERER_BUILT) && __has_include("engine/render/gl/UiRenderer.h")
+#include "engine/render/gl/UiRenderer.h"
+#define SNAPROPE_HAVE_UI_RENDERER 1
+#endif
+#if defined(SNAPROPE_SDL_MIXER_BUILT) && __has_include("engine/audio/sdl/SdlMixerBackend.h")
+#include "engine/audio/sdl/SdlMixerBackend.h"
+#define SNAPROPE_HAVE_SDL_MIXER 1
+#endif
+
+namespace snaprope {
+
+namespace {
+
+constexpr int DEFAULT_WIDTH = 540;
+constexpr int DEFAULT_HEIGHT = 1170;
+constexpr int DEFAULT_SCREENSHOT_FRAMES = 30;
+constexpr int FALLBACK_FRAME_RATE = 60;  // when the game sets no target
+
+struct WindowOptions {
+    int width = DEFAULT_WIDTH;
+    int height = DEFAULT_HEIGHT;
+    std::string dataDir;
+    std::string assetsDir;
+    std::string start;
+    std::string screenshot;
+    int frames = DEFAULT_SCREENSHOT_FRAMES;
+    bool showcase = false;
+};
+
+int Fail(const std::string& message, int code = 2) {
+    std::fprintf(stderr, "snaprope: %s\n", message.c_str());
+    return code;
+}
+
+bool ParseSize(const char* text, int& w, int& h) {
+    char* end = nullptr;
+    const long a = std::strtol(text, &end, 10);
+    if (end == text || (*end != 'x' && *end != 'X')) return false;
+    const char* second = end + 1;
+    const long b = std::strtol(second, &end, 10);
+    if (end == second || *end != '\0' || a < 1 || b < 1 || a > 16384 || b > 16384) return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+std::string ParseOptions(int argc, char** argv, WindowOptions& o) {
+    for (int i = 0; i < argc; ++i) {
+        const std::string opt = argv[i];
+        if (opt == "--showcase") {
+            o.showcase = true;
+            continue;
+        }
+        if (i + 1 >= argc) return opt + " needs a value";
+        const char* value = argv[++i];
+        if (opt == "--window") {
+            if (!ParseSize(value, o.width, o.height)) return "--window takes WIDTHxHEIGHT in pixels, e.g. 540x1170";
+        } else if (opt == "--data-dir") {
+            o.dataDir = value;
+        } else if (opt == "--assets") {
+            o.assetsDir = value;
+        } else if (opt == "--start") {
+            o.start = value;
+        } else if (opt == "--screenshot") {
+            o.screenshot = value;
+        } else if (opt == "--frames") {
+            char* end = nullptr;
+            const long n = std::strtol(value, &end, 10);
+            if (end == value || *end != '\0' || n < 1 || n > 100000) return "--frames takes a whole number from 1 to 100000";
+            o.frames = static_cast<int>(n);
+        } else {
+            return "unknown option '" + opt + "'";
+        }
+    }
+    return "";
+}
+
+// A few lit primitives on a ground and a rope, in front of where scenes put their camera.
+void AddShowcase(engine::World& world) {
+    engine::GameObject& root = world.CreateObject("Showcase");
+    world.MarkKeepAlive(root);
+    const auto add = [&](const char* name, engine::PrimitiveMesh mesh, engine::Vec3 at, engine::Vec3 scale,
+                         engine::Color color) -> engine::GameObject& {
+        engine::GameObject& o = world.CreateObject(name, &root.transform());
+        o.transform().SetPosition(at);
+        o.transform().SetLocalScale(scale);
+        auto material = engine::Material::Make(name);
+        material->SetColor(color);
+        o.AddComponent<engine::MeshRenderer>(mesh, material);
+        return o;
+    };
+    add("Ground", engine::PrimitiveMesh::Plane, {0, 0, 6}, {3, 1, 3}, {0.45f, 0.72f, 0.38f, 1});
+    add("Crate", engine::PrimitiveMesh::Box, {-1.6f, 0.5f, 4}, {1, 1, 1}, {0.86f, 0.55f, 0.27f, 1});
+    add("Ball", engine::PrimitiveMesh::Sphere, {1.5f, 0.6f, 3.5f}, {1.2f, 1.2f, 1.2f}, {0.92f, 0.3f, 0.32f, 1});
+    add("Hero", engine::PrimitiveMesh::Capsule, {0, 1, 2}, {0.6f, 0.5f, 0.6f}, {0.25f, 0.45f, 0.95f, 1});
+    add("Pillar", engine::PrimitiveMesh::Cylinder, {0.5f, 2, 9}, {1, 2, 1}, {0.85f, 0.85f, 0.9f, 1});
+    engine::GameObject& rope = world.CreateObject("Rope", &root.transform());
+    auto& line = rope.AddComponent<engine::LineRenderer>();
+    std::vector<engine::Vec3> points;
+    const engine::Vec3 from{0.15f, 1.3f, 2}, to{0.5f, 6.5f, 9};
+    for (int k = 0; k <= 16; ++k) {
+        const float t = static_cast<float>(k) / 16.0f;
+        engine::Vec3 p = from + (to - from) * t;
+        p.y -= 0.8f * 4.0f * t * (1.0f - t);  // a little slack
+        points.push_back(p);
+    }
+    line.SetPositions(points);
+    line.SetWidth(0.09f, 0.06f);
+    line.SetColor({1.0f, 0.95f, 0.35f, 1});
+}
+
+bool WriteScreenshot(const std::string& path, int width, int height) {
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL rows go bottom-up, PNG rows top-down.
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<unsigned char> flipped(pixels.size());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&flipped[static_cast<std::size_t>(y) * row], &pixels[static_cast<std::size_t>(height - 1 - y) * row], row);
+    for (std::size_t k = 3; k < flipped.size(); k += 4) flipped[k] = 255;  // the screen is opaque
+    return stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(row)) != 0;
+}
+
+#ifdef SNAPROPE_HAVE_UI_RENDERER
+std::string FindFont(const std::string& assetsDir) {
+    std::error_code ec;
+    const std::filesystem::path fonts = std::filesystem::path(assetsDir) / "fonts";
+    if (std::filesystem::is_directory(fonts, ec))
+        for (const auto& entry : std::filesystem::directory_iterator(fonts, ec))
+            if (entry.path().extension() == ".ttf") return entry.path().string();
+    return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+#endif
+
+// Finger ids from SDL are arbitrary 64-bit numbers; the pointer wants small ones (0 is the
+// mouse).
+class Fingers {
+public:
+    int Id(SDL_FingerID id) {
+        auto it = ids_.find(id);
+        if (it != ids_.end()) return it->second;
+        const int n = next_++;
+        ids_.emplace(id, n);
+        return n;
+    }
+    void Lift(SDL_FingerID id) {
+        ids_.erase(id);
+        if (ids_.empty()) next_ = 1;
+    }
+
+private:
+    std::map<SDL_FingerID, int> ids_;
+    int next_ = 1;
+};
+
+class Window {
+public:
+    explicit Window(const WindowOptions& options) : options_(options) {}
+    ~Window() {
+        renderer_.reset();
+#ifdef SNAPROPE_HAVE_UI_RENDERER
+        ui_.reset();
+#endif
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens the window and the GL context. False with `error`.
+    bool Open(std::string& error) {
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers come as touch events only
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Error(error, "SDL video does not start");
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        window_ = SDL_CreateWindow("Snaprope", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                                   options_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) return Error(error, "cannot open the window");
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) return Error(error, "cannot make an OpenGL 3.3 core context");
+        // Vsync where there is one; a screenshot run renders as fast as it can.
+        SDL_GL_SetSwapInterval(options_.screenshot.empty() ? 1 : 0);
+        renderer_ = std::make_unique<engine::SceneRenderer>();
+        if (!renderer_->Init(error)) return false;
+        return true;
+    }
+
+    // The drawable size in pixels (equal to the window size unless the display scales).
+    void DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+
+    // Feeds this frame's events to the pointer; false when the player quits.
+    bool Pump(engine::Pointer& pointer) {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        DrawableSize(dw, dh);
+        const float sx = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
+        const float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f;
+        // Window points (origin top-left) to screen pixels (origin bottom-left).
+        const auto mouse = [&](int x, int y) {
+            return engine::Vec2{static_cast<float>(x) * sx, static_cast<float>(dh) - static_cast<float>(y) * sy};
+        };
+        const auto touch = [&](float x, float y) {
+            return engine::Vec2{x * static_cast<float>(dw), (1.0f - y) * static_cast<float>(dh)};
+        };
+        SDL_Event e;
+        bool running = true;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: running = false; break;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) running = false;
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                        pointer.Down(mouse(e.button.x, e.button.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                        pointer.Up(mouse(e.button.x, e.button.y));
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which != SDL_TOUCH_MOUSEID) pointer.Move(mouse(e.motion.x, e.motion.y));
+                    break;
+                case SDL_FINGERDOWN: pointer.Down(touch(e.tfinger.x, e.tfinger.y), fingers_.Id(e.tfinger.fingerId)); break;
+                case SDL_FINGERMOTION: pointer.Move(touch(e.tfinger.x, e.tfinger.y), fingers_.Id(e.tfinger.fingerId)); break;
+                case SDL_FINGERUP:
+                    pointer.Up(touch(e.tfinger.x, e.tfinger.y), fingers_.Id(e.tfinger.fingerId));
+                    fingers_.Lift(e.tfinger.fingerId);
+                    break;
+                case SDL_APP_WILLENTERBACKGROUND: engine::Prefs::Save(); break;
+                default: break;
+            }
+        }
+        pointer.SetScreenSize(static_cast<float>(dw), static_cast<float>(dh));
+        return running;
+    }
+
+    void Draw(engine::World& world, int width, int height) {
+        renderer_->Draw(world, width, height);
+#ifdef SNAPROPE_HAVE_UI_RENDERER
+        if (ui_) ui_->Draw(world, width, height);
+#endif
+    }
+
+    void StartUi([[maybe_unused]] const std::string& assetsDir) {
+#ifdef SNAPROPE_HAVE_UI_RENDERER
+        ui_ = std::make_unique<engine::UiRenderer>();
+        std::string error;
+        if (!ui_->Init(FindFont(assetsDir), error)) {
+            engine::Log::Error("window", "no UI drawing: " + error);
+            ui_.reset();
+        }
+#endif
+    }
+
+    void Present() { SDL_GL_SwapWindow(window_); }
+
+private:
+    static bool Error(std::string& error, const std::string& what) {
+        error = what + ": " + SDL_GetError();
+        return false;
+    }
+
+    const WindowOptions& options_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::unique_ptr<engine::SceneRenderer> renderer_;
+#ifdef SNAPROPE_HAVE_UI_RENDERER
+    std::unique_ptr<engine::UiRenderer> ui_;
+#endif
+    Fingers fingers_;
+};
+
+}  // namespace
+
+bool WindowAvailable() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(x11 && *x11) && !(wayland && *wayland)) return false;
+    const bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
+    SDL_Quit();
+    return ok;
+}
+
+int RunWindow(int argc, char** argv) {
+    WindowOptions options;
+    if (std::string e = ParseOptions(argc, argv, options); !e.empty()) return Fail(e);
+
+    std::string dataDir;
+    try {
+        dataDir = engine::ResolveDataDir(options.dataDir);
+    } catch (const std::exception& ex) {
+        return Fail(ex.what());
+    }
+    engine::Log::SetFile(dataDir + "/snaprope.log");
+    engine::AnalyticsSink::Global().SetFile(dataDir + "/analytics.jsonl");
+    engine::AttributionSink::Global().SetFile(dataDir + "/attribution.jsonl");
+    std::string error;
+    engine::AdNetwork::Global().Reset();
+    engine::RemoteConfig::Global().Reset();
+    if (!engine::AdNetwork::Global().Configure(nlohmann::json::object(), error)) return Fail(error);
+    if (!engine::RemoteConfig::Global().Configure(nlohmann::json::object(), error)) return Fail(error);
+    engine::SetOpenAddressHeadless(false);
+    engine::Random::Global().Seed(engine::Random::DEFAULT_SEED);
+    engine::DeviceClock::StartAtSystemTime();
+
+    engine::PrefsStore store = engine::PrefsStore::Open(dataDir + "/" + std::string(engine::PREFS_FILE_NAME));
+    engine::Prefs::Install(&store);
+    struct Uninstall {
+        ~Uninstall() { engine::Prefs::Install(nullptr); }
+    } uninstall;
+
+    std::shared_ptr<engine::FileSceneSource> scenes;
+    const std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
+    if (!SetUpContent(assets, scenes, error)) return Fail(error);
+    if (!options.start.empty() && !scenes->Has(options.start))
+        return Fail("--start scene '" + options.start + "' is not in the scene list");
+
+    Window window(options);
+    if (!window.Open(error)) return Fail(error, 1);
+
+    int code = 0;
+    {
+        engine::World world;
+#ifdef SNAPROPE_HAVE_SDL_MIXER
+        world.Service<engine::Audio>().SetBackend(std::make_unique<engine::SdlMixerBackend>());
+#endif
+        window.StartUi(assets);
+        engine::Pointer& pointer = world.Service<engine::Pointer>();
+        int width = 0, height = 0;
+        window.DrawableSize(width, height);
+        pointer.SetScreenSize(static_cast<float>(width), static_cast<float>(height));
+
+        engine::SceneManager& sm = world.scenes();
+        sm.SetSceneList(scenes->names());
+        sm.AddSource(scenes);
+        if (options.showcase) AddShowcase(world);
+        const std::string start = options.start.empty() ? scenes->names().front() : options.start;
+        if (!sm.LoadScene(start)) return Fail("cannot load scene '" + start + "'", 1);
+
+        // A screenshot run steps exactly one frame of the target rate at a time, so the same
+        // frame count shows the same moment whatever the machine's speed.
+        const bool screenshot = !options.screenshot.empty();
+        std::unique_ptr<engine::Clock> clock;
+        if (screenshot)
+            clock = std::make_unique<engine::SteppedClock>();
+        else
+            clock = std::make_unique<engine::RealClock>();
+        for (int frame = 0;; ++frame) {
+            if (!window.Pump(pointer)) break;
+            const int target = world.time().targetFrameRate();
+            world.Tick(clock->NextFrame(target > 0 ? target : FALLBACK_FRAME_RATE));
+            window.DrawableSize(width, height);
+            window.Draw(world, width, height);
+            if (screenshot && frame + 1 >= options.frames) {
+                if (!WriteScreenshot(options.screenshot, width, height)) {
+                    code = Fail("cannot write the screenshot '" + options.screenshot + "'", 1);
+                } else {
+                    std::fprintf(stderr, "snaprope: wrote %s (%dx%d)\n", options.screenshot.c_str(), width, height);
+                }
+                break;
+            }
+            window.Present();
+        }
+        // A normal quit: the store is flushed before anything goes away.
+        store.Save();
+    }
+    return code;
+}
+
+}  // namespace snaprope

@@ -1,0 +1,623 @@
+#include "engine/render/gl/SceneRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <numbers>
+#include <tuple>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float PI = std::numbers::pi_v<float>;
+
+const char* const LIT_VS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMat * aNormal;
+    gl_Position = uViewProj * world;
+}
+)";
+
+// Half-Lambert: the lit side wraps round to the back, so nothing goes pitch black; a sky /
+// ground ambient and a faint rim keep shapes readable on a small screen.
+const char* const LIT_FS = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uEye;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float wrap = dot(n, uToLight) * 0.5 + 0.5;
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 toEye = normalize(uEye - vWorld);
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.15;
+    vec3 lit = uColor.rgb * (ambient + uLightColor * wrap * wrap) + rim;
+    fragColor = vec4(lit, uColor.a);
+}
+)";
+
+// One triangle over the whole screen; each pixel's view ray picks the gradient.
+const char* const SKY_VS = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 0.999, 1.0);
+}
+)";
+
+const char* const SKY_FS = R"(#version 330 core
+in vec2 vNdc;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+uniform vec2 uTanHalf;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uBelow;
+out vec4 fragColor;
+void main() {
+    vec3 dir = normalize(uForward + uRight * vNdc.x * uTanHalf.x + uUp * vNdc.y * uTanHalf.y);
+    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uZenith, pow(dir.y, 0.6)) : mix(uHorizon, uBelow, min(-dir.y * 4.0, 1.0));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// Unlit geometry: ribbons (uMode 0) and soft shadow discs (uMode 1, aAux = disc coordinates).
+const char* const FLAT_VS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aAux;
+uniform mat4 uViewProj;
+out vec2 vAux;
+void main() {
+    vAux = aAux;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* const FLAT_FS = R"(#version 330 core
+in vec2 vAux;
+uniform vec4 uColor;
+uniform int uMode;
+out vec4 fragColor;
+void main() {
+    if (uMode == 1) {
+        float d = length(vAux);
+        float a = 1.0 - smoothstep(0.25, 1.0, d);
+        fragColor = vec4(uColor.rgb, uColor.a * a);
+    } else {
+        // A darker core down the ribbon's middle gives the rope some roundness.
+        float across = abs(vAux.y);
+        fragColor = vec4(uColor.rgb * (1.0 - 0.35 * across * across), uColor.a);
+    }
+}
+)";
+
+GLuint Compile(GLenum kind, const char* source, std::string& error) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("shader does not compile: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& error) {
+    const GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glLinkProgram(program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        error = std::string("shader program does not link: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+GLint U(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+void SetVec3(GLuint program, const char* name, Vec3 v) { glUniform3f(U(program, name), v.x, v.y, v.z); }
+Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes)); }
+
+// --- primitive meshes: position + normal, indexed triangles -----------------------------
+
+struct MeshData {
+    std::vector<float> v;
+    std::vector<std::uint32_t> i;
+    void Vertex(Vec3 p, Vec3 n) { v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z}); }
+    std::uint32_t count() const { return static_cast<std::uint32_t>(v.size() / 6); }
+    void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) { i.insert(i.end(), {a, b, c, a, c, d}); }
+};
+
+MeshData Box() {
+    MeshData m;
+    const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vec3& n : normals) {
+        // Two axes across the face.
+        const Vec3 a = std::abs(n.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
+        const Vec3 b = glm::cross(n, a);
+        const std::uint32_t base = m.count();
+        m.Vertex(0.5f * (n - a - b), n);
+        m.Vertex(0.5f * (n + a - b), n);
+        m.Vertex(0.5f * (n + a + b), n);
+        m.Vertex(0.5f * (n - a + b), n);
+        m.Quad(base, base + 1, base + 2, base + 3);
+    }
+    return m;
+}
+
+// A sphere of radius 0.5; with `stretch` > 0 its two halves move apart by that much each way
+// and a band joins them: a capsule.
+MeshData RoundBody(float stretch) {
+    MeshData m;
+    constexpr int slices = 28, stacks = 18;  // stacks even: the equator is a ring of its own
+    for (int s = 0; s <= stacks; ++s) {
+        const float phi = PI * static_cast<float>(s) / stacks;  // 0 at the top
+        const float y = 0.5f * std::cos(phi), r = 0.5f * std::sin(phi);
+        const int copies = (stretch > 0.0f && s == stacks / 2) ? 2 : 1;
+        for (int c = 0; c < copies; ++c) {
+            const float shift = stretch > 0.0f ? ((s < stacks / 2 || (s == stacks / 2 && c == 0)) ? stretch : -stretch) : 0.0f;
+            for (int k = 0; k <= slices; ++k) {
+                const float theta = 2.0f * PI * static_cast<float>(k) / slices;
+                const Vec3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+                m.Vertex({r * std::cos(theta), y + shift, r * std::sin(theta)}, n);
+            }
+        }
+    }
+    const std::uint32_t rings = m.count() / (slices + 1);
+    for (std::uint32_t ring = 0; ring + 1 < rings; ++ring)
+        for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(slices); ++k) {
+            const std::uint32_t a = ring * (slices + 1) + k, b = a + slices + 1;
+            m.Quad(a, a + 1, b + 1, b);
+        }
+    return m;
+}
+
+MeshData Cylinder() {
+    MeshData m;
+    constexpr int slices = 28;
+    for (int k = 0; k <= slices; ++k) {
+        const float theta = 2.0f * PI * static_cast<float>(k) / slices;
+        const Vec3 n{std::cos(theta), 0.0f, std::sin(theta)};
+        m.Vertex({0.5f * n.x, 1.0f, 0.5f * n.z}, n);
+        m.Vertex({0.5f * n.x, -1.0f, 0.5f * n.z}, n);
+    }
+    for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(slices); ++k) m.Quad(2 * k, 2 * k + 2, 2 * k + 3, 2 * k + 1);
+    for (float side : {1.0f, -1.0f}) {
+        const Vec3 n{0.0f, side, 0.0f};
+        const std::uint32_t centre = m.count();
+        m.Vertex({0.0f, side, 0.0f}, n);
+        for (int k = 0; k <= slices; ++k) {
+            const float theta = 2.0f * PI * static_cast<float>(k) / slices;
+            m.Vertex({0.5f * std::cos(theta), side, 0.5f * std::sin(theta)}, n);
+        }
+        for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(slices); ++k)
+            m.i.insert(m.i.end(), {centre, centre + 1 + k, centre + 2 + k});
+    }
+    return m;
+}
+
+// A flat square of side `size` facing `normal` (the Plane lies on XZ, the Quad on XY).
+MeshData Flat(float size, Vec3 normal, Vec3 a, Vec3 b) {
+    MeshData m;
+    const float h = size * 0.5f;
+    m.Vertex(-h * a - h * b, normal);
+    m.Vertex(h * a - h * b, normal);
+    m.Vertex(h * a + h * b, normal);
+    m.Vertex(-h * a + h * b, normal);
+    m.Quad(0, 1, 2, 3);
+    return m;
+}
+
+Mat4 ViewMatrix(Vec3 eye, Vec3 right, Vec3 up, Vec3 forward) {
+    Mat4 v(1.0f);
+    v[0][0] = right.x, v[1][0] = right.y, v[2][0] = right.z;
+    v[0][1] = up.x, v[1][1] = up.y, v[2][1] = up.z;
+    v[0][2] = forward.x, v[1][2] = forward.y, v[2][2] = forward.z;
+    v[3][0] = -glm::dot(right, eye);
+    v[3][1] = -glm::dot(up, eye);
+    v[3][2] = -glm::dot(forward, eye);
+    return v;
+}
+
+// Left-handed perspective: view-space z in [near, far] (in front of the eye) maps to depth
+// -1..1.
+Mat4 Projection(float fovYDegrees, float aspect, float nearPlane, float farPlane) {
+    const float f = 1.0f / std::tan(glm::radians(fovYDegrees) * 0.5f);
+    Mat4 p(0.0f);
+    p[0][0] = f / aspect;
+    p[1][1] = f;
+    p[2][2] = (farPlane + nearPlane) / (farPlane - nearPlane);
+    p[2][3] = 1.0f;
+    p[3][2] = -2.0f * farPlane * nearPlane / (farPlane - nearPlane);
+    return p;
+}
+
+Vec3 Brighter(Vec3 c, float towardsWhite) { return c + (Vec3(1.0f) - c) * towardsWhite; }
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+    if (!ready_) return;
+    for (Mesh& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &dynamicVao_);
+    glDeleteBuffers(1, &dynamicVbo_);
+    glDeleteProgram(litProgram_);
+    glDeleteProgram(skyProgram_);
+    glDeleteProgram(flatProgram_);
+}
+
+void SceneRenderer::Upload(Mesh& mesh, const std::vector<float>& vertices, const std::vector<std::uint32_t>& indices) {
+    glGenVertexArrays(1, &mesh.vao);
+    glGenBuffers(1, &mesh.vbo);
+    glGenBuffers(1, &mesh.ebo);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), Offset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), Offset(3 * sizeof(float)));
+    glBindVertexArray(0);
+    mesh.indexCount = static_cast<int>(indices.size());
+}
+
+bool SceneRenderer::Init(std::string& error) {
+    if (ready_) return true;
+    litProgram_ = Link(LIT_VS, LIT_FS, error);
+    if (!litProgram_) return false;
+    skyProgram_ = Link(SKY_VS, SKY_FS, error);
+    if (!skyProgram_) return false;
+    flatProgram_ = Link(FLAT_VS, FLAT_FS, error);
+    if (!flatProgram_) return false;
+
+    meshes_.resize(static_cast<std::size_t>(PrimitiveMesh::Quad) + 1);
+    const auto make = [this](PrimitiveMesh kind, const MeshData& data, Vec3 halfExtents) {
+        Mesh& mesh = meshes_[static_cast<std::size_t>(kind)];
+        Upload(mesh, data.v, data.i);
+        mesh.halfExtents = halfExtents;
+    };
+    make(PrimitiveMesh::Box, Box(), Vec3(0.5f));
+    make(PrimitiveMesh::Sphere, RoundBody(0.0f), Vec3(0.5f));
+    make(PrimitiveMesh::Capsule, RoundBody(0.5f), Vec3(0.5f, 1.0f, 0.5f));
+    make(PrimitiveMesh::Cylinder, Cylinder(), Vec3(0.5f, 1.0f, 0.5f));
+    make(PrimitiveMesh::Plane, Flat(10.0f, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}), Vec3(5.0f, 0.0f, 5.0f));
+    make(PrimitiveMesh::Quad, Flat(1.0f, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}), Vec3(0.5f, 0.5f, 0.0f));
+
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &dynamicVao_);
+    glGenBuffers(1, &dynamicVbo_);
+    glBindVertexArray(dynamicVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), Offset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), Offset(3 * sizeof(float)));
+    glBindVertexArray(0);
+    ready_ = true;
+    return true;
+}
+
+std::vector<Vec3> SceneRenderer::BuildRibbon(const std::vector<Vec3>& points, Vec3 eye, float startWidth,
+                                             float endWidth) {
+    // Repeated points carry no direction: drop them.
+    std::vector<Vec3> p;
+    for (const Vec3& q : points)
+        if (p.empty() || glm::length(q - p.back()) > 1e-5f) p.push_back(q);
+    std::vector<Vec3> out;
+    if (p.size() < 2) return out;
+    float total = 0.0f;
+    for (std::size_t k = 1; k < p.size(); ++k) total += glm::length(p[k] - p[k - 1]);
+    float along = 0.0f;
+    Vec3 lastSide{0.0f};
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        if (k > 0) along += glm::length(p[k] - p[k - 1]);
+        const Vec3 tangent = SafeNormalize(p[std::min(k + 1, p.size() - 1)] - p[k > 0 ? k - 1 : 0]);
+        Vec3 side = SafeNormalize(glm::cross(tangent, eye - p[k]));
+        if (glm::length(side) < 0.5f) side = lastSide;  // looking straight down the line
+        if (glm::length(lastSide) > 0.5f && glm::dot(side, lastSide) < 0.0f) side = -side;  // no twists
+        lastSide = side;
+        const float width = startWidth + (endWidth - startWidth) * (total > 0.0f ? along / total : 0.0f);
+        out.push_back(p[k] + side * (width * 0.5f));
+        out.push_back(p[k] - side * (width * 0.5f));
+    }
+    return out;
+}
+
+void SceneRenderer::DrawSky(const Camera* camera, Vec3 right, Vec3 up, Vec3 forward, float aspect) {
+    const Color clear = camera ? camera->clearColor() : Color{0.19f, 0.30f, 0.47f, 1.0f};
+    const Vec3 zenith = Rgb(clear);
+    const float fov = camera ? camera->fieldOfView() : Camera::DEFAULT_FIELD_OF_VIEW;
+    const float tanHalf = std::tan(glm::radians(fov) * 0.5f);
+    glUseProgram(skyProgram_);
+    SetVec3(skyProgram_, "uRight", right);
+    SetVec3(skyProgram_, "uUp", up);
+    SetVec3(skyProgram_, "uForward", forward);
+    glUniform2f(U(skyProgram_, "uTanHalf"), tanHalf * aspect, tanHalf);
+    SetVec3(skyProgram_, "uZenith", zenith);
+    SetVec3(skyProgram_, "uHorizon", Brighter(zenith, 0.55f));
+    SetVec3(skyProgram_, "uBelow", Brighter(zenith, 0.3f) * 0.85f);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::Draw(const World& world, int width, int height) {
+    lastMeshDraws_ = 0;
+    lastLineDraws_ = 0;
+    if (!ready_ || width <= 0 || height <= 0) return;
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+
+    Camera* camera = Camera::Main();
+    Vec3 eye{0.0f, 1.0f, -10.0f}, right = vec3::Right, up = vec3::Up, forward = vec3::Forward;
+    if (camera) {
+        const Transform& t = camera->transform();
+        eye = t.position();
+        right = t.right();
+        up = t.up();
+        forward = t.forward();
+    }
+    DrawSky(camera, right, up, forward, aspect);
+
+    const float nearPlane = camera ? camera->nearClipPlane() : Camera::DEFAULT_NEAR;
+    const float farPlane = camera ? camera->farClipPlane() : Camera::DEFAULT_FAR;
+    const float fov = camera ? camera->fieldOfView() : Camera::DEFAULT_FIELD_OF_VIEW;
+    const Mat4 viewProj = Projection(fov, aspect, nearPlane, farPlane) * ViewMatrix(eye, right, up, forward);
+
+    // What there is to draw this frame.
+    struct Item {
+        const Mesh* mesh;
+        Mat4 model;
+        Color color;
+        bool castsShadow;
+        Vec3 position;
+        float footprint;  // radius on the ground
+        float bottom;     // lowest world y, roughly
+    };
+    std::vector<Item> items;
+    std::vector<const LineRenderer*> lines;
+    const DirectionalLight* light = nullptr;
+    float groundY = 0.0f;
+    float groundArea = -1.0f;
+    std::vector<MeshRenderer*> renderers;
+    std::vector<LineRenderer*> lineRenderers;
+    std::vector<DirectionalLight*> lights;
+    world.ForEachObject([&](const GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+        renderers.clear();
+        object.GetComponents<MeshRenderer>(renderers);
+        for (const MeshRenderer* r : renderers) {
+            if (!r->isActiveAndEnabled()) continue;
+            const auto index = static_cast<std::size_t>(r->primitive());
+            if (r->primitive() == PrimitiveMesh::None || index >= meshes_.size()) continue;  // mesh assets: not yet
+            const Transform& t = object.transform();
+            const Mat4 model = t.localToWorldMatrix();
+            const Mesh& mesh = meshes_[index];
+            const Vec3 scale = t.lossyScale();
+            const Color color = r->drawColor();
+            const bool flat = r->primitive() == PrimitiveMesh::Plane || r->primitive() == PrimitiveMesh::Quad;
+            const Vec3 position = t.position();
+            const float footprint = std::max(std::abs(scale.x) * mesh.halfExtents.x, std::abs(scale.z) * mesh.halfExtents.z);
+            items.push_back({&mesh, model, color, !flat, position, footprint,
+                             position.y - std::abs(scale.y) * mesh.halfExtents.y});
+            // The ground is the largest plane in the scene.
+            if (r->primitive() == PrimitiveMesh::Plane) {
+                const float area = std::abs(scale.x * scale.z);
+                if (area > groundArea) {
+                    groundArea = area;
+                    groundY = position.y;
+                }
+            }
+        }
+        lineRenderers.clear();
+        object.GetComponents<LineRenderer>(lineRenderers);
+        for (const LineRenderer* l : lineRenderers)
+            if (l->isActiveAndEnabled() && l->positionCount() >= 2) lines.push_back(l);
+        if (!light) {
+            lights.clear();
+            object.GetComponents<DirectionalLight>(lights);
+            for (const DirectionalLight* d : lights)
+                if (d->isActiveAndEnabled()) {
+                    light = d;
+                    break;
+                }
+        }
+    });
+
+    // Opaque first, transparent after (back to front); opaque grouped by mesh and colour so
+    // the state changes stay few.
+    const auto colorKey = [](const Color& c) { return std::make_tuple(c.r, c.g, c.b, c.a); };
+    std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        const bool at = a.color.a < 0.999f, bt = b.color.a < 0.999f;
+        if (at != bt) return !at;
+        if (at) return glm::dot(a.position - eye, forward) > glm::dot(b.position - eye, forward);
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return colorKey(a.color) < colorKey(b.color);
+    });
+
+    const Vec3 toLight = light ? -SafeNormalize(light->direction()) : SafeNormalize(Vec3(0.3f, 1.0f, -0.5f));
+    const Vec3 lightColor = light ? Rgb(light->color()) * light->intensity() * 0.85f : Vec3(0.8f);
+    const Vec3 sky = Rgb(camera ? camera->clearColor() : Color{0.19f, 0.30f, 0.47f, 1.0f});
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);  // planes and quads show from both sides
+    glUseProgram(litProgram_);
+    glUniformMatrix4fv(U(litProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    SetVec3(litProgram_, "uToLight", toLight);
+    SetVec3(litProgram_, "uLightColor", lightColor);
+    SetVec3(litProgram_, "uSkyAmbient", Brighter(sky, 0.6f) * 0.45f);
+    SetVec3(litProgram_, "uGroundAmbient", Vec3(0.22f, 0.2f, 0.18f));
+    SetVec3(litProgram_, "uEye", eye);
+    const GLint modelLoc = U(litProgram_, "uModel"), normalLoc = U(litProgram_, "uNormalMat"),
+                colorLoc = U(litProgram_, "uColor");
+    const Mesh* boundMesh = nullptr;
+    Color boundColor{-1.0f, -1.0f, -1.0f, -1.0f};
+    bool blending = false;
+    for (const Item& item : items) {
+        if (item.color.a < 0.999f && !blending) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            blending = true;
+        }
+        if (item.mesh != boundMesh) {
+            glBindVertexArray(item.mesh->vao);
+            boundMesh = item.mesh;
+        }
+        if (!(item.color == boundColor)) {
+            glUniform4f(colorLoc, item.color.r, item.color.g, item.color.b, item.color.a);
+            boundColor = item.color;
+        }
+        const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
+        glUniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normalMat));
+        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++lastMeshDraws_;
+    }
+    glDepthMask(GL_TRUE);
+
+    // Unlit passes: contact shadows, then the lines.
+    glUseProgram(flatProgram_);
+    glUniformMatrix4fv(U(flatProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glBindVertexArray(dynamicVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+    std::vector<float> buffer;
+
+    // A soft dark disc on the ground under each solid object, fainter and wider the higher
+    // it floats, nudged away from the light so it reads as cast by it.
+    constexpr float shadowReach = 8.0f;
+    const Vec3 lean = toLight.y > 0.2f ? Vec3(-toLight.x, 0.0f, -toLight.z) / toLight.y : Vec3(0.0f);
+    for (const Item& item : items) {
+        if (!item.castsShadow || item.color.a < 0.05f) continue;
+        const float above = item.bottom - groundY;
+        if (above < -0.05f || above > shadowReach) continue;
+        const float strength = 0.42f * (1.0f - std::max(above, 0.0f) / shadowReach);
+        const float radius = item.footprint * (1.15f + 0.12f * std::max(above, 0.0f));
+        const Vec3 c = Vec3(item.position.x, groundY + 0.012f, item.position.z) + lean * std::clamp(above, 0.0f, 2.0f) * 0.3f;
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int k : order) {
+            buffer.insert(buffer.end(), {c.x + corners[k][0] * radius, c.y, c.z + corners[k][1] * radius, corners[k][0],
+                                         corners[k][1], strength});
+        }
+    }
+    if (!buffer.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -1.0f);
+        glUniform1i(U(flatProgram_, "uMode"), 1);
+        // Each disc carries its own strength: draw disc by disc (six vertices of six floats).
+        std::vector<float> disc;
+        for (std::size_t start = 0; start < buffer.size(); start += 36) {
+            disc.clear();
+            for (std::size_t k = 0; k < 6; ++k) {
+                const float* v = &buffer[start + k * 6];
+                disc.insert(disc.end(), {v[0], v[1], v[2], v[3], v[4]});
+            }
+            glUniform4f(U(flatProgram_, "uColor"), 0.05f, 0.06f, 0.1f, buffer[start + 5]);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(disc.size() * sizeof(float)), disc.data(), GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDepthMask(GL_TRUE);
+    }
+
+    // Lines: ribbons facing the camera, drawn after the solids so depth hides what is behind
+    // them; the rope stays visible against the sky and the ground alike.
+    glUniform1i(U(flatProgram_, "uMode"), 0);
+    for (const LineRenderer* line : lines) {
+        std::vector<Vec3> points = line->positions();
+        if (!line->useWorldSpace()) {
+            const Transform& t = line->transform();
+            for (Vec3& p : points) p = t.TransformPoint(p);
+        }
+        const std::vector<Vec3> strip = BuildRibbon(points, eye, line->startWidth(), line->endWidth());
+        if (strip.empty()) continue;
+        buffer.clear();
+        for (std::size_t k = 0; k < strip.size(); ++k)
+            buffer.insert(buffer.end(), {strip[k].x, strip[k].y, strip[k].z, 0.0f, (k % 2 == 0) ? 1.0f : -1.0f});
+        const Color c = line->color();
+        if (c.a < 0.999f) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        glUniform4f(U(flatProgram_, "uColor"), c.r, c.g, c.b, c.a);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.size() * sizeof(float)), buffer.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(strip.size()));
+        ++lastLineDraws_;
+    }
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+}  // namespace engine

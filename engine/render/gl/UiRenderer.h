@@ -1,0 +1,82 @@
+#pragma once
+// Draws the screen-space UI over the 3D frame with OpenGL 3.3 core: every active canvas's
+// widgets, back to front in the order hits are tested the other way round (see UiLayout.h).
+// Shapes are rounded rectangles, rings and strokes cut by a signed distance in the fragment
+// shader, so edges stay smooth at any size; text comes from a font atlas baked with
+// stb_truetype at a few sizes. Everything of a frame goes into one vertex buffer and one
+// draw call.
+//
+// Init and Draw need the window's GL context current; so does destruction.
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector.h"
+#include "engine/render/gl/UiLayout.h"
+#include "engine/ui/Rect.h"
+
+namespace engine {
+
+class World;
+
+class UiRenderer {
+public:
+    UiRenderer();
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    // Loads the font (a TrueType file) and makes the GL objects. False with `error` on failure.
+    bool Init(const std::string& fontPath, std::string& error);
+    // Draws the UI of `world` into the current framebuffer of width x height pixels. Layout is
+    // in the pointer's screen units (what hit testing uses), stretched over the framebuffer.
+    void Draw(World& world, int width, int height);
+
+    // Labels only carry an alignment in code, not in scene data, so the UpperLeft they start
+    // with usually means "never set": drawn centred while this is on.
+    bool centreUnsetAlignment = true;
+
+    // Width of a line of text at a pixel height (for code that lays out around labels).
+    float MeasureText(std::string_view text, float pixelHeight) const;
+
+private:
+    struct Vertex {
+        float x, y;    // screen position
+        float lx, ly;  // position relative to the shape's centre
+        float hx, hy;  // shape half size (a stroke's half vector)
+        float u, v;    // atlas coordinates (text)
+        float r, g, b, a;
+        float radius, soft, stroke, mode;
+    };
+    struct Font;
+
+    // Shapes, in screen pixels.
+    void RoundRect(const Rect& r, float radius, Color c, float soft = 0.75f, float stroke = 0.0f);
+    void Circle(Vec2 centre, float radius, Color c, float soft = 0.75f, float stroke = 0.0f);
+    void Stroke(Vec2 from, Vec2 to, float width, Color c);
+    void Shadow(const Rect& r, float radius, float blur, Color c);
+    void Label(std::string_view text, const Rect& rect, float pixelHeight, Color c, TextAlignment alignment,
+               bool wrap, bool shadow);
+    void Glyphs(std::string_view text, Vec2 pen, float pixelHeight, Color c);
+    void PushQuad(const Vertex& corner0, const Vertex& corner1);
+
+    void DrawItem(const UiDrawItem& item, Vec2 offset);
+    void DrawButton(const Rect& r, Color face, bool pressed, bool interactable, float s);
+    void DrawDropdownList(const Rect& box, float s, const std::vector<std::string>& options, int chosen);
+
+    std::unique_ptr<Font> font_;
+    std::vector<Vertex> vertices_;
+    std::vector<UiDrawItem> items_;
+    Vec2 screen_{1.0f};
+    unsigned program_ = 0;
+    unsigned vao_ = 0;
+    unsigned vbo_ = 0;
+    unsigned atlas_ = 0;
+    int screenLocation_ = -1;
+    int atlasLocation_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+// The window front end, run under a virtual display: a screenshot run must draw the scene at
+// the window's size. Skipped where xvfb-run (or the front end) is missing.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/scenarios/Sim.h"
+
+#ifdef SNAPROPE_TEST_WINDOW
+#include <stb_image.h>
+#endif
+
+namespace {
+
+bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+struct Shot {
+    int exitCode = -1;
+    int width = 0, height = 0;
+    std::string log;
+    std::vector<unsigned char> rgb;  // 3 bytes a pixel, rows top-down
+    int R(int x, int y) const { return rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+    int G(int x, int y) const { return rgb[(static_cast<std::size_t>(y) * width + x) * 3 + 1]; }
+    int B(int x, int y) const { return rgb[(static_cast<std::size_t>(y) * width + x) * 3 + 2]; }
+};
+
+// Runs the binary under xvfb-run with `extra` options and reads the PNG it wrote.
+Shot TakeScreenshot(const std::string& name, const std::string& extra) {
+    Shot shot;
+    const std::string dir = scenario::TempFolder(name);
+    const std::string png = dir + "/shot.png", log = dir + "/run.log";
+    const std::string command = "xvfb-run -a -s '-screen 0 1280x1400x24' '" + std::string(SNAPROPE_BINARY) +
+                                "' --data-dir '" + dir + "/data' --screenshot '" + png + "' " + extra + " >'" + log +
+                                "' 2>&1";
+    // `xvfb-run -a` picks a free display number with a race: tests running in parallel take
+    // turns through a lock file instead of colliding on one display.
+    const int lock = ::open((std::filesystem::temp_directory_path() / "snaprope-xvfb.lock").c_str(), O_CREAT | O_RDWR, 0666);
+    if (lock >= 0) ::flock(lock, LOCK_EX);
+    const int status = std::system(command.c_str());
+    if (lock >= 0) ::close(lock);
+    shot.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#ifdef SNAPROPE_TEST_WINDOW
+    if (std::filesystem::exists(png)) {
+        int channels = 0;
+        unsigned char* pixels = stbi_load(png.c_str(), &shot.width, &shot.height, &channels, 3);
+        if (pixels) {
+            shot.rgb.assign(pixels, pixels + static_cast<std::size_t>(shot.width) * shot.height * 3);
+            stbi_image_free(pixels);
+        }
+    }
+#endif
+    return shot;
+}
+
+#define REQUIRE_WINDOW_TOOLS()                                                     \
+    do {                                                                           \
+        if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";              \
+    } while (0)
+
+}  // namespace
+
+#ifdef SNAPROPE_TEST_WINDOW
+
+TEST(Window, ScreenshotHasTheDefaultWindowSizeAndIsNotFlat) {
+    REQUIRE_WINDOW_TOOLS();
+    const Shot shot = TakeScreenshot("default", "--frames 30");
+    ASSERT_EQ(shot.exitCode, 0);
+    ASSERT_FALSE(shot.rgb.empty()) << "no readable PNG";
+    EXPECT_EQ(shot.width, 540);
+    EXPECT_EQ(shot.height, 1170);
+    bool varies = false;
+    for (int y = 0; y < shot.height && !varies; y += 7)
+        for (int x = 0; x < shot.width && !varies; x += 5)
+            varies = shot.R(x, y) != shot.R(0, 0) || shot.G(x, y) != shot.G(0, 0) || shot.B(x, y) != shot.B(0, 0);
+    EXPECT_TRUE(varies) << "the screenshot is a single flat colour";
+}
+
+TEST(Window, ShowcaseDrawsLitObjectsGroundSkyAndRopeWhereTheCameraLooks) {
+    REQUIRE_WINDOW_TOOLS();
+    const Shot shot = TakeScreenshot("showcase", "--window 360x720 --start Level1 --showcase --frames 5");
+    ASSERT_EQ(shot.exitCode, 0);
+    ASSERT_FALSE(shot.rgb.empty()) << "no readable PNG";
+    ASSERT_EQ(shot.width, 360);
+    ASSERT_EQ(shot.height, 720);
+    // The camera looks down a little: sky (blue over red) on top, the green ground below.
+    EXPECT_GT(shot.B(shot.width / 2, 5), shot.R(shot.width / 2, 5));
+    const int gx = shot.width / 2, gy = shot.height - 20;
+    EXPECT_GT(shot.G(gx, gy), shot.R(gx, gy) + 30);
+    EXPECT_GT(shot.G(gx, gy), shot.B(gx, gy) + 30);
+    // The red ball stands right of centre, the orange crate left of it, and the yellow rope
+    // rises above the middle; none may be missing or mirrored.
+    int redRight = 0, redLeft = 0, orangeLeft = 0, yellowTop = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const int r = shot.R(x, y), g = shot.G(x, y), b = shot.B(x, y);
+            if (r > 150 && g < 90 && b < 90) (x > shot.width / 2 ? redRight : redLeft)++;
+            if (r > 120 && g > 60 && g < 120 && b < 70 && x < shot.width / 2) ++orangeLeft;
+            if (r > 200 && g > 200 && b < 140 && y < shot.height / 3) ++yellowTop;
+        }
+    EXPECT_GT(redRight, 200);
+    EXPECT_EQ(redLeft, 0);
+    EXPECT_GT(orangeLeft, 200);
+    EXPECT_GT(yellowTop, 20);
+}
+
+#endif
+
+TEST(Window, BadWindowOptionExitsWithUsageCode) {
+    REQUIRE_WINDOW_TOOLS();
+    const Shot shot = TakeScreenshot("bad", "--window nonsense");
+    EXPECT_EQ(shot.exitCode, 2);
+}
