@@ -36,7 +36,10 @@ Shot TakeScreenshot(const std::string& name, const std::string& extra) {
     Shot shot;
     const std::string dir = scenario::TempFolder(name);
     const std::string png = dir + "/shot.png", log = dir + "/run.log";
-    const std::string command = "xvfb-run -a -s '-screen 0 1280x1400x24' '" + std::string(SNAPROPE_BINARY) +
+    // The system's GL and X libraries keep allocations until exit; under the sanitizer build
+    // that is not ours to report, so leak checking is off for the windowed run only.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1400x24' '" +
+                                std::string(SNAPROPE_BINARY) +
                                 "' --data-dir '" + dir + "/data' --screenshot '" + png + "' " + extra + " >'" + log +
                                 "' 2>&1";
     // `xvfb-run -a` picks a free display number with a race: tests running in parallel take
