@@ -1,5 +1,7 @@
 #include "engine/render/gl/SceneRenderer.h"
 
+#include "engine/render/gl/GlProgram.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -121,48 +123,6 @@ void main() {
     }
 }
 )";
-
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = std::string("shader does not compile: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-    const GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, v);
-    glAttachShader(program, f);
-    glLinkProgram(program);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        error = std::string("shader program does not link: ") + log;
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
 
 GLint U(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 void SetVec3(GLuint program, const char* name, Vec3 v) { glUniform3f(U(program, name), v.x, v.y, v.z); }
@@ -323,11 +283,11 @@ void SceneRenderer::Upload(Mesh& mesh, const std::vector<float>& vertices, const
 
 bool SceneRenderer::Init(std::string& error) {
     if (ready_) return true;
-    litProgram_ = Link(LIT_VS, LIT_FS, error);
+    litProgram_ = gl::LinkProgram(LIT_VS, LIT_FS, "scene", error);
     if (!litProgram_) return false;
-    skyProgram_ = Link(SKY_VS, SKY_FS, error);
+    skyProgram_ = gl::LinkProgram(SKY_VS, SKY_FS, "scene", error);
     if (!skyProgram_) return false;
-    flatProgram_ = Link(FLAT_VS, FLAT_FS, error);
+    flatProgram_ = gl::LinkProgram(FLAT_VS, FLAT_FS, "scene", error);
     if (!flatProgram_) return false;
 
     meshes_.resize(static_cast<std::size_t>(PrimitiveMesh::Quad) + 1);

@@ -1,5 +1,7 @@
 #include "engine/render/gl/UiRenderer.h"
 
+#include "engine/render/gl/GlProgram.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -125,22 +127,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        error = std::string("UI shader does not compile: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 }  // namespace
 
 struct UiRenderer::Font {
@@ -224,28 +210,8 @@ bool UiRenderer::Init(const std::string& fontPath, std::string& error) {
                         static_cast<float>(lineGap) * k};
     }
 
-    const GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER, error);
-    if (!vs) return false;
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        error = std::string("UI shader does not link: ") + log;
-        glDeleteProgram(program);
-        return false;
-    }
+    const GLuint program = gl::LinkProgram(VERTEX_SHADER, FRAGMENT_SHADER, "UI", error);
+    if (!program) return false;
     program_ = program;
     screenLocation_ = glGetUniformLocation(program_, "uScreen");
     atlasLocation_ = glGetUniformLocation(program_, "uAtlas");
