@@ -4,7 +4,11 @@
 #include <string>
 
 #include "engine/content/EngineComponents.h"
+#include "engine/scene/World.h"
 #include "game/core/GameComponents.h"
+#include "game/core/GameManager.h"
+#include "game/services/AdManager.h"
+#include "game/services/FireBaseManager.h"
 
 namespace gametest {
 
@@ -23,6 +27,21 @@ inline void RegisterAllComponents() {
         return true;
     }();
     (void)registered;
+}
+
+// The run-long managers as the Splash scene leaves them, at a given level and round: kept
+// alive, one frame run, the game manager's start-up sequence stopped (it belongs to Splash).
+inline game::GameManager& MakeRunLongManagers(engine::World& world, int level, int round) {
+    engine::GameObject& managers = world.CreateObject("Managers");
+    world.MarkKeepAlive(managers);
+    game::GameManager& game = managers.AddComponent<game::GameManager>();
+    managers.AddComponent<game::AdManager>();
+    managers.AddComponent<game::FireBaseManager>();
+    world.Tick(0.02);
+    game.StopAllRoutines();
+    game.currentLevel = level;
+    game.currentRound = round;
+    return game;
 }
 
 }  // namespace gametest

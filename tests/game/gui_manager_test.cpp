@@ -46,15 +46,7 @@ struct ScreenRig {
         engine::Log::SetQuiet(true);
         engine::Prefs::Install(&store);
         engine::AnalyticsSink::Global().Clear();
-        engine::GameObject& managers = world.CreateObject("Managers");
-        world.MarkKeepAlive(managers);
-        gameRef = &managers.AddComponent<GameManager>();
-        managers.AddComponent<AdManager>();
-        managers.AddComponent<FireBaseManager>();
-        world.Tick(DT);
-        game().StopAllRoutines();  // its start-up sequence belongs to the Splash scene
-        game().currentLevel = level;
-        game().currentRound = round;
+        gameRef = &gametest::MakeRunLongManagers(world, level, round);
         world.scenes().onSceneActivated.Join([this](const std::string&) { ++activations; });
     }
     ~ScreenRig() { engine::Prefs::Install(nullptr); }

@@ -71,15 +71,7 @@ struct LevelRig {
         g_journal.clear();
         world.scenes().RegisterCodeScene("Win", [](engine::World& w) { w.CreateObject("WinScreen"); });
         world.scenes().RegisterCodeScene("Lose", [](engine::World& w) { w.CreateObject("LoseScreen"); });
-        engine::GameObject& managers = world.CreateObject("Managers");
-        world.MarkKeepAlive(managers);
-        gameRef = &managers.AddComponent<GameManager>();
-        managers.AddComponent<AdManager>();
-        managers.AddComponent<FireBaseManager>();
-        world.Tick(DT);
-        game().StopAllRoutines();  // its start-up sequence belongs to the Splash scene
-        game().currentLevel = level;
-        game().currentRound = round;
+        gameRef = &gametest::MakeRunLongManagers(world, level, round);
     }
     ~LevelRig() { engine::Prefs::Install(nullptr); }
 

@@ -80,4 +80,17 @@ std::vector<nlohmann::json> SimRun::OfType(const std::string& type) const {
     return matching;
 }
 
+std::vector<std::string> GameArgs(const std::string& dataDir, std::vector<std::string> more) {
+    std::vector<std::string> args = {"sim", "--data-dir", dataDir, "--date", "2026-03-01"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+std::vector<double> SceneTimes(const SimRun& run, const std::string& name) {
+    std::vector<double> times;
+    for (const auto& e : run.OfType("scene"))
+        if (e["name"] == name) times.push_back(e["t"].get<double>());
+    return times;
+}
+
 }  // namespace scenario

@@ -19,6 +19,11 @@ struct SimRun {
 // Runs `snaprope <args...>` with no shell; a fresh data folder is made when none is given.
 SimRun RunSnaprope(const std::vector<std::string>& args);
 
+// `sim` with a data folder and a fixed device date, then `more`: a run of the shipped game.
+std::vector<std::string> GameArgs(const std::string& dataDir, std::vector<std::string> more);
+// When each activation of the scene `name` happened (unscaled seconds), in order.
+std::vector<double> SceneTimes(const SimRun& run, const std::string& name);
+
 // A new empty folder under the test temp folder.
 std::string TempFolder(const std::string& name);
 // Writes a file and returns its path.

@@ -4,31 +4,20 @@
 
 #include "tests/scenarios/Sim.h"
 
+using scenario::GameArgs;
 using scenario::RunSnaprope;
+using scenario::SceneTimes;
 using scenario::SimRun;
 using scenario::TempFolder;
 using scenario::WriteFile;
 
 namespace {
 
-std::vector<std::string> Args(const std::string& data, std::vector<std::string> more) {
-    std::vector<std::string> args = {"sim", "--data-dir", data, "--date", "2026-03-01"};
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
-
 // Ad events of one operation and kind, in order.
 std::vector<nlohmann::json> AdOps(const SimRun& run, const std::string& op, const std::string& kind) {
     std::vector<nlohmann::json> out;
     for (const auto& e : run.OfType("ad"))
         if (e["op"] == op && e.value("kind", "") == kind) out.push_back(e);
-    return out;
-}
-
-std::vector<double> SceneTimes(const SimRun& run, const std::string& name) {
-    std::vector<double> out;
-    for (const auto& e : run.OfType("scene"))
-        if (e["name"] == name) out.push_back(e["t"].get<double>());
     return out;
 }
 
@@ -45,7 +34,7 @@ TEST(Ads, AWinPaysAtOnceAndAWatchedFiveFoldAdBringsItToAThousand) {
                                              "{\"t\": 9.0, \"do\": \"click\", \"object\": \"RewardButton\"}\n"
                                              "{\"t\": 10.0, \"do\": \"ad\", \"outcome\": \"reward\"}\n"
                                              "{\"t\": 10.5, \"do\": \"inspect\", \"component\": \"GameManager\"}\n");
-    const SimRun run = RunSnaprope(Args(data, {"--seconds", "11", "--script", script}));
+    const SimRun run = RunSnaprope(GameArgs(data, {"--seconds", "11", "--script", script}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto inspected = run.OfType("inspect");
     ASSERT_EQ(inspected.size(), 2u);
@@ -72,7 +61,7 @@ TEST(Ads, TheBonusMeterFillsOverThreeWinsAndTheThirdDrawsALockedSkin) {
     }
     const std::string data = TempFolder("data");
     const std::string script = WriteFile(data, "s.jsonl", lines);
-    const SimRun run = RunSnaprope(Args(data, {"--seconds", "29", "--script", script}));
+    const SimRun run = RunSnaprope(GameArgs(data, {"--seconds", "29", "--script", script}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto inspected = run.OfType("inspect");
     ASSERT_EQ(inspected.size(), 3u) << run.out;
@@ -92,7 +81,7 @@ TEST(Ads, InterstitialsAreCappedByTheRemoteInterval) {
                                          "{\"t\": 20.8, \"do\": \"call\", \"component\": \"GUIManager\", \"op\": \"OnClickRetry\"}\n"
                                          "{\"t\": 31.9, \"do\": \"call\", \"component\": \"GUIManager\", \"op\": \"OnClickRetry\"}\n"
                                          "{\"t\": 33.0, \"do\": \"ad\", \"outcome\": \"close\"}\n");
-    const SimRun run = RunSnaprope(Args(data, {"--remote-config", remote, "--seconds", "34", "--script", script}));
+    const SimRun run = RunSnaprope(GameArgs(data, {"--remote-config", remote, "--seconds", "34", "--script", script}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto shows = AdOps(run, "show_interstitial", "interstitial");
     ASSERT_EQ(shows.size(), 1u) << "20 s after the start is inside the interval; 31 s is past it";
@@ -106,7 +95,7 @@ TEST(Ads, InterstitialsAreCappedByTheRemoteInterval) {
 TEST(Ads, FailedInterstitialLoadsAreRetriedAfterDoublingDelays) {
     const std::string data = TempFolder("data");
     const std::string ads = WriteFile(data, "ads.json", R"({"fail_loads": {"interstitial": 5}})");
-    const SimRun run = RunSnaprope(Args(data, {"--ads", ads, "--seconds", "70"}));
+    const SimRun run = RunSnaprope(GameArgs(data, {"--ads", ads, "--seconds", "70"}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto failed = AdOps(run, "load_failed", "interstitial");
     const auto loads = AdOps(run, "load", "interstitial");
@@ -120,10 +109,10 @@ TEST(Ads, FailedInterstitialLoadsAreRetriedAfterDoublingDelays) {
 
 TEST(Ads, TheAppOpenAdShowsDuringTheSplashFromTheSecondStartOn) {
     const std::string data = TempFolder("data");
-    const SimRun first = RunSnaprope(Args(data, {"--seconds", "5"}));
+    const SimRun first = RunSnaprope(GameArgs(data, {"--seconds", "5"}));
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_TRUE(AdOps(first, "show_app_open", "app_open").empty()) << "never on the very first start";
-    const SimRun second = RunSnaprope(Args(data, {"--seconds", "5"}));
+    const SimRun second = RunSnaprope(GameArgs(data, {"--seconds", "5"}));
     const auto shows = AdOps(second, "show_app_open", "app_open");
     ASSERT_EQ(shows.size(), 1u);
     const double splash = SceneTimes(second, "Splash").at(0), level = SceneTimes(second, "Level1").at(0);

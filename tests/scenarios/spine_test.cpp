@@ -3,18 +3,13 @@
 
 #include "tests/scenarios/Sim.h"
 
+using scenario::GameArgs;
 using scenario::RunSnaprope;
 using scenario::SimRun;
 using scenario::TempFolder;
 using scenario::WriteFile;
 
 namespace {
-
-std::vector<std::string> Args(const std::string& data, std::vector<std::string> more) {
-    std::vector<std::string> args = {"sim", "--data-dir", data, "--date", "2026-03-01"};
-    args.insert(args.end(), more.begin(), more.end());
-    return args;
-}
 
 // The analytics events of one name, in order.
 std::vector<nlohmann::json> Analytics(const SimRun& run, const std::string& event) {
@@ -24,14 +19,14 @@ std::vector<nlohmann::json> Analytics(const SimRun& run, const std::string& even
     return out;
 }
 
+// When the scene first became active, or -1.
 double SceneTime(const SimRun& run, const std::string& name) {
-    for (const auto& e : run.OfType("scene"))
-        if (e["name"] == name) return e["t"].get<double>();
-    return -1;
+    const auto times = scenario::SceneTimes(run, name);
+    return times.empty() ? -1 : times.front();
 }
 
 TEST(Spine, AFreshStartGoesBootSplashLevel1AndWritesTheListsButNoProgress) {
-    const SimRun run = RunSnaprope(Args(TempFolder("data"), {"--seconds", "5"}));
+    const SimRun run = RunSnaprope(GameArgs(TempFolder("data"), {"--seconds", "5"}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const double splash = SceneTime(run, "Splash"), level = SceneTime(run, "Level1");
     ASSERT_GE(SceneTime(run, "Boot"), 0);
@@ -57,7 +52,7 @@ TEST(Spine, WinningLevel1StoresLevel2AndOpensWinThreeSecondsLater) {
                                          "{\"t\": 4.0, \"do\": \"click\", \"object\": \"PlayButton\"}\n"
                                          "{\"t\": 4.1, \"do\": \"inspect\", \"component\": \"GameManager\"}\n"
                                          "{\"t\": 5.0, \"do\": \"call\", \"component\": \"LevelManager\", \"op\": \"Win\", \"args\": [3]}\n");
-    const SimRun run = RunSnaprope(Args(data, {"--seconds", "9", "--script", script}));
+    const SimRun run = RunSnaprope(GameArgs(data, {"--seconds", "9", "--script", script}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.OfType("inspect").at(0)["fields"]["gameState"], 1) << "the play button started the level";
     EXPECT_NEAR(SceneTime(run, "Win"), 8.0, 0.02);
@@ -76,7 +71,7 @@ TEST(Spine, TakingTheWrongObjectLosesAndOpensLoseTwoSecondsLater) {
                                          "{\"t\": 5.0, \"do\": \"call\", \"component\": \"LevelManager\", \"op\": \"MissionDone\", "
                                          "\"args\": [{\"object\": \"Bucket\", \"component\": \"MissionItem\"}]}\n"
                                          "{\"t\": 5.5, \"do\": \"call\", \"component\": \"LevelManager\", \"op\": \"Lose\"}\n");
-    const SimRun run = RunSnaprope(Args(data, {"--seconds", "8", "--script", script}));
+    const SimRun run = RunSnaprope(GameArgs(data, {"--seconds", "8", "--script", script}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NEAR(SceneTime(run, "Lose"), 7.0, 0.02);
     const auto losses = Analytics(run, "Level_Lose");
@@ -88,7 +83,7 @@ TEST(Spine, TakingTheWrongObjectLosesAndOpensLoseTwoSecondsLater) {
 TEST(Spine, ProgressSurvivesARestart) {
     const std::string data = TempFolder("data");
     const std::string prefs = WriteFile(data, "seed.json", R"({"Level": 7, "Money": 1200, "Round": 1})");
-    const SimRun run = RunSnaprope(Args(data, {"--prefs", prefs, "--seconds", "4"}));
+    const SimRun run = RunSnaprope(GameArgs(data, {"--prefs", prefs, "--seconds", "4"}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto game = run.OfType("final").at(0)["game"];
     EXPECT_EQ(game["currentLevel"], 7);
