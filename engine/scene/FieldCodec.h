@@ -8,6 +8,7 @@
 // lists as arrays; bindings as {"target": id, "component": type, "operation": name}; assets
 // as a path under assets/.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -84,6 +85,36 @@ struct FieldCodec<int> {
         return {};
     }
     static Json Write(const int& v) { return v; }
+};
+
+// Layer masks: a list of layer numbers ([0, 3] = layers 0 and 3), or the mask as a whole
+// number (-1 = every layer).
+template <>
+struct FieldCodec<std::uint32_t> {
+    static constexpr const char* KIND = "layers";
+    static std::string Read(const Json& j, std::uint32_t& out, const FieldResolver&) {
+        if (j.is_array()) {
+            std::uint32_t mask = 0;
+            for (const Json& layer : j) {
+                if (!layer.is_number_integer() || layer.get<int>() < 0 || layer.get<int>() > 31)
+                    return "expected layer numbers 0 to 31, got " + layer.dump();
+                mask |= std::uint32_t{1} << layer.get<int>();
+            }
+            out = mask;
+            return {};
+        }
+        if (!j.is_number_integer()) return field_detail::Expected("a list of layers or a mask", j);
+        const auto v = j.get<std::int64_t>();
+        if (v < -1 || v > 0xFFFFFFFFll) return "expected a 32-bit mask, got " + j.dump();
+        out = v == -1 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(v);
+        return {};
+    }
+    static Json Write(const std::uint32_t& v) {
+        Json layers = Json::array();
+        for (int i = 0; i < 32; ++i)
+            if (v & (std::uint32_t{1} << i)) layers.push_back(i);
+        return layers;
+    }
 };
 
 template <>
