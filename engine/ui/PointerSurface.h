@@ -9,7 +9,11 @@ namespace engine {
 
 class PointerSurface : public Widget {
 public:
-    static void DeclareType(ComponentType& t) { t.SetName("PointerSurface"); }
+    static void DeclareType(ComponentType& t) {
+        t.SetName("PointerSurface");
+        t.AddField("onPointerDown", &PointerSurface::onDown_);
+        t.AddField("onPointerUp", &PointerSurface::onUp_);
+    }
     PointerSurface() = default;
     PointerSurface(const PointerSurface& other) : Widget(other), onDown_(other.onDown_), onUp_(other.onUp_) {}
 
