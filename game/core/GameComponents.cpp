@@ -8,6 +8,7 @@
 #include "game/core/StartupScreens.h"
 #include "game/level/LevelManager.h"
 #include "game/level/MissionItem.h"
+#include "game/modes/NPCHunt.h"
 #include "game/services/AdManager.h"
 #include "game/services/AppOpenAdManager.h"
 #include "game/services/FireBaseManager.h"
@@ -33,6 +34,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<MissionItem>();
     ComponentRegistry::Get<ItemUIState>();
     ComponentRegistry::Get<LevelManager>();
+    ComponentRegistry::Get<NPCHunt>();
     ComponentRegistry::Get<GUIManager>();
     ComponentRegistry::Get<CurrentMoney>();
     ComponentRegistry::Get<lblDay>();
