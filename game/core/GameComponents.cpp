@@ -9,6 +9,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/MissionItem.h"
 #include "game/player/PlayerControl.h"
+#include "game/modes/NPCHunt.h"
 #include "game/services/AdManager.h"
 #include "game/services/AppOpenAdManager.h"
 #include "game/services/FireBaseManager.h"
@@ -35,6 +36,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<ItemUIState>();
     ComponentRegistry::Get<LevelManager>();
     ComponentRegistry::Get<PlayerControl>();
+    ComponentRegistry::Get<NPCHunt>();
     ComponentRegistry::Get<GUIManager>();
     ComponentRegistry::Get<CurrentMoney>();
     ComponentRegistry::Get<lblDay>();

@@ -55,6 +55,19 @@ private:
     int currentNode = 0;
     bool isStoping = false;
     bool isAttack = false;
+
+    // The three blocks of a frame's step, in the order Update runs them.
+    void ChaseTarget(float deltaTime);
+    void CountDownPause(float deltaTime);
+    void FollowPath(float deltaTime);
+    static bool IsGameRunning();
+    // Logs, naming the hunter and the field, the scene data he cannot do without.
+    void ReportMissingData() const;
+    // The barrel's own animation controller, when there is a barrel and it has one.
+    engine::Animator* BarrelAnimator() const;
+    // With a barrel the hunter and the barrel each get their trigger; without one the hunter
+    // gets `hunterAlone`.
+    void FireTriggers(const char* hunterInBarrel, const char* onBarrel, const char* hunterAlone);
 };
 
 }  // namespace game
