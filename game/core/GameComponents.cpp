@@ -8,6 +8,8 @@
 #include "game/core/StartupScreens.h"
 #include "game/level/LevelManager.h"
 #include "game/level/MissionItem.h"
+#include "game/player/Anchor.h"
+#include "game/player/ObjectCanFly.h"
 #include "game/services/AdManager.h"
 #include "game/services/AppOpenAdManager.h"
 #include "game/services/FireBaseManager.h"
@@ -33,6 +35,8 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<MissionItem>();
     ComponentRegistry::Get<ItemUIState>();
     ComponentRegistry::Get<LevelManager>();
+    ComponentRegistry::Get<Anchor>();
+    ComponentRegistry::Get<ObjectCanFly>();
     ComponentRegistry::Get<GUIManager>();
     ComponentRegistry::Get<CurrentMoney>();
     ComponentRegistry::Get<lblDay>();
