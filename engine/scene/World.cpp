@@ -170,11 +170,22 @@ void World::DestroySceneObjects() {
     }
 }
 
+namespace {
+// Searches see live, shown objects only.
+bool Searchable(const GameObject* o) {
+    return o && !o->isDormant() && !o->isDestroying() && o->activeInHierarchy();
+}
+}  // namespace
+
 GameObject* World::Find(std::string_view name) const {
-    for (const auto& o : objects_) {
-        if (o && !o->constructing_ && !o->destroying_ && o->activeInHierarchy_ && o->name_ == name)
-            return o.get();
-    }
+    for (const auto& o : objects_)
+        if (Searchable(o.get()) && o->name() == name) return o.get();
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& o : objects_)
+        if (Searchable(o.get()) && o->CompareTag(tag)) return o.get();
     return nullptr;
 }
 

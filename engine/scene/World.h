@@ -91,6 +91,8 @@ public:
 
     // First active object with this name, in creation order.
     GameObject* Find(std::string_view name) const;
+    // First active object with this tag, in creation order.
+    GameObject* FindWithTag(std::string_view tag) const;
     template <class T>
     T* FindObjectOfType(bool includeHidden = false) const;
     template <class T>

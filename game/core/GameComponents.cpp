@@ -10,6 +10,12 @@
 #include "game/level/MissionItem.h"
 #include "game/player/PlayerControl.h"
 #include "game/modes/NPCHunt.h"
+#include "game/player/Anchor.h"
+#include "game/player/MakeRopeTest.h"
+#include "game/player/ObjectCanFly.h"
+#include "game/player/Rope.h"
+#include "game/player/RopeScript.h"
+#include "game/player/RopeSegment.h"
 #include "game/services/AdManager.h"
 #include "game/services/AppOpenAdManager.h"
 #include "game/services/FireBaseManager.h"
@@ -37,6 +43,12 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<LevelManager>();
     ComponentRegistry::Get<PlayerControl>();
     ComponentRegistry::Get<NPCHunt>();
+    ComponentRegistry::Get<Anchor>();
+    ComponentRegistry::Get<ObjectCanFly>();
+    ComponentRegistry::Get<RopeScript>();
+    ComponentRegistry::Get<Rope>();
+    ComponentRegistry::Get<RopeSegment>();
+    ComponentRegistry::Get<MakeRopeTest>();
     ComponentRegistry::Get<GUIManager>();
     ComponentRegistry::Get<CurrentMoney>();
     ComponentRegistry::Get<lblDay>();

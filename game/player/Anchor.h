@@ -3,6 +3,7 @@
 // the path it travelled since the last physics step for the first collider in its layer mask,
 // and reports that strike once through onImpact, with the struck object's Item as target.
 // Showing it again re-arms it. The controllers decide what a strike means.
+#include <array>
 #include <functional>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -18,6 +19,10 @@ public:
     static void DeclareType(engine::ComponentType& t);
     static constexpr float SWEEP_RADIUS = 0.05f;
 
+    Anchor() = default;
+    // A copy carries the scene data; the callback belongs to the original's controller.
+    Anchor(const Anchor& other);
+
     // --- fields (declaration order of the game's data) ---------------------------------------
     engine::Ref<engine::GameObject> pointAnchor;  // the node followed: the rope model's far end
     engine::Ref<Item> target;                     // what the strike hit, or none
@@ -32,7 +37,20 @@ public:
     void FixedUpdate() override;
 
 private:
+    // Every turn the tip's path took since the last physics step (out along the rope, then
+    // back when it is pulled in): each leg is swept in turn, so a turn-around between two
+    // steps never cuts off the far end of the path. A straight path keeps no turns.
+    static constexpr int MAX_TURNS = 8;
+    void NotePosition(engine::Vec3 position);
+    // Sweeps one leg; true when it struck.
+    bool SweepLeg(engine::Vec3 from, engine::Vec3 to);
+    void Strike(engine::GameObject& struck);
+    void Rearm();
+
     engine::Vec3 prePos{0.0f};
+    std::array<engine::Vec3, MAX_TURNS> turns_{};
+    int turnCount_ = 0;
+    engine::Vec3 lastNoted_{0.0f};  // the latest position noted on the path
 };
 
 }  // namespace game

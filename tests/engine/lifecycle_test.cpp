@@ -226,6 +226,17 @@ TEST_F(Lifecycle, SearchesSkipHiddenAndDestroyedObjects) {
     EXPECT_EQ(a.gameObject().GetComponentInChildren<Recorder>(/*includeHidden=*/true), &b);
 }
 
+TEST_F(Lifecycle, FindWithTagSkipsHiddenAndDestroyedObjects) {
+    GameObject& gone = world.CreateObject("gone");
+    GameObject& hidden = world.CreateObject("hidden");
+    GameObject& shown = world.CreateObject("shown");
+    for (GameObject* o : {&gone, &hidden, &shown}) o->SetTag("Player");
+    world.Destroy(gone);
+    hidden.SetActive(false);
+    EXPECT_EQ(world.FindWithTag("Player"), &shown);
+    EXPECT_EQ(world.FindWithTag("Untagged"), nullptr);
+}
+
 TEST_F(Lifecycle, SceneChangeKeepsKeepAliveRootsAndTheirChildren) {
     Recorder& manager = Make("manager");
     Make("managerChild", &manager.transform());
