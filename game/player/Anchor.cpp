@@ -69,13 +69,22 @@ void Anchor::OnDisable() {
 }
 
 void Anchor::Update() {
-    if (isFollow) {
-        if (engine::GameObject* point = pointAnchor.Get()) {
-            transform().SetPosition(point->transform().position());
-            transform().SetRotation(point->transform().rotation());
-        }
-    }
+    Follow();
     if (!hasItem) NotePosition(transform().position());
+}
+
+void Anchor::Follow() {
+    if (!isFollow) return;
+    if (engine::GameObject* point = pointAnchor.Get()) {
+        transform().SetPosition(point->transform().position());
+        transform().SetRotation(point->transform().rotation());
+    }
+}
+
+void Anchor::SweepNow() {
+    if (!isActiveAndEnabled()) return;
+    Follow();
+    FixedUpdate();
 }
 
 void Anchor::FixedUpdate() {

@@ -35,12 +35,17 @@ public:
     void OnDisable() override;
     void Update() override;
     void FixedUpdate() override;
+    // Follows the anchor and sweeps the path since the last physics step now, as a physics
+    // step would. The controller calls it when the rope stops growing: the last stretch of a
+    // throw, which often falls between two physics steps, then still strikes what it reaches.
+    void SweepNow();
 
 private:
     // Every turn the tip's path took since the last physics step (out along the rope, then
     // back when it is pulled in): each leg is swept in turn, so a turn-around between two
     // steps never cuts off the far end of the path. A straight path keeps no turns.
     static constexpr int MAX_TURNS = 8;
+    void Follow();
     void NotePosition(engine::Vec3 position);
     // Sweeps one leg; true when it struck.
     bool SweepLeg(engine::Vec3 from, engine::Vec3 to);

@@ -174,6 +174,13 @@ void PlayerControl::SetUpRope() {
 
 void PlayerControl::EndOfGrowth() {
     Anchor* tip = spiderRopeCatchPoint.Get();
+    // The rope has just reached the aim point, usually between two physics steps: the tip
+    // sweeps that last stretch now, or a throw aimed at a surface would stop short of it.
+    // A strike found here was handled in full by the impact handler.
+    if (tip && !tip->hasItem) {
+        tip->SweepNow();
+        if (tip->hasItem) return;
+    }
     // A strike owns the rope from here.
     if (tip && tip->target) return;
     if (isFire) {
