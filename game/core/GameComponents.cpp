@@ -6,6 +6,10 @@
 #include "game/core/ItemDataManager.h"
 #include "game/core/SplashScreen.h"
 #include "game/core/StartupScreens.h"
+#include "game/level/AnimState.h"
+#include "game/level/BonusMoney.h"
+#include "game/level/CharacterControl.h"
+#include "game/level/Item.h"
 #include "game/level/LevelManager.h"
 #include "game/level/MissionItem.h"
 #include "game/player/PlayerControl.h"
@@ -16,6 +20,8 @@
 #include "game/player/Rope.h"
 #include "game/player/RopeScript.h"
 #include "game/player/RopeSegment.h"
+#include "game/level/Ragdoll.h"
+#include "game/level/WomanCry.h"
 #include "game/services/AdManager.h"
 #include "game/services/AppOpenAdManager.h"
 #include "game/services/FireBaseManager.h"
@@ -49,6 +55,12 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<Rope>();
     ComponentRegistry::Get<RopeSegment>();
     ComponentRegistry::Get<MakeRopeTest>();
+    ComponentRegistry::Get<AnimState>();
+    ComponentRegistry::Get<Item>();
+    ComponentRegistry::Get<CharacterControl>();
+    ComponentRegistry::Get<Ragdoll>();
+    ComponentRegistry::Get<BonusMoney>();
+    ComponentRegistry::Get<WomanCry>();
     ComponentRegistry::Get<GUIManager>();
     ComponentRegistry::Get<CurrentMoney>();
     ComponentRegistry::Get<lblDay>();

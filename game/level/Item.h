@@ -10,6 +10,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
+#include "game/core/GameState.h"
 #include "game/level/AnimState.h"
 #include "game/level/MissionItem.h"
 
@@ -22,6 +23,17 @@ public:
     static void DeclareType(engine::ComponentType& t);
     // Item's fields and operations on top of the mission item's; derived kinds call this.
     static void DeclareItem(engine::ComponentType& t);
+
+    static constexpr float RUN_DISTANCE = 5.0f;  // along its forward direction
+    static constexpr float RUN_TIME = 3.0f;
+    static constexpr float FADE_TIME = 0.5f;
+    // Pushes given to a ragdoll: times the offset from what struck it, or times the forward
+    // direction when set down.
+    static constexpr float HIT_PUSH = 2.0f;
+
+    Item() = default;
+    // A copy (an instanced item) has every setting of the original but none of its listeners.
+    Item(const Item& other);
 
     // --- fields (declaration order of the game's data) ---------------------------------------
     engine::Ref<AnimState> animState;
@@ -54,6 +66,16 @@ public:
     void Hitted(engine::Vec3 _dir) override;
     virtual void Run();
     void FadeOutObject();
+
+protected:
+    // The game state, read as Start when there is no game manager (nothing has begun).
+    static GameState CurrentGameState();
+    // One log line naming this item, the field that is missing and what is skipped for it.
+    void LogMissing(const char* field, const char* skipped) const;
+
+private:
+    // Taking the last carried item ends the carrier's walk.
+    void EndCarrierWalk();
 };
 
 }  // namespace game

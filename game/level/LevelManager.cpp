@@ -5,6 +5,7 @@
 #include "engine/scene/World.h"
 #include "engine/tween/Tweener.h"
 #include "game/core/GameManager.h"
+#include "game/level/WomanCry.h"
 #include "game/services/AdManager.h"
 #include "game/services/FireBaseManager.h"
 #include "game/ui/GUIManager.h"
@@ -170,7 +171,8 @@ void LevelManager::CheckWinLose(MissionItem* _mission) {
 void LevelManager::CheckWinLose() { CheckWinLose(nullptr); }
 
 void LevelManager::Win(float _delay) {
-    // The crying woman's own win reaction arrives with the characters.
+    // She cheers while the level is still the one being won.
+    if (WomanCry* woman = world().FindObjectOfType<WomanCry>()) woman->Win();
     GameManager* g = GameManager::Instance();
     if (!g) return;
     g->gameState = GameState::GameOver;
