@@ -4,9 +4,20 @@
 #include <cmath>
 
 #include "engine/audio/Audio.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/scene/World.h"
 
 namespace engine {
+
+void AudioSource::DeclareType(ComponentType& t) {
+    t.SetName("AudioSource");
+    t.AddProperty("clip", &AudioSource::clip, &AudioSource::SetClip);
+    t.AddProperty("volume", &AudioSource::volume, &AudioSource::SetVolume);
+    t.AddProperty("loop", &AudioSource::loop, &AudioSource::SetLoop);
+    t.AddProperty("playOnAwake", &AudioSource::playOnAwake, &AudioSource::SetPlayOnAwake);
+    t.AddOperation("Play", &AudioSource::Play);
+    t.AddOperation("Stop", &AudioSource::Stop);
+}
 
 void AudioSource::SetVolume(float volume) {
     volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);

@@ -13,21 +13,17 @@ namespace engine {
 
 class AudioSource : public Component {
 public:
-    static void DeclareType(ComponentType& t) {
-        t.SetName("AudioSource");
-        t.AddOperation("Play", &AudioSource::Play);
-        t.AddOperation("Stop", &AudioSource::Stop);
-    }
+    static void DeclareType(ComponentType& t);
 
     AudioSource() = default;
-    explicit AudioSource(std::shared_ptr<AudioClip> clip) : clip_(std::move(clip)) {}
+    explicit AudioSource(std::shared_ptr<const AudioClip> clip) : clip_(std::move(clip)) {}
     // A copy has the settings, not the voice.
     AudioSource(const AudioSource& other)
         : Component(other), clip_(other.clip_), volume_(other.volume_), loop_(other.loop_),
           playOnAwake_(other.playOnAwake_) {}
 
-    const std::shared_ptr<AudioClip>& clip() const { return clip_; }
-    void SetClip(std::shared_ptr<AudioClip> clip) { clip_ = std::move(clip); }
+    const std::shared_ptr<const AudioClip>& clip() const { return clip_; }
+    void SetClip(std::shared_ptr<const AudioClip> clip) { clip_ = std::move(clip); }
     // 0..1 (clamped); takes effect from the next Play.
     float volume() const { return volume_; }
     void SetVolume(float volume);
@@ -48,7 +44,7 @@ public:
     void OnDisable() override { Stop(); }
 
 private:
-    std::shared_ptr<AudioClip> clip_;
+    std::shared_ptr<const AudioClip> clip_;
     float volume_ = 1.0f;
     bool loop_ = false;
     bool playOnAwake_ = true;

@@ -2,7 +2,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/WavInfo.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
@@ -11,6 +13,7 @@
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
@@ -27,6 +30,23 @@
 #include "engine/scene/GameObject.h"
 
 namespace engine {
+
+namespace {
+// A loaded file's path as data names it (relative to the assets folder), for messages.
+std::string AssetPathOf(const std::string& fullPath) {
+    const std::string& root = AssetStore::Global().root();
+    const bool under = fullPath.size() > root.size() && fullPath.compare(0, root.size(), root) == 0;
+    return under ? fullPath.substr(root.size() + 1) : fullPath;
+}
+
+// "sounds/throw.wav" -> "throw".
+std::string StemOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+}  // namespace
 
 void RegisterEngineComponents() {
     ComponentRegistry::Get<Animator>();
@@ -53,6 +73,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Get<Dropdown>();
     ComponentRegistry::Get<Joystick>();
     ComponentRegistry::Get<PointerSurface>();
+    ComponentRegistry::Get<TweenAnimation>();
 }
 
 void RegisterEngineAssetLoaders() {
@@ -60,15 +81,26 @@ void RegisterEngineAssetLoaders() {
         [](const std::string& fullPath, std::string& error) -> std::shared_ptr<const Asset> {
             std::string text;
             if (!AssetStore::ReadFile(fullPath, text, error)) return nullptr;
-            const std::string& root = AssetStore::Global().root();
-            const std::string shown = fullPath.compare(0, root.size(), root) == 0 ? fullPath.substr(root.size() + 1) : fullPath;
-            return AnimatorController::Parse(text, shown, error);
+            return AnimatorController::Parse(text, AssetPathOf(fullPath), error);
         });
     AssetStore::Global().RegisterLoader<SpriteAtlas>(
         [](const std::string& fullPath, std::string& error) -> std::shared_ptr<const Asset> {
             std::string text;
             if (!AssetStore::ReadFile(fullPath, text, error)) return nullptr;
-            return SpriteAtlas::Parse(text, fullPath.substr(AssetStore::Global().root().size() + 1), error);
+            return SpriteAtlas::Parse(text, AssetPathOf(fullPath), error);
+        });
+    // Sounds: the header gives the length; the window's mixer decodes the file itself when
+    // the clip first plays.
+    AssetStore::Global().RegisterLoader<AudioClip>(
+        [](const std::string& fullPath, std::string& error) -> std::shared_ptr<const Asset> {
+            std::string bytes;
+            if (!AssetStore::ReadFile(fullPath, bytes, error)) return nullptr;
+            WavInfo info;
+            if (!ReadWavInfo(bytes, info, error)) {
+                error = AssetPathOf(fullPath) + ": " + error;
+                return nullptr;
+            }
+            return AudioClip::Make(StemOf(fullPath), static_cast<float>(info.lengthSeconds()), fullPath);
         });
 }
 

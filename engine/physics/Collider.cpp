@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
@@ -14,6 +15,33 @@ namespace engine {
 namespace {
 constexpr float MIN_SIZE = 1e-4f;  // degenerate shapes break the narrowphase
 }  // namespace
+
+void Collider::DeclareColliderFields(ComponentType& type) {
+    type.AddProperty("isTrigger", &Collider::isTrigger, &Collider::SetTrigger);
+    type.AddProperty("center", &Collider::center, &Collider::SetCenter);
+}
+
+void BoxCollider::DeclareType(ComponentType& type) {
+    type.SetName("BoxCollider");
+    DeclareColliderFields(type);
+    type.AddProperty("size", &BoxCollider::size, &BoxCollider::SetSize);
+}
+
+void SphereCollider::DeclareType(ComponentType& type) {
+    type.SetName("SphereCollider");
+    DeclareColliderFields(type);
+    type.AddProperty("radius", &SphereCollider::radius, &SphereCollider::SetRadius);
+}
+
+void CapsuleCollider::DeclareType(ComponentType& type) {
+    type.SetName("CapsuleCollider");
+    DeclareColliderFields(type);
+    type.AddProperty("radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius);
+    type.AddProperty("height", &CapsuleCollider::height, &CapsuleCollider::SetHeight);
+    type.AddProperty("direction", &CapsuleCollider::direction, &CapsuleCollider::SetDirection, [](const int& axis) {
+        return axis >= 0 && axis <= 2 ? std::string() : "expected the capsule's axis: 0 (x), 1 (y) or 2 (z)";
+    });
+}
 
 Collider::~Collider() { Leave(); }
 

@@ -43,6 +43,8 @@ public:
     void OnDestroy() override;
 
 protected:
+    // The fields every collider has (isTrigger, center); each shape's DeclareType adds its own.
+    static void DeclareColliderFields(ComponentType& type);
     Collider() = default;
     Collider(const Collider& other)
         : Component(other), isTrigger_(other.isTrigger_), center_(other.center_) {}
@@ -73,7 +75,7 @@ private:
 
 class BoxCollider final : public Collider {
 public:
-    static void DeclareType(ComponentType& type) { type.SetName("BoxCollider"); }
+    static void DeclareType(ComponentType& type);
     BoxCollider() = default;
     explicit BoxCollider(Vec3 size) : size_(size) {}
     BoxCollider(const BoxCollider&) = default;
@@ -88,7 +90,7 @@ private:
 
 class SphereCollider final : public Collider {
 public:
-    static void DeclareType(ComponentType& type) { type.SetName("SphereCollider"); }
+    static void DeclareType(ComponentType& type);
     SphereCollider() = default;
     explicit SphereCollider(float radius) : radius_(radius) {}
     SphereCollider(const SphereCollider&) = default;
@@ -104,7 +106,7 @@ private:
 // A capsule along one of the object's axes (0 = X, 1 = Y, 2 = Z); height counts the caps.
 class CapsuleCollider final : public Collider {
 public:
-    static void DeclareType(ComponentType& type) { type.SetName("CapsuleCollider"); }
+    static void DeclareType(ComponentType& type);
     CapsuleCollider() = default;
     CapsuleCollider(float radius, float height, int direction = 1)
         : radius_(radius), height_(height), direction_(direction) {}

@@ -7,10 +7,36 @@
 #include <cmath>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
 namespace engine {
+
+// A swing limit in scene data: {"limit": 140, "bounciness": 0.2, "contactDistance": 0}, any
+// keys left out keeping what the joint has; a bare number sets the limit alone.
+template <>
+struct FieldCodec<SoftJointLimit> {
+    static constexpr const char* KIND = "joint limit";
+    static std::string Read(const Json& j, SoftJointLimit& out, const FieldResolver& r) {
+        if (j.is_number()) return FieldCodec<float>::Read(j, out.limit, r);
+        if (!j.is_object()) return field_detail::Expected("a number or {\"limit\", \"bounciness\", \"contactDistance\"}", j);
+        SoftJointLimit read = out;
+        for (const auto& [key, value] : j.items()) {
+            float* part = key == "limit"             ? &read.limit
+                          : key == "bounciness"      ? &read.bounciness
+                          : key == "contactDistance" ? &read.contactDistance
+                                                     : nullptr;
+            if (!part) return "unknown key '" + key + "' (limit, bounciness, contactDistance)";
+            if (std::string e = FieldCodec<float>::Read(value, *part, r); !e.empty()) return key + ": " + e;
+        }
+        out = read;
+        return {};
+    }
+    static Json Write(const SoftJointLimit& v) {
+        return Json{{"limit", v.limit}, {"bounciness", v.bounciness}, {"contactDistance", v.contactDistance}};
+    }
+};
 
 namespace {
 
@@ -24,6 +50,31 @@ Vec3 AnyPerpendicular(Vec3 x) {
 }
 
 }  // namespace
+
+void Joint::DeclareJointFields(ComponentType& type) {
+    type.AddProperty("connectedBody", &Joint::connectedBody, &Joint::SetConnectedBody);
+    type.AddProperty("anchor", &Joint::anchor, &Joint::SetAnchor);
+    type.AddProperty("axis", &Joint::axis, &Joint::SetAxis);
+    type.AddProperty("enableCollision", &Joint::enableCollision, &Joint::SetEnableCollision);
+}
+
+void HingeJoint::DeclareType(ComponentType& type) {
+    type.SetName("HingeJoint");
+    DeclareJointFields(type);
+    type.AddProperty("useLimits", &HingeJoint::useLimits, &HingeJoint::SetUseLimits);
+    type.AddProperty("minAngle", &HingeJoint::minAngle, &HingeJoint::SetMinAngle);
+    type.AddProperty("maxAngle", &HingeJoint::maxAngle, &HingeJoint::SetMaxAngle);
+}
+
+void CharacterJoint::DeclareType(ComponentType& type) {
+    type.SetName("CharacterJoint");
+    DeclareJointFields(type);
+    type.AddProperty("swingAxis", &CharacterJoint::swingAxis, &CharacterJoint::SetSwingAxis);
+    type.AddProperty("lowTwistLimit", &CharacterJoint::lowTwistLimit, &CharacterJoint::SetLowTwistLimit);
+    type.AddProperty("highTwistLimit", &CharacterJoint::highTwistLimit, &CharacterJoint::SetHighTwistLimit);
+    type.AddProperty("swing1Limit", &CharacterJoint::swing1Limit, &CharacterJoint::SetSwing1Limit);
+    type.AddProperty("swing2Limit", &CharacterJoint::swing2Limit, &CharacterJoint::SetSwing2Limit);
+}
 
 Joint::Joint(const Joint& other)
     : Component(other),
@@ -117,15 +168,25 @@ void Joint::Unjoin() {
 
 // --- hinge -----------------------------------------------------------------------------------
 
+void HingeJoint::SetUseLimits(bool use) {
+    useLimits_ = use;
+    Rejoin();
+}
+
+void HingeJoint::SetMinAngle(float degrees) {
+    minAngle_ = degrees;
+    Rejoin();
+}
+
+void HingeJoint::SetMaxAngle(float degrees) {
+    maxAngle_ = degrees;
+    Rejoin();
+}
+
 void HingeJoint::SetLimits(float minDegrees, float maxDegrees) {
     useLimits_ = true;
     minAngle_ = std::min(minDegrees, maxDegrees);
     maxAngle_ = std::max(minDegrees, maxDegrees);
-    Rejoin();
-}
-
-void HingeJoint::ClearLimits() {
-    useLimits_ = false;
     Rejoin();
 }
 
@@ -137,7 +198,9 @@ btTypedConstraint* HingeJoint::Build(btRigidBody& a, btRigidBody& b, const btTra
     const btTransform hingeB(frameB.getBasis() * xToZ, frameB.getOrigin());
     auto* hinge = new btHingeConstraint(a, b, hingeA, hingeB);
     // Bullet reads B's turn with the opposite sign to ours (Transform::Rotate's).
-    if (useLimits_) hinge->setLimit(-Radians(maxAngle_), -Radians(minAngle_));
+    // The angles may have been set one at a time, in any order.
+    if (useLimits_)
+        hinge->setLimit(-Radians(std::max(minAngle_, maxAngle_)), -Radians(std::min(minAngle_, maxAngle_)));
     return hinge;
 }
 
@@ -148,33 +211,48 @@ void CharacterJoint::SetSwingAxis(Vec3 axis) {
     Rejoin();
 }
 
+void CharacterJoint::SetLowTwistLimit(float degrees) {
+    lowTwist_ = std::clamp(degrees, -180.0f, 180.0f);
+    Rejoin();
+}
+
+void CharacterJoint::SetHighTwistLimit(float degrees) {
+    highTwist_ = std::clamp(degrees, -180.0f, 180.0f);
+    Rejoin();
+}
+
 void CharacterJoint::SetTwistLimits(float lowDegrees, float highDegrees) {
     lowTwist_ = std::clamp(std::min(lowDegrees, highDegrees), -180.0f, 180.0f);
     highTwist_ = std::clamp(std::max(lowDegrees, highDegrees), -180.0f, 180.0f);
     Rejoin();
 }
 
-void CharacterJoint::SetSwing1Limit(float degrees) {
-    swing1_ = degrees;
+void CharacterJoint::SetSwing1Limit(SoftJointLimit limit) {
+    swing1_ = limit;
     Rejoin();
 }
 
-void CharacterJoint::SetSwing2Limit(float degrees) {
-    swing2_ = degrees;
+void CharacterJoint::SetSwing2Limit(SoftJointLimit limit) {
+    swing2_ = limit;
     Rejoin();
 }
 
 btTypedConstraint* CharacterJoint::Build(btRigidBody& a, btRigidBody& b, const btTransform& frameA,
                                          const btTransform& frameB) const {
     // The middle Euler axis (Y, swing 1) cannot reach 90 degrees in XYZ order.
-    const float s1 = std::clamp(std::abs(swing1_), 0.0f, 89.0f);
-    const float s2 = std::clamp(std::abs(swing2_), 0.0f, 179.0f);
+    const float s1 = std::clamp(std::abs(swing1_.limit), 0.0f, 89.0f);
+    const float s2 = std::clamp(std::abs(swing2_.limit), 0.0f, 179.0f);
+    const float low = std::min(lowTwist_, highTwist_);
+    const float high = std::max(lowTwist_, highTwist_);
     auto* joint = new btGeneric6DofSpring2Constraint(a, b, frameA, frameB, RO_XYZ);
     joint->setLinearLowerLimit(btVector3(0, 0, 0));  // the anchor is held in place
     joint->setLinearUpperLimit(btVector3(0, 0, 0));
     // Its Euler angles read B's turn with the opposite sign to ours (Transform::Rotate's).
-    joint->setAngularLowerLimit(btVector3(-Radians(highTwist_), -Radians(s1), -Radians(s2)));
-    joint->setAngularUpperLimit(btVector3(-Radians(lowTwist_), Radians(s1), Radians(s2)));
+    joint->setAngularLowerLimit(btVector3(-Radians(high), -Radians(s1), -Radians(s2)));
+    joint->setAngularUpperLimit(btVector3(-Radians(low), Radians(s1), Radians(s2)));
+    // Angular degrees of freedom are 3 (twist), 4 (swing 1), 5 (swing 2).
+    joint->setBounce(4, std::clamp(swing1_.bounciness, 0.0f, 1.0f));
+    joint->setBounce(5, std::clamp(swing2_.bounciness, 0.0f, 1.0f));
     return joint;
 }
 

@@ -5,6 +5,10 @@
 // joint is made when both bodies are in the simulation, from their poses at that moment (the
 // pose then is the rest pose), and is remade when it is re-pointed or its settings change.
 // While the connected body is hidden, or after it was destroyed, the joint holds nothing.
+//
+// Scene fields: connectedBody, anchor, axis, enableCollision on both; the hinge's useLimits,
+// minAngle, maxAngle; the character joint's swingAxis, lowTwistLimit, highTwistLimit,
+// swing1Limit, swing2Limit (docs/content.md).
 #include <cstdint>
 
 #include "engine/math/Vector.h"
@@ -19,6 +23,17 @@ class btTransform;
 namespace engine {
 
 class PhysicsWorld;
+
+// One swing limit of a character joint: how far it may turn (degrees), how much of the speed
+// it keeps when it hits the limit (0..1), and how near the limit it starts to act. Game code
+// reads one, changes a part and sets it back. The simulation uses the limit and the
+// bounciness; the contact distance is kept for the game only (Bullet has no such setting).
+struct SoftJointLimit {
+    float limit = 0.0f;
+    float bounciness = 0.0f;
+    float contactDistance = 0.0f;
+    friend bool operator==(const SoftJointLimit&, const SoftJointLimit&) = default;
+};
 
 class Joint : public Component {
 public:
@@ -42,9 +57,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void RemapRefs(const RefRemap& remap) override { remap(connectedBody_); }
 
 protected:
+    // The fields both joint kinds have; each kind's DeclareType adds its limits.
+    static void DeclareJointFields(ComponentType& type);
     Joint() = default;
     Joint(const Joint& other);
     // Settings changed: the constraint is remade at the next physics sync.
@@ -79,15 +95,21 @@ private:
 // Transform::Rotate(axis, +degrees) turns, measured from the pose at joining).
 class HingeJoint final : public Joint {
 public:
-    static void DeclareType(ComponentType& type) { type.SetName("HingeJoint"); }
+    static void DeclareType(ComponentType& type);
     HingeJoint() = default;
     HingeJoint(const HingeJoint&) = default;
 
     bool useLimits() const { return useLimits_; }
+    void SetUseLimits(bool use);
+    // The turn allowed while useLimits is on, from minAngle to maxAngle (taken in either
+    // order).
     float minAngle() const { return minAngle_; }
+    void SetMinAngle(float degrees);
     float maxAngle() const { return maxAngle_; }
+    void SetMaxAngle(float degrees);
+    // Both angles and useLimits on, in one go.
     void SetLimits(float minDegrees, float maxDegrees);
-    void ClearLimits();
+    void ClearLimits() { SetUseLimits(false); }
 
 private:
     btTypedConstraint* Build(btRigidBody& a, btRigidBody& b, const btTransform& frameA,
@@ -97,25 +119,28 @@ private:
     float maxAngle_ = 0.0f;
 };
 
-// Twist about the axis within [lowTwist, highTwist]; swing about swingAxis within
-// ±swing1Limit and about the axis across both within ±swing2Limit (degrees, swing 1 < 90;
-// signs as for HingeJoint, from the pose at joining).
+// Twist about the axis within [lowTwist, highTwist] (taken in either order, each clamped to
+// ±180); swing about swingAxis within ±swing1Limit and about the axis across both within
+// ±swing2Limit (degrees; signs as for HingeJoint, from the pose at joining). The simulation
+// holds swing 1 under 90 and swing 2 under 180 whatever is set; the limits read back as set.
 // Built on btGeneric6DofSpring2Constraint: per-axis limits, asymmetric twist, stable chains.
 class CharacterJoint final : public Joint {
 public:
-    static void DeclareType(ComponentType& type) { type.SetName("CharacterJoint"); }
+    static void DeclareType(ComponentType& type);
     CharacterJoint() = default;
     CharacterJoint(const CharacterJoint&) = default;
 
     Vec3 swingAxis() const { return swingAxis_; }
     void SetSwingAxis(Vec3 axis);
     float lowTwistLimit() const { return lowTwist_; }
+    void SetLowTwistLimit(float degrees);
     float highTwistLimit() const { return highTwist_; }
+    void SetHighTwistLimit(float degrees);
     void SetTwistLimits(float lowDegrees, float highDegrees);
-    float swing1Limit() const { return swing1_; }
-    void SetSwing1Limit(float degrees);
-    float swing2Limit() const { return swing2_; }
-    void SetSwing2Limit(float degrees);
+    SoftJointLimit swing1Limit() const { return swing1_; }
+    void SetSwing1Limit(SoftJointLimit limit);
+    SoftJointLimit swing2Limit() const { return swing2_; }
+    void SetSwing2Limit(SoftJointLimit limit);
 
 private:
     Vec3 CrossAxis() const override { return swingAxis_; }
@@ -124,8 +149,8 @@ private:
     Vec3 swingAxis_{0.0f, 1.0f, 0.0f};
     float lowTwist_ = -20.0f;
     float highTwist_ = 70.0f;
-    float swing1_ = 40.0f;
-    float swing2_ = 40.0f;
+    SoftJointLimit swing1_{40.0f};
+    SoftJointLimit swing2_{40.0f};
 };
 
 }  // namespace engine

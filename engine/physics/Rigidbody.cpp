@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
@@ -31,6 +32,19 @@ btVector3 Factor(std::uint8_t constraints, int firstBit) {
 }
 
 }  // namespace
+
+void Rigidbody::DeclareType(ComponentType& type) {
+    type.SetName("Rigidbody");
+    type.AddProperty("mass", &Rigidbody::mass, &Rigidbody::SetMass,
+                     [](const float& m) { return m > 0.0f ? std::string() : "a body's mass must be above 0"; });
+    type.AddProperty("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetKinematic);
+    type.AddProperty("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity);
+    type.AddProperty("drag", &Rigidbody::drag, &Rigidbody::SetDrag);
+    type.AddProperty("angularDrag", &Rigidbody::angularDrag, &Rigidbody::SetAngularDrag);
+    type.AddProperty("constraints", &Rigidbody::constraints, &Rigidbody::SetConstraints, [](const std::uint8_t& bits) {
+        return bits <= FREEZE_ALL ? std::string() : "expected freeze bits, 0 to 63 (1, 2, 4: position x, y, z; 8, 16, 32: rotation)";
+    });
+}
 
 Rigidbody::Rigidbody(const Rigidbody& other)
     : Component(other),

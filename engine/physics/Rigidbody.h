@@ -42,7 +42,7 @@ enum RigidbodyConstraints : std::uint8_t {
 
 class Rigidbody final : public Component {
 public:
-    static void DeclareType(ComponentType& type) { type.SetName("Rigidbody"); }
+    static void DeclareType(ComponentType& type);
     Rigidbody() = default;
     Rigidbody(const Rigidbody& other);
     ~Rigidbody() override;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
@@ -17,6 +18,18 @@ btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
 bool Movable(const btRigidBody* body) { return body && !body->isStaticOrKinematicObject(); }
 
 }  // namespace
+
+void SpringJoint::DeclareType(ComponentType& type) {
+    type.SetName("SpringJoint");
+    type.AddProperty("connectedBody", &SpringJoint::connectedBody, &SpringJoint::SetConnectedBody);
+    type.AddProperty("anchor", &SpringJoint::anchor, &SpringJoint::SetAnchor);
+    type.AddProperty("connectedAnchor", &SpringJoint::connectedAnchor, &SpringJoint::SetConnectedAnchor);
+    type.AddProperty("minDistance", &SpringJoint::minDistance, &SpringJoint::SetMinDistance);
+    type.AddProperty("maxDistance", &SpringJoint::maxDistance, &SpringJoint::SetMaxDistance);
+    type.AddProperty("spring", &SpringJoint::spring, &SpringJoint::SetSpring);
+    type.AddProperty("damper", &SpringJoint::damper, &SpringJoint::SetDamper);
+    type.AddProperty("massScale", &SpringJoint::massScale, &SpringJoint::SetMassScale);
+}
 
 SpringJoint::SpringJoint(const SpringJoint& other)
     : Component(other),

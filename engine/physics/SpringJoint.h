@@ -15,7 +15,7 @@ class PhysicsWorld;
 
 class SpringJoint final : public Component {
 public:
-    static void DeclareType(ComponentType& type) { type.SetName("SpringJoint"); }
+    static void DeclareType(ComponentType& type);
     SpringJoint() = default;
     SpringJoint(const SpringJoint& other);
     ~SpringJoint() override;
@@ -52,7 +52,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    void RemapRefs(const RefRemap& remap) override { remap(connectedBody_); }
 
     // How far past the maximum the joint may stretch before it is cut back outright.
     static float Slack(float maxDistance) { return 0.05f + 0.1f * maxDistance; }

@@ -1,8 +1,17 @@
 #include "engine/render/Camera.h"
 
+#include "engine/scene/FieldCodec.h"
 #include "engine/scene/World.h"
 
 namespace engine {
+
+void Camera::DeclareType(ComponentType& t) {
+    t.SetName("Camera");
+    t.AddProperty("fieldOfView", &Camera::fieldOfView, &Camera::SetFieldOfView);
+    t.AddProperty("nearClipPlane", &Camera::nearClipPlane, &Camera::SetNearClipPlane);
+    t.AddProperty("farClipPlane", &Camera::farClipPlane, &Camera::SetFarClipPlane);
+    t.AddProperty("clearColor", &Camera::clearColor, &Camera::SetClearColor);
+}
 
 Camera* Camera::Main() {
     // Asked every frame by the front end: a plain walk, no allocation.

@@ -12,7 +12,7 @@ public:
     static constexpr float DEFAULT_FIELD_OF_VIEW = 60.0f;  // vertical, degrees
     static constexpr float DEFAULT_NEAR = 0.3f;
     static constexpr float DEFAULT_FAR = 1000.0f;
-    static void DeclareType(ComponentType& t) { t.SetName("Camera"); }
+    static void DeclareType(ComponentType& t);
 
     // The first enabled camera on an active object tagged "MainCamera", else the first
     // enabled camera at all (creation order), else null.

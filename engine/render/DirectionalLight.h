@@ -11,7 +11,7 @@ namespace engine {
 
 class DirectionalLight : public Component {
 public:
-    static void DeclareType(ComponentType& t) { t.SetName("DirectionalLight"); }
+    static void DeclareType(ComponentType& t);
 
     Color color() const { return color_; }
     void SetColor(Color c) { color_ = c; }

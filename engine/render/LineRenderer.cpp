@@ -3,9 +3,19 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
+
+void LineRenderer::DeclareType(ComponentType& t) {
+    t.SetName("LineRenderer");
+    t.AddProperty("positions", &LineRenderer::positions, &LineRenderer::SetPositions);  // the count follows
+    t.AddField("startWidth", &LineRenderer::startWidth_);
+    t.AddField("endWidth", &LineRenderer::endWidth_);
+    t.AddProperty("color", &LineRenderer::color, &LineRenderer::SetColor);
+    t.AddProperty("useWorldSpace", &LineRenderer::useWorldSpace, &LineRenderer::SetUseWorldSpace);
+}
 
 void LineRenderer::SetPositionCount(int count) {
     points_.resize(static_cast<std::size_t>(count > 0 ? count : 0), Vec3(0.0f));

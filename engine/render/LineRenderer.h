@@ -14,7 +14,7 @@ namespace engine {
 
 class LineRenderer : public Component {
 public:
-    static void DeclareType(ComponentType& t) { t.SetName("LineRenderer"); }
+    static void DeclareType(ComponentType& t);
 
     LineRenderer() = default;
     LineRenderer(const LineRenderer&) = default;

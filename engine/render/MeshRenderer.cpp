@@ -18,7 +18,11 @@ const char* ToString(PrimitiveMesh mesh) {
 Material& MeshRenderer::material() {
     if (!ownsCopy_) {
         auto copy = material_ ? std::make_shared<Material>(*material_) : Material::Make();
-        if (!material_) copy->SetColor(color_);
+        if (!material_) {
+            copy->SetColor(color_);
+            copy->SetMainTexture(texture_);
+            copy->SetMainTextureOffset(textureOffset_);
+        }
         copy->SetName(copy->name() + " (Instance)");
         material_ = std::move(copy);
         ownsCopy_ = true;

@@ -28,9 +28,15 @@ public:
         t.SetName("MeshRenderer");
         t.AddField("mesh", &MeshRenderer::primitive_);  // 1 box, 2 sphere, 3 capsule, 4 cylinder, 5 plane, 6 quad
         t.AddField("color", &MeshRenderer::color_);
+        t.AddField("texture", &MeshRenderer::texture_);
+        t.AddField("textureOffset", &MeshRenderer::textureOffset_);
     }
-    // The colour it is drawn in: its material's, or the authored colour when it has none.
+    // What it is drawn with: its material's colour, main texture and offset, or the authored
+    // ones (the scene's "color", "texture", "textureOffset") when it has no material. The
+    // first material() call takes the authored ones into its new material.
     Color drawColor() const { return material_ ? material_->color() : color_; }
+    const std::string& drawTexture() const { return material_ ? material_->mainTexture() : texture_; }
+    Vec2 drawTextureOffset() const { return material_ ? material_->mainTextureOffset() : textureOffset_; }
 
     MeshRenderer() = default;
     explicit MeshRenderer(PrimitiveMesh primitive, std::shared_ptr<Material> material = nullptr)
@@ -40,7 +46,9 @@ public:
           primitive_(other.primitive_),
           meshName_(other.meshName_),
           material_(other.material_),
-          color_(other.color_) {}
+          color_(other.color_),
+          texture_(other.texture_),
+          textureOffset_(other.textureOffset_) {}
 
     // A primitive, or (when the primitive is None) a mesh asset by name.
     PrimitiveMesh primitive() const { return primitive_; }
@@ -68,6 +76,8 @@ private:
     std::string meshName_;
     std::shared_ptr<Material> material_;
     Color color_{1.0f, 1.0f, 1.0f, 1.0f};
+    std::string texture_;  // by name, for the front end to resolve; empty: untextured
+    Vec2 textureOffset_{0.0f};
     bool ownsCopy_ = false;
 };
 

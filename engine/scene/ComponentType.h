@@ -7,6 +7,7 @@
 //     static void DeclareType(engine::ComponentType& type) {
 //         type.SetName("LevelManager");
 //         type.AddField("winDelay", &LevelManager::winDelay);
+//         type.AddProperty("mass", &Rigidbody::mass, &Rigidbody::SetMass);  // getter + setter
 //         type.AddOperation("Win", &LevelManager::Win);
 //         type.AddOperation("MissionDone", &LevelManager::MissionDone);  // with arguments
 //     }
@@ -41,6 +42,12 @@ using Json = nlohmann::ordered_json;
 // Field codecs live in FieldCodec.h; include it where a type declares its fields.
 template <class T>
 struct FieldCodec;
+
+// An enumeration whose values run 0..N-1 may say so next to its declaration, and the field
+// codec then refuses numbers outside:
+//     template <> inline constexpr int ENUM_VALUE_COUNT<TweenAnimation::Kind> = 5;
+template <class E>
+inline constexpr int ENUM_VALUE_COUNT = 0;  // not said: any number is taken
 
 // OperationArg (an argument of an operation called by name) lives in OperationBinding.h.
 
@@ -98,8 +105,22 @@ public:
         // Re-points references (instancing); empty for fields that hold none.
         std::function<void(Component& c, const RefRemap& remap)> remap;
     };
+    // Refuses a value read from data that its codec accepts but the component cannot take
+    // ("must be above 0"); empty when the value is fine.
+    template <class V>
+    using ValueCheck = std::string (*)(const V& value);
+
+    // A field that is a data member, read and written in place.
     template <class T, class M>
     void AddField(std::string name, M T::*member);
+    // A field read through the component's getter and written through its setter, for state
+    // the component keeps private and must react to when it changes. Scene data is read over
+    // the current value (so a partial form keeps the rest), checked, then handed to the
+    // setter; references in it are re-pointed through the setter at instancing. A copy gets
+    // the value from the component's copy constructor, as for any field.
+    template <class T, class G, class S>
+    void AddProperty(std::string name, G (T::*getter)() const, void (T::*setter)(S),
+                     ValueCheck<std::remove_cvref_t<G>> check = nullptr);
     const Field* FindField(std::string_view name) const;
     const std::vector<Field>& fields() const { return fields_; }
     // Re-points every declared reference field of `c` (instancing).
@@ -115,6 +136,10 @@ public:
 private:
     void AddOperation(std::string name, int arity, Operation::Call call);
     void AddField(Field field);
+    // The one way fields are built: `get(const Component&)` gives the value, `put(Component&,
+    // V&&)` stores a new one.
+    template <class V, class Get, class Put>
+    void AddAccessorField(std::string name, Get get, Put put, ValueCheck<V> check);
 
     std::string name_;
     std::deque<std::pair<std::string, Operation>> operations_;
@@ -173,23 +198,70 @@ void ComponentType::AddOperation(std::string name, void (T::*method)(Args...)) {
     AddOperation(std::move(name), ARITY, std::move(call));
 }
 
-template <class T, class M>
-void ComponentType::AddField(std::string name, M T::*member) {
-    static_assert(requires { sizeof(FieldCodec<M>); },
-                  "no field codec for this member type here: include engine/scene/FieldCodec.h where the "
-                  "type declares its fields (and check the member's type is one scene data can hold)");
-    using Codec = FieldCodec<M>;
+namespace field_detail {
+// Passes a remap on and notes whether it moved any reference.
+class NotingRemap final : public RefRemap {
+public:
+    explicit NotingRemap(const RefRemap& inner) : inner_(inner) {}
+    HandleTable::Id Map(HandleTable::Id id) const override {
+        const HandleTable::Id mapped = inner_.Map(id);
+        moved_ = moved_ || mapped != id;
+        return mapped;
+    }
+    bool moved() const { return moved_; }
+
+private:
+    const RefRemap& inner_;
+    mutable bool moved_ = false;
+};
+}  // namespace field_detail
+
+template <class V, class Get, class Put>
+void ComponentType::AddAccessorField(std::string name, Get get, Put put, ValueCheck<V> check) {
+    static_assert(requires { sizeof(FieldCodec<V>); },
+                  "no field codec for this value type here: include engine/scene/FieldCodec.h where the "
+                  "type declares its fields (and check the type is one scene data can hold)");
+    using Codec = FieldCodec<V>;
     Field f;
     f.name = std::move(name);
     f.kind = Codec::KIND;
-    f.read = [member](Component& c, const Json& value, const FieldResolver& r) {
-        return Codec::Read(value, static_cast<T&>(c).*member, r);
+    f.read = [get, put, check](Component& c, const Json& value, const FieldResolver& r) {
+        V v = get(std::as_const(c));
+        if (std::string e = Codec::Read(value, v, r); !e.empty()) return e;
+        if (check)
+            if (std::string e = check(v); !e.empty()) return e;
+        put(c, std::move(v));
+        return std::string();
     };
-    f.write = [member](const Component& c) { return Codec::Write(static_cast<const T&>(c).*member); };
-    if constexpr (requires(M& m, const RefRemap& remap) { Codec::Remap(m, remap); }) {
-        f.remap = [member](Component& c, const RefRemap& remap) { Codec::Remap(static_cast<T&>(c).*member, remap); };
+    f.write = [get](const Component& c) { return Codec::Write(get(c)); };
+    if constexpr (requires(V& v, const RefRemap& remap) { Codec::Remap(v, remap); }) {
+        f.remap = [get, put](Component& c, const RefRemap& remap) {
+            V v = get(std::as_const(c));
+            field_detail::NotingRemap noting(remap);
+            Codec::Remap(v, noting);
+            // Only values that pointed into the template are put back: a setter may do more
+            // than store (a joint re-joins).
+            if (noting.moved()) put(c, std::move(v));
+        };
     }
     AddField(std::move(f));
+}
+
+template <class T, class M>
+void ComponentType::AddField(std::string name, M T::*member) {
+    AddAccessorField<M>(
+        std::move(name), [member](const Component& c) -> const M& { return static_cast<const T&>(c).*member; },
+        [member](Component& c, M&& v) { static_cast<T&>(c).*member = std::move(v); }, nullptr);
+}
+
+template <class T, class G, class S>
+void ComponentType::AddProperty(std::string name, G (T::*getter)() const, void (T::*setter)(S),
+                                ValueCheck<std::remove_cvref_t<G>> check) {
+    using V = std::remove_cvref_t<G>;
+    static_assert(std::is_convertible_v<V&&, S>, "the setter must take what the getter gives");
+    AddAccessorField<V>(
+        std::move(name), [getter](const Component& c) -> G { return (static_cast<const T&>(c).*getter)(); },
+        [setter](Component& c, V&& v) { (static_cast<T&>(c).*setter)(std::move(v)); }, check);
 }
 
 namespace operation_detail {

@@ -117,6 +117,19 @@ struct FieldCodec<std::uint32_t> {
     }
 };
 
+// Small bit sets and counts (a body's frozen axes): a whole number from 0 to 255.
+template <>
+struct FieldCodec<std::uint8_t> {
+    static constexpr const char* KIND = "byte";
+    static std::string Read(const Json& j, std::uint8_t& out, const FieldResolver&) {
+        if (!j.is_number_integer() || j.get<std::int64_t>() < 0 || j.get<std::int64_t>() > 255)
+            return "expected a whole number from 0 to 255, got " + j.dump();
+        out = static_cast<std::uint8_t>(j.get<std::int64_t>());
+        return {};
+    }
+    static Json Write(const std::uint8_t& v) { return v; }
+};
+
 template <>
 struct FieldCodec<float> {
     static constexpr const char* KIND = "float";
@@ -182,9 +195,11 @@ struct FieldCodec<E> {
     static constexpr const char* KIND = "enum";
     static std::string Read(const Json& j, E& out, const FieldResolver& r) {
         int v = 0;
-        std::string error = FieldCodec<int>::Read(j, v, r);
-        if (error.empty()) out = static_cast<E>(v);
-        return error;
+        if (std::string error = FieldCodec<int>::Read(j, v, r); !error.empty()) return error;
+        if (ENUM_VALUE_COUNT<E> > 0 && (v < 0 || v >= ENUM_VALUE_COUNT<E>))
+            return "expected a number from 0 to " + std::to_string(ENUM_VALUE_COUNT<E> - 1) + ", got " + j.dump();
+        out = static_cast<E>(v);
+        return {};
     }
     static Json Write(const E& v) { return static_cast<int>(v); }
 };
