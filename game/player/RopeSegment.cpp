@@ -19,8 +19,12 @@ void RopeSegment::Break() {
 void RopeSegment::SetSwingOnBreak() {
     engine::CharacterJoint* j = joint.Get();
     if (!j) return;
-    j->SetSwing1Limit(BROKEN_SWING_LIMIT);
-    j->SetSwing2Limit(BROKEN_SWING_LIMIT);
+    // Only the angle changes; each limit keeps its bounciness and contact distance.
+    engine::SoftJointLimit swing1 = j->swing1Limit(), swing2 = j->swing2Limit();
+    swing1.limit = BROKEN_SWING_LIMIT;
+    swing2.limit = BROKEN_SWING_LIMIT;
+    j->SetSwing1Limit(swing1);
+    j->SetSwing2Limit(swing2);
 }
 
 }  // namespace game

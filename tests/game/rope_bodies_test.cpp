@@ -184,14 +184,16 @@ TEST(RopeSegment, BreakTellsItsListenerAndSwingOnBreakOpensBothSwingLimits) {
     segment.AddComponent<engine::Rigidbody>();
     auto& joint = segment.AddComponent<engine::CharacterJoint>();
     joint.SetTwistLimits(-10.0f, 30.0f);
+    joint.SetSwing1Limit({40.0f, 0.3f, 0.05f});
     auto& seg = segment.AddComponent<game::RopeSegment>();
     int breaks = 0;
     seg.OnBreak = [&] { ++breaks; };
     seg.Break();
     EXPECT_EQ(breaks, 1);
     seg.SetSwingOnBreak();
-    EXPECT_EQ(joint.swing1Limit(), game::RopeSegment::BROKEN_SWING_LIMIT);
-    EXPECT_EQ(joint.swing2Limit(), game::RopeSegment::BROKEN_SWING_LIMIT);
+    EXPECT_EQ(joint.swing1Limit(), (engine::SoftJointLimit{game::RopeSegment::BROKEN_SWING_LIMIT, 0.3f, 0.05f}))
+        << "the angle changes, bounciness and contact distance stay";
+    EXPECT_EQ(joint.swing2Limit().limit, game::RopeSegment::BROKEN_SWING_LIMIT);
     EXPECT_EQ(joint.lowTwistLimit(), -10.0f);
     EXPECT_EQ(joint.highTwistLimit(), 30.0f);
 
