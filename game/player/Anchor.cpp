@@ -127,8 +127,9 @@ bool Anchor::SweepLeg(engine::Vec3 from, engine::Vec3 to) {
     const float length = glm::length(move);
     if (!(length > MIN_MOVE)) return false;
     auto& physics = world().Service<engine::PhysicsWorld>();
-    const auto hit = physics.SphereCast(from, SWEEP_RADIUS, move / length, length, layerMask,
-                                        /*hitTriggers=*/true, gameObject().GetComponent<engine::Collider>());
+    const auto hit =
+        physics.SphereCast(from, SWEEP_RADIUS, move / length, length, layerMask,
+                           /*hitTriggers=*/true, gameObject().GetComponent<engine::Collider>());
     if (!hit || &hit->gameObject() == &gameObject()) return false;
     Strike(hit->gameObject());
     return true;

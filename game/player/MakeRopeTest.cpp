@@ -36,9 +36,10 @@ void MakeRopeTest::Spawn() {
     // Truncated towards zero; a zero spacing builds nothing.
     const double segments = distance == 0.0f ? 0.0 : std::trunc(double{lenght} / double{distance});
     if (!std::isfinite(segments) || segments > MAX_SEGMENTS) {
-        engine::Log::Error("MakeRopeTest", where + ": lenght " + std::to_string(lenght) + " over distance " +
-                                               std::to_string(distance) + " is more than " +
-                                               std::to_string(MAX_SEGMENTS) + " segments");
+        engine::Log::Error("MakeRopeTest", where + ": lenght " + std::to_string(lenght) +
+                                               " over distance " + std::to_string(distance) +
+                                               " is more than " + std::to_string(MAX_SEGMENTS) +
+                                               " segments");
         count = 0;
         return;
     }
@@ -52,7 +53,8 @@ void MakeRopeTest::Spawn() {
         engine::GameObject* segment = ropeSegPrefabs->Instantiate(world(), &builder);
         if (!segment) return;  // the template is broken; the prefab has said why
         engine::Transform& t = segment->transform();
-        t.SetPosition(builder.position() + engine::Vec3(0.0f, distance * static_cast<float>(i), 0.0f));
+        t.SetPosition(builder.position() +
+                      engine::Vec3(0.0f, distance * static_cast<float>(i), 0.0f));
         t.SetEulerAngles(SEGMENT_EULER);
         const std::size_t children = builder.childCount();
         segment->SetName(std::to_string(children));
@@ -68,11 +70,13 @@ void MakeRopeTest::Spawn() {
             continue;
         }
         engine::Transform* before = builder.Find(std::to_string(children - 1));
-        auto* beforeBody = before ? before->gameObject().GetComponent<engine::Rigidbody>() : nullptr;
+        auto* beforeBody =
+            before ? before->gameObject().GetComponent<engine::Rigidbody>() : nullptr;
         if (!joint || !beforeBody) {
-            engine::Log::Error("MakeRopeTest", where + ": segment " + segment->name() + " cannot hang on segment " +
-                                                   std::to_string(children - 1) +
-                                                   (joint ? " (it has no Rigidbody)" : " (no CharacterJoint)"));
+            engine::Log::Error("MakeRopeTest",
+                               where + ": segment " + segment->name() + " cannot hang on segment " +
+                                   std::to_string(children - 1) +
+                                   (joint ? " (it has no Rigidbody)" : " (no CharacterJoint)"));
             continue;
         }
         joint->SetConnectedBody(beforeBody);

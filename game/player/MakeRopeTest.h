@@ -17,11 +17,11 @@ public:
     static constexpr int MAX_SEGMENTS = 1000;
 
     // --- fields (declaration order of the game's data) ---------------------------------------
-    float distance = 0.0f;  // spacing of the segments
-    float lenght = 0.0f;    // total length
+    float distance = 0.0f;                                 // spacing of the segments
+    float lenght = 0.0f;                                   // total length
     std::shared_ptr<const engine::Prefab> ropeSegPrefabs;  // rigid body and character joint
-    int count = 0;          // segments of the last build
-    bool spawn = false;     // set to request a build
+    int count = 0;                                         // segments of the last build
+    bool spawn = false;                                    // set to request a build
 
     void Update() override;
     void Spawn();

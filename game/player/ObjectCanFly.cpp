@@ -6,12 +6,15 @@
 
 namespace game {
 
-void ObjectCanFly::DeclareType(engine::ComponentType& t) { t.SetName("ObjectCanFly"); }
+void ObjectCanFly::DeclareType(engine::ComponentType& t) {
+    t.SetName("ObjectCanFly");
+}
 
 void ObjectCanFly::Fly(engine::Vec3 dir) {
     auto* body = gameObject().GetComponent<engine::Rigidbody>();
     if (!body) {
-        engine::Log::Error("ObjectCanFly", "'" + gameObject().name() + "' has no Rigidbody to fly with");
+        engine::Log::Error("ObjectCanFly",
+                           "'" + gameObject().name() + "' has no Rigidbody to fly with");
         return;
     }
     body->AddForce(dir * FLY_IMPULSE, engine::ForceMode::Impulse);

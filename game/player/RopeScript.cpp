@@ -48,7 +48,8 @@ void RopeScript::Start() {
     lr = gameObject().GetComponent<engine::LineRenderer>();
     player = world().FindWithTag("Player");
     if (!player)
-        engine::Log::Error("RopeScript", "'" + gameObject().name() + "': no object tagged \"Player\" to hang the chain on");
+        engine::Log::Error("RopeScript", "'" + gameObject().name() +
+                                             "': no object tagged \"Player\" to hang the chain on");
     lastNode = &gameObject();
     Nodes.push_back(lastNode);
 }
@@ -71,11 +72,12 @@ void RopeScript::CompleteChain() {
     if (CanPayOut()) {
         // Stops if a node cannot be made or no longer shortens the gap (spacing lost in the
         // positions' precision), so a bad template or spacing never hangs the frame.
-        for (float gap = GapToHand(); gap > distance; ) {
+        for (float gap = GapToHand(); gap > distance;) {
             if (Nodes.size() >= MAX_NODES) {
-                engine::Log::Error("RopeScript", "'" + gameObject().name() + "': the chain would pass " +
-                                                     std::to_string(MAX_NODES) + " nodes at distance " +
-                                                     std::to_string(distance));
+                engine::Log::Error("RopeScript",
+                                   "'" + gameObject().name() + "': the chain would pass " +
+                                       std::to_string(MAX_NODES) + " nodes at distance " +
+                                       std::to_string(distance));
                 break;
             }
             if (!CreateNode()) break;
@@ -112,7 +114,8 @@ void RopeScript::RenderLine() {
     engine::LineRenderer* line = lr.Get();
     if (!line) return;
     line->SetPositionCount(vertexCount - 1);
-    const std::size_t points = std::min(Nodes.size(), static_cast<std::size_t>(line->positionCount()));
+    const std::size_t points =
+        std::min(Nodes.size(), static_cast<std::size_t>(line->positionCount()));
     for (std::size_t i = 0; i < points; ++i)
         if (engine::GameObject* node = Nodes[i].Get())
             line->SetPosition(static_cast<int>(i), node->transform().position());
@@ -127,8 +130,10 @@ float RopeScript::GapToHand() const {
 
 bool RopeScript::CanPayOut() {
     std::string problem;
-    if (!(distance > 0.0f)) problem = "distance must be above 0, got " + std::to_string(distance);
-    else if (!nodePrefab) problem = "nodePrefab is not set";
+    if (!(distance > 0.0f))
+        problem = "distance must be above 0, got " + std::to_string(distance);
+    else if (!nodePrefab)
+        problem = "nodePrefab is not set";
     if (problem.empty()) return true;
     if (!reported_) engine::Log::Error("RopeScript", "'" + gameObject().name() + "': " + problem);
     reported_ = true;
@@ -139,8 +144,10 @@ void RopeScript::Join(engine::GameObject& from, engine::GameObject& to) {
     auto* hinge = from.GetComponent<engine::HingeJoint>();
     auto* body = to.GetComponent<engine::Rigidbody>();
     if (!hinge || !body) {
-        engine::Log::Error("RopeScript", "cannot hang '" + from.name() + "' on '" + to.name() + "': " +
-                                             (hinge ? "the latter has no Rigidbody" : "the former has no HingeJoint"));
+        engine::Log::Error(
+            "RopeScript",
+            "cannot hang '" + from.name() + "' on '" + to.name() +
+                "': " + (hinge ? "the latter has no Rigidbody" : "the former has no HingeJoint"));
         return;
     }
     hinge->SetConnectedBody(body);

@@ -10,7 +10,9 @@ void RopeSegment::DeclareType(engine::ComponentType& t) {
     t.AddOperation("SetSwingOnBreak", &RopeSegment::SetSwingOnBreak);
 }
 
-void RopeSegment::Awake() { joint = gameObject().GetComponent<engine::CharacterJoint>(); }
+void RopeSegment::Awake() {
+    joint = gameObject().GetComponent<engine::CharacterJoint>();
+}
 
 void RopeSegment::Break() {
     if (OnBreak) OnBreak();

@@ -23,8 +23,8 @@ using game::Anchor;
 
 namespace {
 
-constexpr float THROW_TIME = 0.3f;   // the rope's growth
-constexpr float PULL_TIME = 0.7f;    // an empty rope's retraction
+constexpr float THROW_TIME = 0.3f;  // the rope's growth
+constexpr float PULL_TIME = 0.7f;   // an empty rope's retraction
 constexpr float NEAR = 1e-4f;
 
 // An authored animation as the scene editor sets one up: the tip stops it by name.
@@ -109,7 +109,8 @@ struct ThrowRig {
     // A wall across the path, `depth` units along the root's forward axis, centred there.
     GameObject& Wall(const std::string& name, float depth, float thickness, bool item = true) {
         GameObject& wall = world.CreateObject(name);
-        wall.transform().SetPosition(root.transform().position() + root.transform().forward() * depth);
+        wall.transform().SetPosition(root.transform().position() +
+                                     root.transform().forward() * depth);
         wall.transform().SetRotation(root.transform().rotation());
         wall.AddComponent<engine::BoxCollider>(Vec3(2.0f, 2.0f, thickness));
         if (item) wall.AddComponent<game::Item>();
@@ -122,13 +123,16 @@ struct ThrowRig {
     }
 };
 
-bool Near(Vec3 a, Vec3 b) { return glm::length(a - b) < NEAR; }
+bool Near(Vec3 a, Vec3 b) {
+    return glm::length(a - b) < NEAR;
+}
 
 TEST(Anchor, FollowsTheRopeEndAndReturnsToItWhenHidden) {
     ThrowRig rig;
     rig.Throw(3.0f, /*pullBack=*/false);
     rig.Run(THROW_TIME + 0.1);
-    EXPECT_TRUE(Near(rig.end.transform().position(), {0, 0, 3})) << "the rig grows the rope along +Z";
+    EXPECT_TRUE(Near(rig.end.transform().position(), {0, 0, 3}))
+        << "the rig grows the rope along +Z";
     EXPECT_TRUE(Near(rig.tip.transform().position(), rig.end.transform().position()));
     EXPECT_TRUE(Near(rig.tip.transform().forward(), rig.end.transform().forward()));
 
@@ -137,7 +141,8 @@ TEST(Anchor, FollowsTheRopeEndAndReturnsToItWhenHidden) {
     rig.Run(0.2);
     EXPECT_TRUE(Near(rig.tip.transform().position(), {0, 0, 3})) << "not following: the tip stays";
     rig.root.SetActive(false);
-    EXPECT_TRUE(Near(rig.tip.transform().position(), {0, 0, 2})) << "hidden, it goes back to the rope's end";
+    EXPECT_TRUE(Near(rig.tip.transform().position(), {0, 0, 2}))
+        << "hidden, it goes back to the rope's end";
 }
 
 TEST(Anchor, ReportsOnlyTheFirstStrikeUntilShownAgain) {
@@ -146,7 +151,8 @@ TEST(Anchor, ReportsOnlyTheFirstStrikeUntilShownAgain) {
     rig.Wall("second", 4.0f, 0.1f);
     rig.Throw(6.0f);
     rig.Run(1.2);
-    ASSERT_EQ(rig.strikes, std::vector<std::string>{"first"}) << "the rope went on through both walls";
+    ASSERT_EQ(rig.strikes, std::vector<std::string>{"first"})
+        << "the rope went on through both walls";
     EXPECT_TRUE(rig.anchor.hasItem);
     EXPECT_FALSE(rig.tipCollider.enabled()) << "a strike switches the tip's collider off";
     EXPECT_EQ(rig.anchor.target.Get(), rig.world.Find("first")->GetComponent<game::Item>());
@@ -282,14 +288,16 @@ TEST(Anchor, TheSweepNeverTunnelsThroughAThinWallAtTheRopesSpeed) {
             for (int idleFrames = 0; idleFrames < 4; ++idleFrames) {
                 // Half-way, on the aim point, and just behind it, where only the edge of
                 // the tip's sphere reaches at the very end of the throw.
-                for (float depth : {0.5f * length, length + 0.5f * THIN, length + 0.04f + 0.5f * THIN}) {
+                for (float depth :
+                     {0.5f * length, length + 0.5f * THIN, length + 0.04f + 0.5f * THIN}) {
                     ThrowRig rig;
                     rig.Wall("wall", depth, THIN);
                     rig.Run(idleFrames / fps, fps);
                     rig.Throw(length);
                     rig.Run(THROW_TIME + PULL_TIME + 0.2, fps);
-                    EXPECT_EQ(rig.strikes.size(), 1u) << fps << " fps, rope " << length << ", wall at "
-                                                     << depth << ", " << idleFrames << " idle frames";
+                    EXPECT_EQ(rig.strikes.size(), 1u)
+                        << fps << " fps, rope " << length << ", wall at " << depth << ", "
+                        << idleFrames << " idle frames";
                 }
             }
         }

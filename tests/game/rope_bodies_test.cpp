@@ -34,13 +34,15 @@ std::shared_ptr<const engine::Prefab> MakePrefab(const std::string& components) 
     gametest::RegisterAllComponents();
     std::vector<std::string> errors;
     auto doc = engine::ParseSceneDocument(
-        R"({"version": 1, "objects": [{"id": "part", "components": [)" + components + "]}]}", "prefabs/Part.json",
-        errors);
+        R"({"version": 1, "objects": [{"id": "part", "components": [)" + components + "]}]}",
+        "prefabs/Part.json", errors);
     for (const std::string& e : errors) ADD_FAILURE() << e;
     return doc ? std::make_shared<engine::Prefab>(doc) : nullptr;
 }
 
-bool Near(Vec3 a, Vec3 b, float within = 1e-4f) { return glm::length(a - b) < within; }
+bool Near(Vec3 a, Vec3 b, float within = 1e-4f) {
+    return glm::length(a - b) < within;
+}
 
 // --- the hook chain ----------------------------------------------------------------------
 
@@ -67,15 +69,19 @@ struct HookRig {
         hook.AddComponent<engine::LineRenderer>();
         hook.AddComponent<engine::Rigidbody>().SetKinematic(true);
         hook.AddComponent<engine::HingeJoint>();
-        rope.nodePrefab = MakePrefab(R"({"type": "Rigidbody"}, {"type": "SphereCollider"}, {"type": "HingeJoint"})");
+        rope.nodePrefab = MakePrefab(
+            R"({"type": "Rigidbody"}, {"type": "SphereCollider"}, {"type": "HingeJoint"})");
         rope.destiny = destiny;
         rope.pointThrow = &hand;
     }
     ~HookRig() { engine::Log::SetQuiet(false); }
 
-    GameObject& Node(std::size_t i) { return Must(rope.Nodes.at(i).Get(), "node " + std::to_string(i)); }
+    GameObject& Node(std::size_t i) {
+        return Must(rope.Nodes.at(i).Get(), "node " + std::to_string(i));
+    }
     engine::HingeJoint& Hinge(std::size_t i) {
-        return Must(Node(i).GetComponent<engine::HingeJoint>(), "hinge of node " + std::to_string(i));
+        return Must(Node(i).GetComponent<engine::HingeJoint>(),
+                    "hinge of node " + std::to_string(i));
     }
     engine::Rigidbody* Body(GameObject& o) { return o.GetComponent<engine::Rigidbody>(); }
 };
@@ -93,7 +99,8 @@ TEST(RopeScript, AHookThrownAtItsOwnPositionCompletesTheChainInTheFirstFrame) {
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(Near(rig.Node(i).transform().position(), {0, 0, expected[i]}));
-        EXPECT_TRUE(Near(line.GetPosition(static_cast<int>(i)), rig.Node(i).transform().position()));
+        EXPECT_TRUE(
+            Near(line.GetPosition(static_cast<int>(i)), rig.Node(i).transform().position()));
         if (i > 0) {
             EXPECT_EQ(rig.Node(i).transform().parent(), &rig.hook.transform());
         }
@@ -113,7 +120,8 @@ TEST(RopeScript, AFlyingHookPaysOutOneNodeAFrameSpacedTowardsTheHand) {
     for (std::size_t frame = 1; frame <= 3; ++frame) {
         SCOPED_TRACE(frame);
         rig.world.Tick(FRAME);
-        ASSERT_EQ(rig.rope.Nodes.size(), frame + 1) << "the hand is far: one node, not all it could";
+        ASSERT_EQ(rig.rope.Nodes.size(), frame + 1)
+            << "the hand is far: one node, not all it could";
         GameObject& newest = rig.Node(frame);
         GameObject& previous = rig.Node(frame - 1);
         const Vec3 from = previous.transform().position();
@@ -122,7 +130,8 @@ TEST(RopeScript, AFlyingHookPaysOutOneNodeAFrameSpacedTowardsTheHand) {
         EXPECT_EQ(rig.Hinge(frame - 1).connectedBody().Get(), rig.Body(newest));
         EXPECT_FALSE(rig.Hinge(frame).connectedBody()) << "not on the hero before the hook arrives";
     }
-    EXPECT_TRUE(Near(rig.hook.transform().position(), {0, 0, 12})) << "1 unit a frame, whatever the frame time";
+    EXPECT_TRUE(Near(rig.hook.transform().position(), {0, 0, 12}))
+        << "1 unit a frame, whatever the frame time";
 }
 
 TEST(RopeScript, BadChainDataIsReportedAndBuildsNothing) {
@@ -149,7 +158,8 @@ TEST(RopeScript, BadChainDataIsReportedAndBuildsNothing) {
         EXPECT_TRUE(rig.log.Contains("'hook'")) << rig.log.text();
         if (c.withHero) {
             EXPECT_EQ(rig.rope.Nodes.size(), 1u);
-            EXPECT_EQ(rig.Hinge(0).connectedBody().Get(), rig.Body(rig.hero)) << "the hook itself holds the hero";
+            EXPECT_EQ(rig.Hinge(0).connectedBody().Get(), rig.Body(rig.hero))
+                << "the hook itself holds the hero";
         }
     }
 }
@@ -218,8 +228,8 @@ struct BuilderRig {
         builder.transform().SetPosition({1, 2, 3});
         make.lenght = lenght;
         make.distance = distance;
-        make.ropeSegPrefabs =
-            MakePrefab(R"({"type": "Rigidbody"}, {"type": "BoxCollider"}, {"type": "CharacterJoint"})");
+        make.ropeSegPrefabs = MakePrefab(
+            R"({"type": "Rigidbody"}, {"type": "BoxCollider"}, {"type": "CharacterJoint"})");
     }
     ~BuilderRig() { engine::Log::SetQuiet(false); }
 
@@ -242,11 +252,10 @@ TEST(MakeRopeTest, BuildsLenghtOverDistanceSegmentsTruncated) {
         const char* error;  // "" when none
     };
     const Case cases[] = {
-        {3.5f, 1.0f, 3, 3, ""},   // truncated towards zero
-        {0.5f, 1.0f, 0, 0, ""},   // shorter than one segment
-        {5.0f, 0.0f, 0, 0, ""},   // no spacing
-        {-3.0f, 1.0f, -3, 0, ""},
-        {5.0f, 1e-6f, 0, 0, "more than 1000 segments"},
+        {3.5f, 1.0f, 3, 3, ""},  // truncated towards zero
+        {0.5f, 1.0f, 0, 0, ""},  // shorter than one segment
+        {5.0f, 0.0f, 0, 0, ""},  // no spacing
+        {-3.0f, 1.0f, -3, 0, ""}, {5.0f, 1e-6f, 0, 0, "more than 1000 segments"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.lenght) + " / " + std::to_string(c.distance));
@@ -275,17 +284,22 @@ TEST(MakeRopeTest, StacksSegmentsUpwardsEachHungOnTheOneBefore) {
         SCOPED_TRACE(i);
         const engine::Transform& t = rig.Segment(std::to_string(i + 1)).transform();
         EXPECT_TRUE(Near(t.position(), Vec3(1, 2, 3) + Vec3(0, 0.5f * static_cast<float>(i), 0)));
-        EXPECT_TRUE(Near(t.up(), {0, -1, 0}) && Near(t.forward(), {0, 0, -1})) << "turned 180 degrees about X";
+        EXPECT_TRUE(Near(t.up(), {0, -1, 0}) && Near(t.forward(), {0, 0, -1}))
+            << "turned 180 degrees about X";
     }
     GameObject& top = rig.Segment("2");
-    EXPECT_EQ(top.GetComponent<engine::CharacterJoint>(), nullptr) << "the first segment hangs on nothing";
-    EXPECT_EQ(Must(top.GetComponent<engine::Rigidbody>(), "top body").constraints(), engine::FREEZE_ALL);
+    EXPECT_EQ(top.GetComponent<engine::CharacterJoint>(), nullptr)
+        << "the first segment hangs on nothing";
+    EXPECT_EQ(Must(top.GetComponent<engine::Rigidbody>(), "top body").constraints(),
+              engine::FREEZE_ALL);
     for (int i = 3; i <= 7; ++i) {
         SCOPED_TRACE(i);
         GameObject& segment = rig.Segment(std::to_string(i));
         const auto& joint = Must(segment.GetComponent<engine::CharacterJoint>(), "joint");
-        EXPECT_EQ(joint.connectedBody().Get(), rig.Segment(std::to_string(i - 1)).GetComponent<engine::Rigidbody>());
-        EXPECT_EQ(Must(segment.GetComponent<engine::Rigidbody>(), "body").constraints(), engine::FREEZE_NONE);
+        EXPECT_EQ(joint.connectedBody().Get(),
+                  rig.Segment(std::to_string(i - 1)).GetComponent<engine::Rigidbody>());
+        EXPECT_EQ(Must(segment.GetComponent<engine::Rigidbody>(), "body").constraints(),
+                  engine::FREEZE_NONE);
     }
 }
 
@@ -306,17 +320,21 @@ TEST(RopeBodies, SceneDataReachesTheDeclaredFields) {
         {"id": "builder", "components": [{"type": "MakeRopeTest", "fields": {
             "distance": 0.5, "lenght": 4, "count": 0, "spawn": false}}]},
         {"id": "prop", "components": [{"type": "ObjectCanFly"}, {"type": "RopeSegment"}]}
-    ]})", "scenes/Rope.json", errors);
+    ]})",
+                                          "scenes/Rope.json", errors);
     ASSERT_TRUE(doc) << (errors.empty() ? "" : errors.front());
     std::vector<engine::Ref<GameObject>> roots;
-    ASSERT_TRUE(engine::BuildDocument(world, *doc, nullptr, roots, errors)) << (errors.empty() ? "" : errors.front());
+    ASSERT_TRUE(engine::BuildDocument(world, *doc, nullptr, roots, errors))
+        << (errors.empty() ? "" : errors.front());
     for (auto& root : roots) world.BringToLife(*root.Get());
 
-    const auto& anchor = Must(Must(world.Find("tip"), "tip").GetComponent<game::Anchor>(), "Anchor");
+    const auto& anchor =
+        Must(Must(world.Find("tip"), "tip").GetComponent<game::Anchor>(), "Anchor");
     EXPECT_EQ(anchor.pointAnchor.Get(), world.Find("end"));
     EXPECT_EQ(anchor.layerMask, engine::LayerBit(3) | engine::LayerBit(5));
     EXPECT_FALSE(anchor.isFollow);
-    const auto& hook = Must(Must(world.Find("hook"), "hook").GetComponent<game::RopeScript>(), "RopeScript");
+    const auto& hook =
+        Must(Must(world.Find("hook"), "hook").GetComponent<game::RopeScript>(), "RopeScript");
     EXPECT_EQ(hook.destiny, Vec3(1, 2, 3));
     EXPECT_EQ(hook.speed, 0.5f);
     EXPECT_EQ(hook.distance, 0.25f);
@@ -324,7 +342,8 @@ TEST(RopeBodies, SceneDataReachesTheDeclaredFields) {
     const auto& rope = Must(Must(world.Find("line"), "line").GetComponent<game::Rope>(), "Rope");
     ASSERT_EQ(rope.ropes.size(), 2u);
     EXPECT_EQ(rope.ropes[1].Get(), world.Find("tip"));
-    const auto& make = Must(Must(world.Find("builder"), "builder").GetComponent<game::MakeRopeTest>(), "builder");
+    const auto& make =
+        Must(Must(world.Find("builder"), "builder").GetComponent<game::MakeRopeTest>(), "builder");
     EXPECT_EQ(make.lenght, 4.0f);
 }
 
