@@ -110,7 +110,7 @@ public:
     template <class V>
     using ValueCheck = std::string (*)(const V& value);
 
-    // A field that is a data member, read and written in place.
+    // A field that is a data member (a value that fails to read leaves it as it was).
     template <class T, class M>
     void AddField(std::string name, M T::*member);
     // A field read through the component's getter and written through its setter, for state
