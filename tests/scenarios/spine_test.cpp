@@ -69,7 +69,7 @@ TEST(Spine, TakingTheWrongObjectLosesAndOpensLoseTwoSecondsLater) {
     const std::string script = WriteFile(data, "lose.jsonl",
                                          "{\"t\": 4.0, \"do\": \"click\", \"object\": \"PlayButton\"}\n"
                                          "{\"t\": 5.0, \"do\": \"call\", \"component\": \"LevelManager\", \"op\": \"MissionDone\", "
-                                         "\"args\": [{\"object\": \"Bucket\", \"component\": \"MissionItem\"}]}\n"
+                                         "\"args\": [{\"object\": \"Bucket\", \"component\": \"Item\"}]}\n"
                                          "{\"t\": 5.5, \"do\": \"call\", \"component\": \"LevelManager\", \"op\": \"Lose\"}\n");
     const SimRun run = RunSnaprope(GameArgs(data, {"--seconds", "8", "--script", script}));
     ASSERT_EQ(run.exitCode, 0) << run.err;

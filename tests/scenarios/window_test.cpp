@@ -98,12 +98,13 @@ TEST(Window, ShowcaseDrawsLitObjectsGroundSkyAndRopeWhereTheCameraLooks) {
     EXPECT_GT(shot.G(gx, gy), shot.R(gx, gy) + 30);
     EXPECT_GT(shot.G(gx, gy), shot.B(gx, gy) + 30);
     // The red ball stands right of centre, the orange crate left of it, and the yellow rope
-    // rises above the middle; none may be missing or mirrored.
+    // rises above the middle; none may be missing or mirrored. The level's own hero (red too)
+    // stands in the lower left, below the band the ball is looked for in.
     int redRight = 0, redLeft = 0, orangeLeft = 0, yellowTop = 0;
     for (int y = 0; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x) {
             const int r = shot.R(x, y), g = shot.G(x, y), b = shot.B(x, y);
-            if (r > 150 && g < 90 && b < 90) (x > shot.width / 2 ? redRight : redLeft)++;
+            if (r > 150 && g < 90 && b < 90 && y < shot.height * 6 / 10) (x > shot.width / 2 ? redRight : redLeft)++;
             if (r > 120 && g > 60 && g < 120 && b < 70 && x < shot.width / 2) ++orangeLeft;
             if (r > 200 && g > 200 && b < 140 && y < shot.height / 3) ++yellowTop;
         }

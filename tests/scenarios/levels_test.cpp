@@ -1,0 +1,177 @@
+// The first four rope levels played through the real binary with pointer scripts only: press,
+// drag to aim, lift to throw. Each level is won and lost the way a player would.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "tests/scenarios/Sim.h"
+
+using scenario::GameArgs;
+using scenario::RunSnaprope;
+using scenario::SimRun;
+using scenario::TempFolder;
+using scenario::WriteFile;
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+// Where the hero's aiming rig turns, in every level (hero at (0, 0, -1), rig at (0.3, 1.3, 0.15)).
+constexpr double PIVOT[3] = {0.3, 1.3, -0.85};
+constexpr double DEGREES_PER_PIXEL = 0.15;
+constexpr double PRESS_X = 540, PRESS_Y = 1100;  // clear of the menu and the title
+constexpr double PLAY = 4.0;                     // the level is on screen by then
+
+std::string Line(double t, const std::string& rest) {
+    char at[32];
+    std::snprintf(at, sizeof at, "%.3f", t);
+    return std::string("{\"t\": ") + at + ", " + rest + "}\n";
+}
+
+std::string Move(double t, double x, double y) {
+    return Line(t, "\"do\": \"pointer_move\", \"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y));
+}
+
+// A finger that aims at world points the way a player does: down, drag, lift. The rig keeps
+// its aim between throws, so each throw first drags the tilt back to level, then turns, then
+// tilts: one pure turn per frame, which lands the aim exactly.
+struct Finger {
+    double yaw = 0, pitch = 0;  // degrees; pitch positive looks down
+
+    std::string ThrowAt(double t, double x, double y, double z) {
+        const double dx = x - PIVOT[0], dy = y - PIVOT[1], dz = z - PIVOT[2];
+        const double toYaw = std::atan2(dx, dz) * 180 / PI;
+        const double toPitch = -std::atan2(dy, std::hypot(dx, dz)) * 180 / PI;
+        double px = PRESS_X, py = PRESS_Y;
+        std::string s = Line(t, "\"do\": \"pointer_down\", \"x\": " + std::to_string(px) + ", \"y\": " + std::to_string(py));
+        py += pitch / DEGREES_PER_PIXEL;  // up: back to level
+        s += Move(t + 0.05, px, py);
+        px += (toYaw - yaw) / DEGREES_PER_PIXEL;
+        s += Move(t + 0.10, px, py);
+        py -= toPitch / DEGREES_PER_PIXEL;  // down tilts down
+        s += Move(t + 0.15, px, py);
+        s += Line(t + 0.25, "\"do\": \"pointer_up\"");
+        yaw = toYaw;
+        pitch = toPitch;
+        return s;
+    }
+};
+
+std::string Play() { return Line(PLAY, "\"do\": \"click\", \"object\": \"PlayButton\""); }
+
+SimRun PlayLevel(int level, const std::string& script, double seconds) {
+    const std::string data = TempFolder("level" + std::to_string(level));
+    const std::string prefs = WriteFile(data, "seed.json", "{\"Level\": " + std::to_string(level) + "}");
+    const std::string file = WriteFile(data, "script.jsonl", script);
+    return RunSnaprope(GameArgs(data, {"--prefs", prefs, "--script", file, "--seconds", std::to_string(seconds)}));
+}
+
+bool Reached(const SimRun& run, const std::string& scene) { return !scenario::SceneTimes(run, scene).empty(); }
+
+int StoredLevel(const SimRun& run) {
+    const nlohmann::json prefs = run.OfType("final").at(0)["prefs"];
+    return prefs.contains("Level") ? prefs["Level"].get<int>() : -1;
+}
+
+// The answer to an "object" script action on `name`: is it shown?
+bool ShownAtEnd(const SimRun& run, const std::string& name) {
+    for (const auto& e : run.OfType("object"))
+        if (e["name"] == name) return e["shown"].get<bool>();
+    ADD_FAILURE() << "no object event for " << name;
+    return false;
+}
+
+TEST(Level1, PullingInTheCoconutWins) {
+    Finger f;
+    const SimRun run = PlayLevel(1, Play() + f.ThrowAt(PLAY + 0.5, -0.8, 0.74, 4.5), 10);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Reached(run, "Win"));
+    EXPECT_EQ(StoredLevel(run), 2);
+}
+
+TEST(Level1, PullingInTheBucketLoses) {
+    Finger f;
+    const SimRun run = PlayLevel(1, Play() + f.ThrowAt(PLAY + 0.5, 0.9, 0.25, 4.5), 9);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Reached(run, "Lose"));
+    EXPECT_FALSE(Reached(run, "Win"));
+}
+
+TEST(Level1, ALiftWithNoDragThrowsWhereTheLastAimPointed) {
+    // First throw: aim above everything at the wall; then a press and lift in one frame far to
+    // the right, which must throw along the old aim again and not at the bucket.
+    Finger f;
+    std::string script = Play() + f.ThrowAt(PLAY + 0.5, 0.3, 3.5, 6.1);
+    script += Line(PLAY + 2.5, "\"do\": \"pointer_down\", \"x\": 900, \"y\": 1100");
+    script += Line(PLAY + 2.5, "\"do\": \"pointer_up\"");
+    script += Line(PLAY + 2.5 + 0.2 + 0.3 + 0.05, "\"do\": \"inspect\", \"component\": \"PlayerControl\"");
+    const SimRun run = PlayLevel(1, script, PLAY + 4.5);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json inspect = run.OfType("inspect").at(0)["fields"];
+    EXPECT_NEAR(inspect["pointAim"][2].get<double>(), 6.1, 0.05) << inspect.dump();
+    EXPECT_FALSE(Reached(run, "Lose"));
+    EXPECT_FALSE(Reached(run, "Win"));
+}
+
+TEST(Level2, CatchingTheHunterWins) {
+    Finger f;
+    const SimRun run = PlayLevel(2, Play() + f.ThrowAt(PLAY + 0.3, 2.0, 1.0, 5.6), 10);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Reached(run, "Win"));
+    EXPECT_EQ(StoredLevel(run), 3);
+}
+
+TEST(Level2, TheHunterReachingTheSleeperLoses) {
+    const SimRun run = PlayLevel(2, Play(), 14);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Reached(run, "Lose"));
+}
+
+TEST(Level3, ThreeApplesWinAndAMissedThrowVanishes) {
+    Finger f;
+    std::string script = Play();
+    script += f.ThrowAt(PLAY + 0.5, 0.0, 3.5, 6.1);  // at the wall: the rope lets go at once
+    script += Line(PLAY + 1.25, "\"do\": \"inspect\", \"component\": \"PlayerControl\"");
+    script += f.ThrowAt(PLAY + 1.5, -0.9, 1.09, 5.5);
+    script += f.ThrowAt(PLAY + 3.5, 0.8, 1.09, 5.5);
+    script += f.ThrowAt(PLAY + 5.5, 0.2, 1.89, 5.5);
+    const SimRun run = PlayLevel(3, script, PLAY + 11);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json inspect = run.OfType("inspect").at(0)["fields"];
+    EXPECT_EQ(inspect["pointAim"][2].get<double>() > 6.0, true) << "the first throw went to the wall";
+    EXPECT_TRUE(Reached(run, "Win"));
+    EXPECT_EQ(StoredLevel(run), 4);
+}
+
+TEST(Level3, TheBananaLoses) {
+    Finger f;
+    const SimRun run = PlayLevel(3, Play() + f.ThrowAt(PLAY + 0.5, -0.4, 1.83, 5.5), PLAY + 5);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Reached(run, "Lose"));
+}
+
+TEST(Level4, TheTwoFruitsWin) {
+    Finger f;
+    std::string script = Play();
+    script += f.ThrowAt(PLAY + 0.5, -0.9, 0.74, 4.8);
+    script += f.ThrowAt(PLAY + 2.5, 0.9, 0.70, 4.8);
+    const SimRun run = PlayLevel(4, script, PLAY + 8);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Reached(run, "Win"));
+    EXPECT_EQ(StoredLevel(run), 5);
+}
+
+TEST(Level4, TheBombKillsTheHeroAndTheLosePanelComesUp) {
+    Finger f;
+    std::string script = Play() + f.ThrowAt(PLAY + 0.5, 0.0, 0.76, 4.8);
+    script += Line(PLAY + 5.5, "\"do\": \"object\", \"name\": \"LosePanel\"");
+    script += Line(PLAY + 5.5, "\"do\": \"object\", \"name\": \"DeathView\"");
+    const SimRun run = PlayLevel(4, script, PLAY + 6);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(Reached(run, "Lose")) << "the death view loses in place";
+    EXPECT_TRUE(ShownAtEnd(run, "LosePanel"));
+    EXPECT_TRUE(ShownAtEnd(run, "DeathView"));
+}
+
+}  // namespace
