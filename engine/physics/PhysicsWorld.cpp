@@ -802,6 +802,10 @@ void PhysicsWorld::SyncTransforms() {
     impl_->dynamics.updateAabbs();
 }
 
+namespace {
+constexpr btScalar TOUCH_DISTANCE = btScalar(0.001);
+}  // namespace
+
 void PhysicsWorld::CollectTouches() {
     Impl& w = *impl_;
     std::swap(w.touching, w.touchingBefore);
@@ -810,11 +814,12 @@ void PhysicsWorld::CollectTouches() {
     w.messages.clear();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
-        // Points are kept a little beyond contact; only real overlap counts as touching.
+        // Points are kept a little beyond contact; overlap, or a gap under a millimetre,
+        // counts as touching: a sphere settles on a box at exactly zero distance.
         // One manifold is one pair of shapes: its deepest point speaks for it.
         const int points = m->getNumContacts();
         int deepest = -1;
-        btScalar depth = 0;
+        btScalar depth = TOUCH_DISTANCE;
         for (int k = 0; k < points; ++k) {
             const btScalar d = m->getContactPoint(k).getDistance();
             if (d < depth) {

@@ -80,6 +80,18 @@ TEST_F(physicsContacts, ABoxDroppedOnTheGroundEntersOnceAndTheGroundHearsOfItToo
     EXPECT_NEAR(box.transform().position().y, 0.5f, 0.02f);
 }
 
+TEST_F(physicsContacts, ABallLandingOnTheGroundEntersOnceThoughItSettlesWithoutOverlap) {
+    Ground();
+    GameObject& ball = world.CreateObject("ball");
+    ball.transform().SetPosition({0, 2, 0});
+    ball.AddComponent<engine::Rigidbody>();
+    ball.AddComponent<engine::SphereCollider>(0.25f);
+    Hits& hits = ball.AddComponent<Hits>();
+    Run(150);
+    EXPECT_EQ(hits.others, std::vector<std::string>{"c:ground"});
+    EXPECT_NEAR(ball.transform().position().y, 0.25f, 0.02f);
+}
+
 TEST_F(physicsContacts, ATriggerReportsOnceWhatFallsThroughItAndNeverPushes) {
     Ground();
     GameObject& zone = world.CreateObject("zone");
