@@ -1,13 +1,46 @@
 #include "app/GameSetup.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/content/Assets.h"
 #include "engine/content/EngineComponents.h"
 #include "engine/content/SceneDocument.h"
+#include "engine/scene/SceneManager.h"
 #include "game/core/GameComponents.h"
 
 namespace snaprope {
+
+namespace {
+
+bool SceneFileExists(const std::string& name) {
+    std::error_code ec;
+    return !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
+           std::filesystem::is_regular_file(engine::AssetStore::Global().root() + "/" +
+                                                engine::FileSceneSource::PathOf(name),
+                                            ec);
+}
+
+// One scene file that is in no list, read and built as the listed ones are.
+class UnlistedSceneFile final : public engine::SceneSource {
+public:
+    UnlistedSceneFile(std::string name, std::shared_ptr<const engine::FileSceneSource> files)
+        : name_(std::move(name)), files_(std::move(files)) {}
+    bool Has(std::string_view name) const override { return name == name_; }
+    Prepared Prepare(const std::string& name, std::string& error) const override {
+        return files_->Prepare(name, error);
+    }
+    bool Build(engine::World& world, const std::string& name, const Prepared& prepared,
+               std::string& error) const override {
+        return files_->Build(world, name, prepared, error);
+    }
+
+private:
+    std::string name_;
+    std::shared_ptr<const engine::FileSceneSource> files_;
+};
+
+}  // namespace
 
 std::string DefaultAssetsDir() {
     if (const char* env = std::getenv("SNAPROPE_ASSETS"); env && *env) return env;
@@ -23,6 +56,24 @@ bool SetUpContent(const std::string& assetsDir, std::shared_ptr<engine::FileScen
     engine::RegisterSceneAssetLoaders();
     scenes = std::make_shared<engine::FileSceneSource>();
     return scenes->LoadList(error);
+}
+
+bool CanStartIn(const engine::FileSceneSource& scenes, const std::string& name, std::string& error) {
+    if (scenes.Has(name) || SceneFileExists(name)) return true;
+    error = "--start scene '" + name + "' is not in the scene list, and there is no " +
+            engine::FileSceneSource::PathOf(name);
+    return false;
+}
+
+void InstallScenes(engine::SceneManager& sm, const std::shared_ptr<engine::FileSceneSource>& scenes,
+                   const std::string& start) {
+    std::vector<std::string> names = scenes->names();
+    sm.AddSource(scenes);
+    if (!start.empty() && !scenes->Has(start) && SceneFileExists(start)) {
+        names.push_back(start);
+        sm.AddSource(std::make_shared<UnlistedSceneFile>(start, scenes));
+    }
+    sm.SetSceneList(std::move(names));
 }
 
 }  // namespace snaprope

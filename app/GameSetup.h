@@ -6,6 +6,10 @@
 
 #include "engine/content/SceneFiles.h"
 
+namespace engine {
+class SceneManager;
+}
+
 namespace snaprope {
 
 // The assets folder: --assets DIR, else $SNAPROPE_ASSETS, else the source tree's assets/.
@@ -15,5 +19,14 @@ std::string DefaultAssetsDir();
 // and reads the scene list. False with `error` when the list cannot be read.
 bool SetUpContent(const std::string& assetsDir, std::shared_ptr<engine::FileSceneSource>& scenes,
                   std::string& error);
+
+// Whether the game can start in scene `name`: a listed scene, or a scene file that is in no
+// list (the model showcase, a test stage). False with `error` naming the scene otherwise.
+bool CanStartIn(const engine::FileSceneSource& scenes, const std::string& name, std::string& error);
+
+// Gives the scene manager the listed scenes and, when `start` is a scene file outside the list,
+// that one too (after the listed ones, so the boot scene and the level order stay as listed).
+void InstallScenes(engine::SceneManager& sm, const std::shared_ptr<engine::FileSceneSource>& scenes,
+                   const std::string& start);
 
 }  // namespace snaprope

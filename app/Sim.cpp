@@ -56,8 +56,7 @@ public:
         events_.SetClock(&world_.time());
         engine::SceneManager& sm = world_.scenes();
         sm.SetDeterministic(true);
-        sm.SetSceneList(scenes->names());
-        sm.AddSource(scenes);
+        InstallScenes(sm, scenes, options_.start);
         sm.onSceneActivated.Join([this](const std::string& name) {
             events_.Emit({{"type", "scene"}, {"name", name}});
             if (!options_.untilScene.empty() && name == options_.untilScene) stop_ = true;
@@ -340,9 +339,9 @@ int RunSim(int argc, char** argv) {
         engine::Prefs::Install(nullptr);
         return Fail(error);
     }
-    if (!options.start.empty() && !scenes->Has(options.start)) {
+    if (!options.start.empty() && !CanStartIn(*scenes, options.start, error)) {
         engine::Prefs::Install(nullptr);
-        return Fail("--start scene '" + options.start + "' is not in the scene list");
+        return Fail(error);
     }
 
     int code = 0;

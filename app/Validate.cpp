@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/GameSetup.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/base/Log.h"
 #include "engine/content/SceneDocument.h"
 #include "engine/scene/World.h"
@@ -31,6 +33,23 @@ void Check(const std::string& path, std::vector<std::string>& problems) {
     engine::BuildDocument(world, *doc, nullptr, roots, problems);
 }
 
+// Every file under `folder` (relative to the assets root, searched through its subfolders)
+// whose name ends in `suffix`, as asset paths in a stable order.
+std::vector<std::string> FilesUnder(const std::string& assets, const std::string& folder, const std::string& suffix) {
+    std::vector<std::string> paths;
+    std::error_code ec;
+    const std::filesystem::path base(assets);
+    for (auto it = std::filesystem::recursive_directory_iterator(base / folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;  // an unreadable entry is skipped, the walk goes on
+        if (it->is_regular_file(kind) && name.size() > suffix.size() && name.ends_with(suffix))
+            paths.push_back(it->path().lexically_relative(base).generic_string());
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
 }  // namespace
 
 int RunValidate(int argc, char** argv) {
@@ -51,18 +70,26 @@ int RunValidate(int argc, char** argv) {
     if (!SetUpContent(assets, scenes, error)) {
         problems.push_back(error);
     } else {
+        std::set<std::string> listed;
         for (const std::string& name : scenes->names()) {
+            listed.insert(engine::FileSceneSource::PathOf(name));
             Check(engine::FileSceneSource::PathOf(name), problems);
             ++files;
         }
+        // Scene files in no list can still be started on their own (--start), so they are
+        // checked as well.
+        for (const std::string& path : FilesUnder(assets, "scenes", ".json")) {
+            if (listed.contains(path) || path == "scenes/list.json") continue;
+            Check(path, problems);
+            ++files;
+        }
     }
-    std::vector<std::string> prefabs;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(assets + "/prefabs", ec))
-        if (entry.path().extension() == ".json") prefabs.push_back("prefabs/" + entry.path().filename().string());
-    std::sort(prefabs.begin(), prefabs.end());
-    for (const std::string& p : prefabs) {
+    for (const std::string& p : FilesUnder(assets, "prefabs", ".json")) {
         Check(p, problems);
+        ++files;
+    }
+    for (const std::string& p : FilesUnder(assets, "controllers", ".controller.json")) {
+        if (!engine::AssetStore::Global().Load<engine::AnimatorController>(p, error)) problems.push_back(error);
         ++files;
     }
     for (const std::string& p : problems) std::printf("%s\n", p.c_str());

@@ -359,8 +359,7 @@ int RunWindow(int argc, char** argv) {
     std::shared_ptr<engine::FileSceneSource> scenes;
     const std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
     if (!SetUpContent(assets, scenes, error)) return Fail(error);
-    if (!options.start.empty() && !scenes->Has(options.start))
-        return Fail("--start scene '" + options.start + "' is not in the scene list");
+    if (!options.start.empty() && !CanStartIn(*scenes, options.start, error)) return Fail(error);
 
     Window window(options);
     if (!window.Open(error)) return Fail(error, 1);
@@ -378,8 +377,7 @@ int RunWindow(int argc, char** argv) {
         pointer.SetScreenSize(static_cast<float>(width), static_cast<float>(height));
 
         engine::SceneManager& sm = world.scenes();
-        sm.SetSceneList(scenes->names());
-        sm.AddSource(scenes);
+        InstallScenes(sm, scenes, options.start);
         if (options.showcase) AddShowcase(world);
         const std::string start = options.start.empty() ? scenes->names().front() : options.start;
         if (!sm.LoadScene(start)) return Fail("cannot load scene '" + start + "'", 1);

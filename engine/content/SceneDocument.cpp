@@ -193,11 +193,15 @@ private:
         }
         const SceneDocument& src = prefab->document();
         const std::size_t first = doc.objects.size();
+        // A prefab built on another (its root an instance, as a Hero is a Humanoid) keeps the
+        // inner ids of its base: its "hero/Head" is "Head" to whoever instances it, so the same
+        // `inner` overrides and references serve the base and every variant of it.
+        const std::string basePrefix = src.objects.front().id + "/";
+        const auto instanceId = [&](const std::string& prefabId) {
+            return id + "/" + (prefabId.starts_with(basePrefix) ? prefabId.substr(basePrefix.size()) : prefabId);
+        };
         std::map<std::string, std::string> ids;  // prefab id -> instance id
-        for (std::size_t i = 0; i < src.objects.size(); ++i) {
-            const ObjectSpec& o = src.objects[i];
-            ids[o.id] = o.parent.empty() ? id : id + "/" + o.id;
-        }
+        for (const ObjectSpec& o : src.objects) ids[o.id] = o.parent.empty() ? id : instanceId(o.id);
         for (const ObjectSpec& o : src.objects) {
             ObjectSpec copy = o;
             copy.where = "prefab " + name + " in " + file_;
@@ -205,7 +209,7 @@ private:
             copy.parent = o.parent.empty() ? std::string() : ids[o.parent];
             // Field values naming objects inside the prefab are re-pointed at the instance.
             for (ComponentSpec& cs : copy.components) {
-                if (!cs.id.empty()) cs.id = id + "/" + cs.id;
+                if (!cs.id.empty()) cs.id = instanceId(cs.id);
                 RewriteIds(cs.fields, ids, id);
             }
             doc.objects.push_back(std::move(copy));

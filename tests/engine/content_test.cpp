@@ -57,7 +57,7 @@ struct ContentTest : testing::Test {
     void SetUp() override {
         ComponentRegistry::Get<Door>();
         ComponentRegistry::Get<Key>();
-        fs::create_directories(root / "prefabs");
+        fs::create_directories(root / "prefabs" / "variants");
         fs::create_directories(root / "scenes");
         Write("sign.txt", "MIND THE STEP");
         Write("prefabs/House.json", R"({"version": 1, "objects": [
@@ -139,6 +139,33 @@ TEST_F(ContentTest, PrefabInstancesKeepInnerReferencesAndTakeOverrides) {
     auto* sign = world.Find("sign")->GetComponent<Door>();
     EXPECT_EQ(sign->hinge.Get(), right->hinge.Get());
     EXPECT_EQ(sign->key.Get(), left->key.Get());
+}
+
+// A prefab in a subfolder, built on another: its root is a House instance with overrides and
+// a part of its own under the house's frame.
+TEST_F(ContentTest, AVariantPrefabKeepsTheInnerIdsOfItsBase) {
+    Write("prefabs/variants/Villa.json", R"({"version": 1, "objects": [
+        {"id": "villa", "prefab": "House", "components": {"Door": {"width": 3}}, "inner": {"frame": {"position": [0, 5, 0]}}},
+        {"id": "chimney", "parent": "villa/frame", "components": [{"type": "Door", "fields": {"hinge": "villa/frame"}}]}
+    ]})");
+    const auto errors = Build(R"({"version": 1, "objects": [
+        {"id": "v", "prefab": "variants/Villa", "name": "Villa", "inner": {"frontKey": {"components": {"Key": {"teeth": 5}}},
+                                                                         "chimney": {"position": [1, 0, 0]}}},
+        {"id": "sign", "components": [{"type": "Door", "fields": {"hinge": "v/frame", "key": "v/frontKey"}}]}
+    ]})");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    GameObject* villa = world.Find("Villa");
+    ASSERT_NE(villa, nullptr);
+    auto* door = villa->GetComponent<Door>();
+    EXPECT_FLOAT_EQ(door->width, 3.0f) << "the variant's own override";
+    EXPECT_EQ(door->key->teeth, 5) << "the scene reaches the base's parts by their base ids";
+    EXPECT_FLOAT_EQ(door->hinge->transform().localPosition().y, 5.0f);
+    Transform* chimney = villa->transform().Find("frame/chimney");
+    ASSERT_NE(chimney, nullptr);
+    EXPECT_FLOAT_EQ(chimney->localPosition().x, 1.0f);
+    EXPECT_EQ(chimney->gameObject().GetComponent<Door>()->hinge.Get(), door->hinge.Get())
+        << "the variant's references stay inside the instance";
+    EXPECT_EQ(world.Find("sign")->GetComponent<Door>()->hinge.Get(), door->hinge.Get());
 }
 
 TEST_F(ContentTest, ErrorsNameTheFileTheObjectAndTheField) {

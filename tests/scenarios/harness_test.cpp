@@ -128,17 +128,42 @@ TEST(Harness, TheShippedAssetsValidate) {
 
 TEST(Harness, TheValidatorReportsEachProblemAndFails) {
     const std::string assets = TempFolder("assets");
-    std::filesystem::create_directories(assets + "/scenes");
-    std::filesystem::create_directories(assets + "/prefabs");
+    for (const char* folder : {"/scenes", "/prefabs/props", "/controllers"})
+        std::filesystem::create_directories(assets + folder);
     WriteFile(assets, "scenes/list.json", R"({"scenes": ["A", "B"]})");
     WriteFile(assets, "scenes/A.json", R"({"objects": [{"id": "x", "parent": "y"}]})");
+    WriteFile(assets, "scenes/Stage.json", R"({"objects": [{"id": "s", "prefab": "Nowhere"}]})");
     WriteFile(assets, "prefabs/P.json", R"({"objects": [{"id": "p", "components": [{"type": "Nope"}]}]})");
+    WriteFile(assets, "prefabs/props/Q.json", R"({"objects": [{"id": "q", "layer": 99}]})");
+    WriteFile(assets, "controllers/hand.controller.json",
+              R"({"clips": [{"name": "idle", "length": 1}], "layers": [{"states": [{"name": "Idle", "clip": "idle"}]}],
+                  "transitions": [{"from": "Idle", "to": "Thorw", "exitTime": 1}]})");
     const SimRun run = RunSnaprope({"validate", "--assets", assets});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("scenes/A.json: object 'x': parent 'y' does not exist"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("scenes/B.json"), std::string::npos) << "a listed scene without a file";
+    EXPECT_NE(run.out.find("scenes/Stage.json: object 's': prefab 'Nowhere'"), std::string::npos)
+        << "a scene file in no list can still be started, so it is checked";
     EXPECT_NE(run.out.find("prefabs/P.json: object 'p': component Nope: unknown component type"), std::string::npos);
-    EXPECT_NE(run.out.find("3 files checked, 3 problems"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("prefabs/props/Q.json: object 'q': 'layer'"), std::string::npos) << "prefabs in subfolders";
+    EXPECT_NE(run.out.find("controllers/hand.controller.json: transitions[0].to: unknown state 'Thorw'"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("6 files checked, 6 problems"), std::string::npos) << run.out;
+}
+
+TEST(Harness, StartsInASceneFileThatIsInNoList) {
+    const std::string assets = TempFolder("assets");
+    std::filesystem::create_directories(assets + "/scenes");
+    WriteFile(assets, "scenes/list.json", R"({"scenes": ["Boot"]})");
+    WriteFile(assets, "scenes/Boot.json", R"({"objects": []})");
+    WriteFile(assets, "scenes/Stage.json", R"({"objects": [{"id": "prop"}]})");
+    const SimRun run = RunSnaprope({"sim", "--assets", assets, "--data-dir", TempFolder("data"), "--start", "Stage",
+                                    "--until-scene", "Stage"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto final = run.OfType("final");
+    ASSERT_EQ(final.size(), 1u);
+    EXPECT_EQ(final[0]["scene"], "Stage");
 }
 
 }  // namespace

@@ -114,6 +114,26 @@ TEST(Window, ShowcaseDrawsLitObjectsGroundSkyAndRopeWhereTheCameraLooks) {
     EXPECT_GT(yellowTop, 20);
 }
 
+// The model showcase is in no scene list: --start finds its file all the same.
+TEST(Window, TheModelShowcaseStartsAndShowsTheModels) {
+    REQUIRE_WINDOW_TOOLS();
+    const Shot shot = TakeScreenshot("models", "--window 270x585 --start ModelShowcase --frames 5");
+    ASSERT_EQ(shot.exitCode, 0) << shot.log;
+    ASSERT_FALSE(shot.rgb.empty()) << "no readable PNG";
+    // The hero's blue suit, the bomb's black and the warm room behind them.
+    int suit = 0, black = 0, wall = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const int r = shot.R(x, y), g = shot.G(x, y), b = shot.B(x, y);
+            if (b > 150 && r < 90 && g < 140) ++suit;
+            if (r < 50 && g < 50 && b < 60) ++black;
+            if (r > 200 && g > 150 && b > 110 && r > b + 40 && y < shot.height / 2) ++wall;
+        }
+    EXPECT_GT(suit, 15);
+    EXPECT_GT(black, 30);
+    EXPECT_GT(wall, 2000);
+}
+
 #endif
 
 TEST(Window, BadWindowOptionExitsWithUsageCode) {
