@@ -506,6 +506,7 @@ def main():
     made = {
         "human": human("Idle"),
         "woman": human("Cry"),  # the crying bystander: cries until "Win" cheers her up
+        "sleeper": human("Sleep"),  # the man a hunter creeps up on: asleep until "Catch"
         "hunter": hunter(),
         "barrel": barrel(),
         "hand": hand(),

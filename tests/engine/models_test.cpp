@@ -184,8 +184,8 @@ struct Pairing {
     const char* controller;
     const char* model;
 };
-const Pairing PAIRINGS[] = {{"human", "Humanoid"}, {"woman", "Woman"},   {"hunter", "Hunter"},
-                            {"barrel", "Barrel"},  {"hand", "HeroArm"}};
+const Pairing PAIRINGS[] = {{"human", "Humanoid"}, {"woman", "Woman"},   {"sleeper", "Man"},
+                            {"hunter", "Hunter"},  {"barrel", "Barrel"}, {"hand", "HeroArm"}};
 
 TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
     std::set<std::string> paired;
@@ -199,8 +199,8 @@ TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
         ASSERT_NE(animator, nullptr);
         const AnimatorController* played = animator->controller().get();
         ASSERT_NE(played, nullptr);
-        // The crying woman is the Woman with the woman controller put on in her level.
-        if (std::string(p.controller) != "woman") {
+        // The crying woman and the sleeper wear their controllers where the level puts them.
+        if (std::string(p.controller) != "woman" && std::string(p.controller) != "sleeper") {
             EXPECT_EQ(played->assetPath(), std::string("controllers/") + p.controller + ".controller.json")
                 << p.model << " plays a different controller";
         }
@@ -219,7 +219,7 @@ TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
 // A clip moves only what it has tracks for: a state that left a bone out would keep the
 // previous state's pose on it (a leg still mid-stride in the sleep pose).
 TEST_F(ShippedControllers, EveryClipOfAPersonPosesEveryBone) {
-    for (const char* name : {"human", "woman", "hunter"}) {
+    for (const char* name : {"human", "woman", "sleeper", "hunter"}) {
         auto controller = Controller(name);
         ASSERT_TRUE(controller);
         for (const AnimationClip& clip : controller->clips()) {

@@ -84,7 +84,7 @@ bool ShownAtEnd(const SimRun& run, const std::string& name) {
 
 TEST(Level1, PullingInTheCoconutWins) {
     Finger f;
-    const SimRun run = PlayLevel(1, Play() + f.ThrowAt(PLAY + 0.5, -0.8, 0.74, 4.5), 10);
+    const SimRun run = PlayLevel(1, Play() + f.ThrowAt(PLAY + 0.5, -0.8, 0.67, 4.5), 10);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(Reached(run, "Win"));
     EXPECT_EQ(StoredLevel(run), 2);
@@ -133,9 +133,9 @@ TEST(Level3, ThreeApplesWinAndAMissedThrowVanishes) {
     std::string script = Play();
     script += f.ThrowAt(PLAY + 0.5, 0.0, 3.5, 6.1);  // at the wall: the rope lets go at once
     script += Line(PLAY + 1.25, "\"do\": \"inspect\", \"component\": \"PlayerControl\"");
-    script += f.ThrowAt(PLAY + 1.5, -0.9, 1.09, 5.5);
-    script += f.ThrowAt(PLAY + 3.5, 0.8, 1.09, 5.5);
-    script += f.ThrowAt(PLAY + 5.5, 0.2, 1.89, 5.5);
+    script += f.ThrowAt(PLAY + 1.5, -0.75, 0.66, 5.5);
+    script += f.ThrowAt(PLAY + 3.5, 0.75, 0.66, 5.5);
+    script += f.ThrowAt(PLAY + 5.5, 0.45, 1.14, 5.5);
     const SimRun run = PlayLevel(3, script, PLAY + 11);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const nlohmann::json inspect = run.OfType("inspect").at(0)["fields"];
@@ -146,7 +146,7 @@ TEST(Level3, ThreeApplesWinAndAMissedThrowVanishes) {
 
 TEST(Level3, TheBananaLoses) {
     Finger f;
-    const SimRun run = PlayLevel(3, Play() + f.ThrowAt(PLAY + 0.5, -0.4, 1.83, 5.5), PLAY + 5);
+    const SimRun run = PlayLevel(3, Play() + f.ThrowAt(PLAY + 0.5, -0.45, 1.08, 5.5), PLAY + 5);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(Reached(run, "Lose"));
 }
@@ -154,8 +154,8 @@ TEST(Level3, TheBananaLoses) {
 TEST(Level4, TheTwoFruitsWin) {
     Finger f;
     std::string script = Play();
-    script += f.ThrowAt(PLAY + 0.5, -0.9, 0.74, 4.8);
-    script += f.ThrowAt(PLAY + 2.5, 0.9, 0.70, 4.8);
+    script += f.ThrowAt(PLAY + 0.5, -0.9, 0.67, 4.8);
+    script += f.ThrowAt(PLAY + 2.5, 0.9, 0.63, 4.8);
     const SimRun run = PlayLevel(4, script, PLAY + 8);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(Reached(run, "Win"));
@@ -164,7 +164,7 @@ TEST(Level4, TheTwoFruitsWin) {
 
 TEST(Level4, TheBombKillsTheHeroAndTheLosePanelComesUp) {
     Finger f;
-    std::string script = Play() + f.ThrowAt(PLAY + 0.5, 0.0, 0.76, 4.8);
+    std::string script = Play() + f.ThrowAt(PLAY + 0.5, 0.0, 0.69, 4.8);
     script += Line(PLAY + 5.5, "\"do\": \"object\", \"name\": \"LosePanel\"");
     script += Line(PLAY + 5.5, "\"do\": \"object\", \"name\": \"DeathView\"");
     const SimRun run = PlayLevel(4, script, PLAY + 6);
