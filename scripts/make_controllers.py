@@ -420,12 +420,13 @@ def hand_clips():
             ("Arm", "localEulerAngles"): [(0, 0, 0), (-2, 1, 0), (0, 0, 0)],
             ("Arm/Hand", "localEulerAngles"): [(0, 0, 0), (-5, 0, 0), (0, 0, 0)]}),
         # The throw: cock the wrist, flick it down as the arm thrusts forward (0.2 s, when the
-        # rope leaves the hand), then settle back.
-        transform_clip("hand_fire", 0.45, {
+        # rope leaves the hand), then settle back. The whoosh (the arm's own sound) starts with
+        # the flick.
+        dict(transform_clip("hand_fire", 0.45, {
             ("Arm", "localPosition"): [(0, 0, 0), (0, 0.01, -0.04), (0, 0, 0.13), (0, 0, 0)],
             ("Arm", "localEulerAngles"): [(0, 0, 0), (-6, 0, 0), (4, 0, 0), (0, 0, 0)],
             ("Arm/Hand", "localEulerAngles"): [(0, 0, 0), (-40, 0, 0), (28, 0, 0), (0, 0, 0)]},
-            loop=False, times=[0, 0.07, 0.2, 0.45]),
+            loop=False, times=[0, 0.07, 0.2, 0.45]), events=[{"time": 0.07, "operation": "Play"}]),
     ]
 
 

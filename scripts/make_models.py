@@ -265,7 +265,9 @@ def hero_arm():
     down, index and little finger out (the rope leaves from the wrist). The hand is drawn
     big, as it is what the player watches."""
     suit, glove = [0.17, 0.38, 0.88], [0.9, 0.17, 0.2]
-    m = Model("HeroArm", animator("controllers/hand.controller.json"))
+    # The throw's whoosh, started by the throw clip's event.
+    whoosh = {"type": "AudioSource", "fields": {"clip": "sounds/throw.wav", "playOnAwake": False}}
+    m = Model("HeroArm", animator("controllers/hand.controller.json") + [whoosh])
     m.node("Arm")
     m.part("UpperArm", CAPSULE, suit, parent="Arm", pos=(0, 0, 0.13), scale=(0.13, 0.14, 0.13), euler=(90, 0, 0))
     m.part("Forearm", CAPSULE, suit, parent="Arm", pos=(0, 0, 0.38), scale=(0.12, 0.13, 0.12), euler=(90, 0, 0))

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/scenarios/Sim.h"
 
@@ -88,6 +89,9 @@ TEST(Level1, PullingInTheCoconutWins) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(Reached(run, "Win"));
     EXPECT_EQ(StoredLevel(run), 2);
+    std::vector<std::string> sounds;
+    for (const auto& e : run.OfType("sound")) sounds.push_back(e["clip"]);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"button", "throw", "take", "win"}));
 }
 
 TEST(Level1, PullingInTheBucketLoses) {
