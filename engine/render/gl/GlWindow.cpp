@@ -45,9 +45,11 @@ bool GlWindow::DisplayAvailable() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (!(x11 && *x11) && !(wayland && *wayland)) return false;
-    const bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
-    SDL_Quit();
-    return ok;
+    // Counted start and stop of the video part alone: safe while a window is open (SDL_Quit
+    // would close it).
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
 }
 
 }  // namespace engine

@@ -135,6 +135,7 @@ constexpr Color DEFAULT_SKY{0.19f, 0.30f, 0.47f, 1.0f};
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes)); }
 
 // --- primitive meshes: position + normal, indexed triangles -----------------------------
+// Every closed mesh winds its triangles so that (b - a) x (c - a) points out of the body.
 
 struct MeshData {
     std::vector<float> v;
@@ -206,8 +207,13 @@ MeshData Cylinder() {
             const float theta = 2.0f * PI * static_cast<float>(k) / slices;
             m.Vertex({0.5f * std::cos(theta), side, 0.5f * std::sin(theta)}, n);
         }
-        for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(slices); ++k)
-            m.i.insert(m.i.end(), {centre, centre + 1 + k, centre + 2 + k});
+        // Wound like every other face, so culling keeps the outside (see Draw).
+        for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(slices); ++k) {
+            if (side > 0.0f)
+                m.i.insert(m.i.end(), {centre, centre + 2 + k, centre + 1 + k});
+            else
+                m.i.insert(m.i.end(), {centre, centre + 1 + k, centre + 2 + k});
+        }
     }
     return m;
 }
@@ -305,6 +311,7 @@ bool SceneRenderer::Init(std::string& error) {
         Mesh& mesh = meshes_[static_cast<std::size_t>(kind)];
         Upload(mesh, data.v, data.i);
         mesh.halfExtents = halfExtents;
+        mesh.closed = kind != PrimitiveMesh::Plane && kind != PrimitiveMesh::Quad;
     };
     make(PrimitiveMesh::Box, Box(), Vec3(0.5f));
     make(PrimitiveMesh::Sphere, RoundBody(0.0f), Vec3(0.5f));
@@ -471,7 +478,13 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);  // planes and quads show from both sides
+    // Closed meshes lose their back faces before they are rasterised: half the triangles.
+    // Outward faces are clockwise on screen in our left-handed view; a mirrored object
+    // (negative scale) turns them round. Planes and quads show from both sides.
+    bool culling = false, clockwise = true;
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     glUseProgram(litProgram_);
     glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     SetVec3(lit_.toLight, toLight);
@@ -492,6 +505,17 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
         if (item.mesh != boundMesh) {
             glBindVertexArray(item.mesh->vao);
             boundMesh = item.mesh;
+            if (item.mesh->closed != culling) {
+                culling = item.mesh->closed;
+                if (culling)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
+            }
+        }
+        if (const bool cw = glm::determinant(glm::mat3(item.model)) >= 0.0f; culling && cw != clockwise) {
+            clockwise = cw;
+            glFrontFace(cw ? GL_CW : GL_CCW);
         }
         if (!(item.color == boundColor)) {
             glUniform4f(lit_.color, item.color.r, item.color.g, item.color.b, item.color.a);
@@ -505,6 +529,8 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
         ++lastDrawCalls_;
     }
     glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 
     // Unlit passes: contact shadows, then the lines.
     glUseProgram(flatProgram_);

@@ -51,6 +51,7 @@ private:
         std::uint32_t vao = 0, vbo = 0, ebo = 0;
         int indexCount = 0;
         Vec3 halfExtents{0.5f};  // local bounds, for the contact shadow
+        bool closed = true;      // has an inside that is never seen: its back faces are culled
     };
 
     // One mesh to draw this frame.
