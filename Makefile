@@ -23,7 +23,10 @@ test-asan:
 bench: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
-	@for b in build/release/bench/bench_*; do $$b; done
+	@# The frame benchmark draws with GL: without a display it runs under a virtual one.
+	@for b in build/release/bench/bench_*; do \
+	  if [ "$${b##*/}" = bench_frame ] && [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+	    xvfb-run -a $$b; else $$b; fi; done
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

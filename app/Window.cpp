@@ -26,7 +26,9 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
+#include "engine/render/AdOverlay.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/gl/GlWindow.h"
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/sdk/AdNetwork.h"
@@ -51,7 +53,8 @@ namespace {
 
 constexpr int DEFAULT_WIDTH = 540;
 constexpr int DEFAULT_HEIGHT = 1170;
-constexpr int DEFAULT_SCREENSHOT_FRAMES = 30;
+constexpr double DEFAULT_SCREENSHOT_AT = 0.5;  // seconds
+constexpr double MAX_SCREENSHOT_AT = 3600.0;
 constexpr int FALLBACK_FRAME_RATE = 60;  // when the game sets no target
 
 struct WindowOptions {
@@ -61,7 +64,10 @@ struct WindowOptions {
     std::string assetsDir;
     std::string start;
     std::string screenshot;
-    int frames = DEFAULT_SCREENSHOT_FRAMES;
+    // When the screenshot is taken: the first frame whose unscaled time reaches `at`, or the
+    // frame number `frames` when that was given instead.
+    double at = DEFAULT_SCREENSHOT_AT;
+    int frames = 0;
     bool showcase = false;
 };
 
@@ -83,6 +89,7 @@ bool ParseSize(const char* text, int& w, int& h) {
 }
 
 std::string ParseOptions(int argc, char** argv, WindowOptions& o) {
+    bool atGiven = false;
     for (int i = 0; i < argc; ++i) {
         const std::string opt = argv[i];
         if (opt == "--showcase") {
@@ -101,6 +108,13 @@ std::string ParseOptions(int argc, char** argv, WindowOptions& o) {
             o.start = value;
         } else if (opt == "--screenshot") {
             o.screenshot = value;
+        } else if (opt == "--at") {
+            char* end = nullptr;
+            const double t = std::strtod(value, &end);
+            if (end == value || *end != '\0' || !(t >= 0.0 && t <= MAX_SCREENSHOT_AT))
+                return "--at takes seconds of game time from 0 to 3600, e.g. 2.5 (got '" + std::string(value) + "')";
+            o.at = t;
+            atGiven = true;
         } else if (opt == "--frames") {
             char* end = nullptr;
             const long n = std::strtol(value, &end, 10);
@@ -110,6 +124,8 @@ std::string ParseOptions(int argc, char** argv, WindowOptions& o) {
             return "unknown option '" + opt + "'";
         }
     }
+    if (atGiven && o.frames > 0) return "--at and --frames both say when to take the screenshot: give one of them";
+    if ((atGiven || o.frames > 0) && o.screenshot.empty()) return "--at and --frames need --screenshot FILE";
     return "";
 }
 
@@ -197,13 +213,11 @@ class Window {
 public:
     explicit Window(const WindowOptions& options) : options_(options) {}
     ~Window() {
+        // The GL objects go while their context is still current.
         renderer_.reset();
 #ifdef SNAPROPE_HAVE_UI_RENDERER
         ui_.reset();
 #endif
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_Quit();
     }
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -212,32 +226,24 @@ public:
     bool Open(std::string& error) {
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers come as touch events only
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Error(error, "SDL video does not start");
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        window_ = SDL_CreateWindow("Snaprope", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                                   options_.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window_) return Error(error, "cannot open the window");
-        context_ = SDL_GL_CreateContext(window_);
-        if (!context_) return Error(error, "cannot make an OpenGL 3.3 core context");
-        // Vsync where there is one; a screenshot run renders as fast as it can.
-        SDL_GL_SetSwapInterval(options_.screenshot.empty() ? 1 : 0);
+        engine::GlWindow::Options gl;
+        gl.width = options_.width;
+        gl.height = options_.height;
+        gl.resizable = true;
+        gl.vsync = options_.screenshot.empty();  // a screenshot run renders as fast as it can
+        if (!gl_.Open(gl, error)) return false;
         renderer_ = std::make_unique<engine::SceneRenderer>();
-        if (!renderer_->Init(error)) return false;
-        return true;
+        return renderer_->Init(error);
     }
 
-    // The drawable size in pixels (equal to the window size unless the display scales).
-    void DrawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
+    void DrawableSize(int& w, int& h) const { gl_.DrawableSize(w, h); }
 
-    // Feeds this frame's events to the pointer; false when the player quits.
-    bool Pump(engine::Pointer& pointer) {
+    // Feeds this frame's events to the pointer, through the ad overlay (which keeps the
+    // presses made on it from the game); false when the player quits.
+    bool Pump(engine::Pointer& pointer, engine::AdOverlay& overlay) {
+        SDL_Window* window = gl_.window();
         int ww = 0, wh = 0, dw = 0, dh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_GetWindowSize(window, &ww, &wh);
         DrawableSize(dw, dh);
         const float sx = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
         const float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f;
@@ -248,6 +254,11 @@ public:
         const auto touch = [&](float x, float y) {
             return engine::Vec2{x * static_cast<float>(dw), (1.0f - y) * static_cast<float>(dh)};
         };
+        using Kind = engine::PointerEvent::Kind;
+        const auto feed = [&](Kind kind, engine::Vec2 at, int finger) {
+            const engine::PointerEvent e{kind, at, finger};
+            if (!overlay.Route(e, engine::AdNetwork::Global())) pointer.Feed(e);
+        };
         SDL_Event e;
         bool running = true;
         while (SDL_PollEvent(&e)) {
@@ -257,20 +268,21 @@ public:
                     if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) running = false;
                     break;
                 case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        pointer.Down(mouse(e.button.x, e.button.y));
-                    break;
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        pointer.Up(mouse(e.button.x, e.button.y));
+                        feed(e.type == SDL_MOUSEBUTTONDOWN ? Kind::Down : Kind::Up, mouse(e.button.x, e.button.y), 0);
                     break;
                 case SDL_MOUSEMOTION:
-                    if (e.motion.which != SDL_TOUCH_MOUSEID) pointer.Move(mouse(e.motion.x, e.motion.y));
+                    if (e.motion.which != SDL_TOUCH_MOUSEID) feed(Kind::Move, mouse(e.motion.x, e.motion.y), 0);
                     break;
-                case SDL_FINGERDOWN: pointer.Down(touch(e.tfinger.x, e.tfinger.y), fingers_.Id(e.tfinger.fingerId)); break;
-                case SDL_FINGERMOTION: pointer.Move(touch(e.tfinger.x, e.tfinger.y), fingers_.Id(e.tfinger.fingerId)); break;
+                case SDL_FINGERDOWN:
+                    feed(Kind::Down, touch(e.tfinger.x, e.tfinger.y), fingers_.Id(e.tfinger.fingerId));
+                    break;
+                case SDL_FINGERMOTION:
+                    feed(Kind::Move, touch(e.tfinger.x, e.tfinger.y), fingers_.Id(e.tfinger.fingerId));
+                    break;
                 case SDL_FINGERUP:
-                    pointer.Up(touch(e.tfinger.x, e.tfinger.y), fingers_.Id(e.tfinger.fingerId));
+                    feed(Kind::Up, touch(e.tfinger.x, e.tfinger.y), fingers_.Id(e.tfinger.fingerId));
                     fingers_.Lift(e.tfinger.fingerId);
                     break;
                 case SDL_APP_WILLENTERBACKGROUND: engine::Prefs::Save(); break;
@@ -281,10 +293,10 @@ public:
         return running;
     }
 
-    void Draw(engine::World& world, int width, int height) {
+    void Draw(engine::World& world, int width, int height, [[maybe_unused]] const engine::AdOverlay& overlay) {
         renderer_->Draw(world, width, height);
 #ifdef SNAPROPE_HAVE_UI_RENDERER
-        if (ui_) ui_->Draw(world, width, height);
+        if (ui_) ui_->Draw(world, width, height, &overlay);
 #endif
     }
 
@@ -299,17 +311,11 @@ public:
 #endif
     }
 
-    void Present() { SDL_GL_SwapWindow(window_); }
+    void Present() { gl_.Present(); }
 
 private:
-    static bool Error(std::string& error, const std::string& what) {
-        error = what + ": " + SDL_GetError();
-        return false;
-    }
-
     const WindowOptions& options_;
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
+    engine::GlWindow gl_;
     std::unique_ptr<engine::SceneRenderer> renderer_;
 #ifdef SNAPROPE_HAVE_UI_RENDERER
     std::unique_ptr<engine::UiRenderer> ui_;
@@ -319,14 +325,7 @@ private:
 
 }  // namespace
 
-bool WindowAvailable() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!(x11 && *x11) && !(wayland && *wayland)) return false;
-    const bool ok = SDL_Init(SDL_INIT_VIDEO) == 0;
-    SDL_Quit();
-    return ok;
-}
+bool WindowAvailable() { return engine::GlWindow::DisplayAvailable(); }
 
 int RunWindow(int argc, char** argv) {
     WindowOptions options;
@@ -383,20 +382,25 @@ int RunWindow(int argc, char** argv) {
         if (!sm.LoadScene(start)) return Fail("cannot load scene '" + start + "'", 1);
 
         // A screenshot run steps exactly one frame of the target rate at a time, so the same
-        // frame count shows the same moment whatever the machine's speed.
+        // time shows the same moment whatever the machine's speed.
         const bool screenshot = !options.screenshot.empty();
         std::unique_ptr<engine::Clock> clock;
         if (screenshot)
             clock = std::make_unique<engine::SteppedClock>();
         else
             clock = std::make_unique<engine::RealClock>();
+        engine::AdOverlay overlay;
         for (int frame = 0;; ++frame) {
-            if (!window.Pump(pointer)) break;
+            if (!window.Pump(pointer, overlay)) break;
             const int target = world.time().targetFrameRate();
             world.Tick(clock->NextFrame(target > 0 ? target : FALLBACK_FRAME_RATE));
             window.DrawableSize(width, height);
-            window.Draw(world, width, height);
-            if (screenshot && frame + 1 >= options.frames) {
+            overlay.Update(engine::AdNetwork::Global(), world.time().unscaledDeltaTime(), pointer.screenSize());
+            window.Draw(world, width, height, overlay);
+            // The float sum of frame times may land a hair short of a whole time.
+            const bool due = options.frames > 0 ? frame + 1 >= options.frames
+                                                : world.time().unscaledTime() + 1e-6 >= options.at;
+            if (screenshot && due) {
                 if (!WriteScreenshot(options.screenshot, width, height)) {
                     code = Fail("cannot write the screenshot '" + options.screenshot + "'", 1);
                 } else {

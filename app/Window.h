@@ -3,9 +3,12 @@
 // real clock, the mouse and touch fed to the pointer.
 //
 //   snaprope [--window WxH] [--data-dir DIR] [--assets DIR] [--start SCENE] [--showcase]
-//            [--screenshot FILE --frames N]
+//            [--screenshot FILE [--at SECONDS | --frames N]]
 //
-// --screenshot renders N frames (default 30), writes the last one as a PNG and exits.
+// --screenshot runs on the stepped clock up to the first frame whose unscaled time reaches
+// --at (default 0.5 s), or up to frame N with --frames, writes that frame as a PNG and exits.
+// A full-screen ad of the ad network shows as an overlay with a countdown and a close button
+// (engine/render/AdOverlay.h).
 // --showcase adds a few lit primitives and a rope in front of the camera, to look at the
 // renderer in scenes that have no geometry of their own.
 

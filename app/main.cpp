@@ -1,13 +1,13 @@
 // snaprope: the game's entry point.
 //   snaprope [window options] play: a window when there is a display (see app/Window.h),
-//                            else a short headless demo run
+//                            else the headless demo
+//   snaprope demo [options]  the headless demo: the demo script, then a summary (app/Demo.h)
 //   snaprope sim [options]   the headless harness (see docs/harness.md)
 //   snaprope validate        check every scene and prefab under assets/
 #include <cstdio>
 #include <cstring>
-#include <string>
-#include <vector>
 
+#include "app/Demo.h"
 #include "app/Sim.h"
 #include "app/Validate.h"
 #ifdef SNAPROPE_HAVE_WINDOW
@@ -17,9 +17,10 @@
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "sim") == 0) return snaprope::RunSim(argc - 2, argv + 2);
     if (argc >= 2 && std::strcmp(argv[1], "validate") == 0) return snaprope::RunValidate(argc - 2, argv + 2);
+    if (argc >= 2 && std::strcmp(argv[1], "demo") == 0) return snaprope::RunDemo(argc - 2, argv + 2);
     const bool windowOptions = argc >= 2 && std::strncmp(argv[1], "--", 2) == 0;
     if (argc >= 2 && !windowOptions) {
-        std::fprintf(stderr, "usage: snaprope [window options | sim [options] | validate [--assets DIR]]\n");
+        std::fprintf(stderr, "usage: snaprope [window options | demo [options] | sim [options] | validate [--assets DIR]]\n");
         return 2;
     }
 #ifdef SNAPROPE_HAVE_WINDOW
@@ -29,10 +30,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "snaprope: no display to open a window on (set DISPLAY, or run under xvfb-run)\n");
         return 2;
     }
-    // No display: play a short headless run of the game and show what happened.
-    std::fprintf(stderr, "snaprope: headless demo run (5 s of game time)\n");
-    std::vector<std::string> args = {"--seconds", "5"};
-    std::vector<char*> argvSim;
-    for (auto& a : args) argvSim.push_back(a.data());
-    return snaprope::RunSim(static_cast<int>(argvSim.size()), argvSim.data());
+    // No display: the headless demo shows what the game does.
+    return snaprope::RunDemo(0, nullptr);
 }

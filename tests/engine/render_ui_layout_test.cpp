@@ -10,6 +10,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 using namespace engine;
 using testing::ElementsAre;
@@ -187,6 +188,49 @@ TEST(render_TextLayout, UpperLeftAndLowerRightHugTheirCorners) {
     const Vec2 last = LineOrigin(rect, 50.0f, 1, 2, m, TextAlignment::LowerRight);
     EXPECT_FLOAT_EQ(last.x, 150.0f);
     EXPECT_FLOAT_EQ(last.y, 10.0f);  // its descent touches the bottom
+}
+
+TEST(render_TextLayout, EachAlignmentPlacesTheLineByItsRowAndColumn) {
+    const Rect rect{{0, 0}, {200, 100}};
+    const FontMetrics m{30.0f, -10.0f, 0.0f};  // ink height 40
+    struct Case {
+        TextAlignment alignment;
+        float x, y;  // pen on the baseline of a line 50 wide
+    };
+    const Case cases[] = {
+        {TextAlignment::UpperLeft, 0, 70},    {TextAlignment::UpperCenter, 75, 70},  {TextAlignment::UpperRight, 150, 70},
+        {TextAlignment::MiddleLeft, 0, 40},   {TextAlignment::MiddleCenter, 75, 40}, {TextAlignment::MiddleRight, 150, 40},
+        {TextAlignment::LowerLeft, 0, 10},    {TextAlignment::LowerCenter, 75, 10},  {TextAlignment::LowerRight, 150, 10},
+    };
+    for (const Case& c : cases) {
+        const Vec2 o = LineOrigin(rect, 50.0f, 0, 1, m, c.alignment);
+        EXPECT_FLOAT_EQ(o.x, c.x) << static_cast<int>(c.alignment);
+        EXPECT_FLOAT_EQ(o.y, c.y) << static_cast<int>(c.alignment);
+    }
+}
+
+TEST(render_TextLayout, AlignmentIsSceneDataByNameAndDefaultsToCentred) {
+    struct NoLookups : FieldResolver {
+        GameObject* FindObject(std::string_view) const override { return nullptr; }
+        Component* FindComponent(std::string_view) const override { return nullptr; }
+        std::shared_ptr<const void> FindAsset(std::string_view, std::type_index, std::string&) const override {
+            return nullptr;
+        }
+    } none;
+    World world;
+    Text& text = world.CreateObject("label").AddComponent<Text>();
+    EXPECT_EQ(text.alignment(), TextAlignment::MiddleCenter);
+    const ComponentType::Field* field = ComponentRegistry::Get<Text>().FindField("alignment");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->read(text, Json("LowerRight"), none), "");
+    EXPECT_EQ(text.alignment(), TextAlignment::LowerRight);
+    EXPECT_EQ(field->write(text), Json("LowerRight"));
+    for (const Json& bad : {Json("Middle"), Json(4), Json(nullptr)}) {
+        const std::string error = field->read(text, bad, none);
+        EXPECT_THAT(error, testing::HasSubstr("expected one of UpperLeft, UpperCenter")) << bad.dump();
+        EXPECT_THAT(error, testing::HasSubstr("got " + bad.dump()));
+    }
+    EXPECT_EQ(text.alignment(), TextAlignment::LowerRight) << "a bad value changes nothing";
 }
 
 TEST(render_DropdownList, HangsBelowTheBoxWhenThereIsRoom) {

@@ -1,5 +1,6 @@
 // The window front end, run under a virtual display: a screenshot run must draw the scene at
-// the window's size. Skipped where xvfb-run (or the front end) is missing.
+// the window's size at the time asked, and a full-screen ad as an overlay over it. Skipped
+// where xvfb-run (or the front end) is missing.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -9,6 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tests/scenarios/Sim.h"
@@ -29,18 +32,21 @@ struct Shot {
     int R(int x, int y) const { return rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
     int G(int x, int y) const { return rgb[(static_cast<std::size_t>(y) * width + x) * 3 + 1]; }
     int B(int x, int y) const { return rgb[(static_cast<std::size_t>(y) * width + x) * 3 + 2]; }
+    int Brightness(int x, int y) const { return (R(x, y) + G(x, y) + B(x, y)) / 3; }
 };
 
-// Runs the binary under xvfb-run with `extra` options and reads the PNG it wrote.
-Shot TakeScreenshot(const std::string& name, const std::string& extra) {
+// Runs the binary under xvfb-run with `extra` options and reads the PNG it wrote. The save
+// store goes in `dataDir` when one is given (a later run then starts where this one left).
+Shot TakeScreenshot(const std::string& name, const std::string& extra, std::string dataDir = "") {
     Shot shot;
     const std::string dir = scenario::TempFolder(name);
     const std::string png = dir + "/shot.png", log = dir + "/run.log";
+    if (dataDir.empty()) dataDir = dir + "/data";
     // The system's GL and X libraries keep allocations until exit; under the sanitizer build
     // that is not ours to report, so leak checking is off for the windowed run only.
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1400x24' '" +
                                 std::string(SNAPROPE_BINARY) +
-                                "' --data-dir '" + dir + "/data' --screenshot '" + png + "' " + extra + " >'" + log +
+                                "' --data-dir '" + dataDir + "' --screenshot '" + png + "' " + extra + " >'" + log +
                                 "' 2>&1";
     // `xvfb-run -a` picks a free display number with a race: tests running in parallel take
     // turns through a lock file instead of colliding on one display.
@@ -49,6 +55,9 @@ Shot TakeScreenshot(const std::string& name, const std::string& extra) {
     const int status = std::system(command.c_str());
     if (lock >= 0) ::close(lock);
     shot.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ostringstream text;
+    text << std::ifstream(log).rdbuf();
+    shot.log = text.str();
 #ifdef SNAPROPE_TEST_WINDOW
     if (std::filesystem::exists(png)) {
         int channels = 0;
@@ -73,7 +82,7 @@ Shot TakeScreenshot(const std::string& name, const std::string& extra) {
 
 TEST(Window, ScreenshotHasTheDefaultWindowSizeAndIsNotFlat) {
     REQUIRE_WINDOW_TOOLS();
-    const Shot shot = TakeScreenshot("default", "--frames 30");
+    const Shot shot = TakeScreenshot("default", "--at 0.5");
     ASSERT_EQ(shot.exitCode, 0);
     ASSERT_FALSE(shot.rgb.empty()) << "no readable PNG";
     EXPECT_EQ(shot.width, 540);
@@ -87,6 +96,7 @@ TEST(Window, ScreenshotHasTheDefaultWindowSizeAndIsNotFlat) {
 
 TEST(Window, ShowcaseDrawsLitObjectsGroundSkyAndRopeWhereTheCameraLooks) {
     REQUIRE_WINDOW_TOOLS();
+    // --frames picks the frame by its number instead of its time.
     const Shot shot = TakeScreenshot("showcase", "--window 360x720 --start Level1 --showcase --frames 5");
     ASSERT_EQ(shot.exitCode, 0);
     ASSERT_FALSE(shot.rgb.empty()) << "no readable PNG";
@@ -134,10 +144,48 @@ TEST(Window, TheModelShowcaseStartsAndShowsTheModels) {
     EXPECT_GT(wall, 2000);
 }
 
+// An app-open ad comes up about 0.6 s into the second start (the first start only marks the
+// player as seen): the overlay dims the game, shows its card and counts down three seconds,
+// then offers the close button.
+TEST(Window, AFullScreenAdShowsTheOverlayWithCountdownThenCloseButton) {
+    REQUIRE_WINDOW_TOOLS();
+    const std::string data = scenario::TempFolder("ad-data");
+    const Shot first = TakeScreenshot("ad-first", "--at 1", data);
+    ASSERT_EQ(first.exitCode, 0) << first.log;
+    const Shot counting = TakeScreenshot("ad-counting", "--at 1.5", data);
+    const Shot closable = TakeScreenshot("ad-closable", "--at 5", data);
+    ASSERT_EQ(counting.exitCode, 0) << counting.log;
+    ASSERT_EQ(closable.exitCode, 0) << closable.log;
+    ASSERT_FALSE(first.rgb.empty() || counting.rgb.empty() || closable.rgb.empty()) << "no readable PNG";
+    // Where the 540x1170 layout puts things (rows top-down): the backdrop near the top, the
+    // card in the middle, the close button's circle at its top-right corner.
+    const int backdropX = 270, backdropY = 100, cardX = 270, cardY = 600, closeX = 458, closeY = 452;
+    EXPECT_GT(first.Brightness(backdropX, backdropY), 90) << "no ad on the first start: the sky shows";
+    EXPECT_LT(counting.Brightness(backdropX, backdropY), 50) << "the backdrop dims the game";
+    EXPECT_GT(counting.Brightness(cardX, cardY), 235) << "the white card";
+    EXPECT_GT(counting.Brightness(closeX, closeY), 235) << "counting down: a ring with the seconds, no button yet";
+    EXPECT_LT(closable.Brightness(closeX, closeY), 90) << "the dark close button";
+    // By then the level's bright sky is under the backdrop: dimmed to about a quarter.
+    EXPECT_LT(closable.Brightness(backdropX, backdropY), 70) << "the ad stays until it is closed";
+}
+
 #endif
 
-TEST(Window, BadWindowOptionExitsWithUsageCode) {
+TEST(Window, BadScreenshotOptionsExitWithUsageCodeAndSayWhy) {
     REQUIRE_WINDOW_TOOLS();
-    const Shot shot = TakeScreenshot("bad", "--window nonsense");
-    EXPECT_EQ(shot.exitCode, 2);
+    struct Case {
+        const char* options;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--window nonsense", "--window takes WIDTHxHEIGHT"},
+        {"--at soon", "--at takes seconds"},
+        {"--at -1", "--at takes seconds"},
+        {"--at 1 --frames 3", "give one of them"},
+    };
+    for (const Case& c : cases) {
+        const Shot shot = TakeScreenshot("bad", c.options);
+        EXPECT_EQ(shot.exitCode, 2) << c.options;
+        EXPECT_NE(shot.log.find(c.message), std::string::npos) << c.options << ": " << shot.log;
+    }
 }

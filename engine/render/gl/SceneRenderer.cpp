@@ -94,12 +94,13 @@ void main() {
 }
 )";
 
-// Unlit geometry: ribbons (uMode 0) and soft shadow discs (uMode 1, aAux = disc coordinates).
+// Unlit geometry: ribbons (uMode 0, aAux.y = across the ribbon) and soft shadow discs
+// (uMode 1, aAux.xy = disc coordinates, aAux.z = the disc's strength), all discs in one batch.
 const char* const FLAT_VS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aAux;
+layout(location = 1) in vec3 aAux;
 uniform mat4 uViewProj;
-out vec2 vAux;
+out vec3 vAux;
 void main() {
     vAux = aAux;
     gl_Position = uViewProj * vec4(aPos, 1.0);
@@ -107,15 +108,15 @@ void main() {
 )";
 
 const char* const FLAT_FS = R"(#version 330 core
-in vec2 vAux;
+in vec3 vAux;
 uniform vec4 uColor;
 uniform int uMode;
 out vec4 fragColor;
 void main() {
     if (uMode == 1) {
-        float d = length(vAux);
+        float d = length(vAux.xy);
         float a = 1.0 - smoothstep(0.25, 1.0, d);
-        fragColor = vec4(uColor.rgb, uColor.a * a);
+        fragColor = vec4(uColor.rgb, uColor.a * vAux.z * a);
     } else {
         // A darker core down the ribbon's middle gives the rope some roundness.
         float across = abs(vAux.y);
@@ -125,12 +126,16 @@ void main() {
 )";
 
 GLint U(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
-void SetVec3(GLuint program, const char* name, Vec3 v) { glUniform3f(U(program, name), v.x, v.y, v.z); }
+void SetVec3(GLint location, Vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
 Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+constexpr std::size_t FLAT_FLOATS = 6;  // position and aux, per vertex of the flat program
+constexpr Color DEFAULT_SKY{0.19f, 0.30f, 0.47f, 1.0f};
 
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes)); }
 
 // --- primitive meshes: position + normal, indexed triangles -----------------------------
+// Every closed mesh winds its triangles so that (b - a) x (c - a) points out of the body.
 
 struct MeshData {
     std::vector<float> v;
@@ -202,8 +207,13 @@ MeshData Cylinder() {
             const float theta = 2.0f * PI * static_cast<float>(k) / slices;
             m.Vertex({0.5f * std::cos(theta), side, 0.5f * std::sin(theta)}, n);
         }
-        for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(slices); ++k)
-            m.i.insert(m.i.end(), {centre, centre + 1 + k, centre + 2 + k});
+        // Wound like every other face, so culling keeps the outside (see Draw).
+        for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(slices); ++k) {
+            if (side > 0.0f)
+                m.i.insert(m.i.end(), {centre, centre + 2 + k, centre + 1 + k});
+            else
+                m.i.insert(m.i.end(), {centre, centre + 1 + k, centre + 2 + k});
+        }
     }
     return m;
 }
@@ -289,12 +299,19 @@ bool SceneRenderer::Init(std::string& error) {
     if (!skyProgram_) return false;
     flatProgram_ = gl::LinkProgram(FLAT_VS, FLAT_FS, "scene", error);
     if (!flatProgram_) return false;
+    const GLuint l = litProgram_, k = skyProgram_, f = flatProgram_;
+    lit_ = {U(l, "uViewProj"), U(l, "uModel"), U(l, "uNormalMat"), U(l, "uColor"), U(l, "uToLight"),
+            U(l, "uLightColor"), U(l, "uSkyAmbient"), U(l, "uGroundAmbient"), U(l, "uEye")};
+    sky_ = {U(k, "uRight"), U(k, "uUp"), U(k, "uForward"), U(k, "uTanHalf"), U(k, "uZenith"), U(k, "uHorizon"),
+            U(k, "uBelow")};
+    flat_ = {U(f, "uViewProj"), U(f, "uColor"), U(f, "uMode")};
 
     meshes_.resize(static_cast<std::size_t>(PrimitiveMesh::Quad) + 1);
     const auto make = [this](PrimitiveMesh kind, const MeshData& data, Vec3 halfExtents) {
         Mesh& mesh = meshes_[static_cast<std::size_t>(kind)];
         Upload(mesh, data.v, data.i);
         mesh.halfExtents = halfExtents;
+        mesh.closed = kind != PrimitiveMesh::Plane && kind != PrimitiveMesh::Quad;
     };
     make(PrimitiveMesh::Box, Box(), Vec3(0.5f));
     make(PrimitiveMesh::Sphere, RoundBody(0.0f), Vec3(0.5f));
@@ -309,63 +326,113 @@ bool SceneRenderer::Init(std::string& error) {
     glBindVertexArray(dynamicVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), Offset(0));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, FLAT_FLOATS * sizeof(float), Offset(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), Offset(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, FLAT_FLOATS * sizeof(float), Offset(3 * sizeof(float)));
     glBindVertexArray(0);
     ready_ = true;
     return true;
 }
 
-std::vector<Vec3> SceneRenderer::BuildRibbon(const std::vector<Vec3>& points, Vec3 eye, float startWidth,
-                                             float endWidth) {
-    // Repeated points carry no direction: drop them.
-    std::vector<Vec3> p;
+void SceneRenderer::BuildRibbon(std::span<const Vec3> points, Vec3 eye, float startWidth, float endWidth,
+                                std::vector<Vec3>& out) {
+    // Repeated points carry no direction: the distinct ones go to the front of `out` first,
+    // the ribbon after them, and then the front part is dropped (no second buffer).
+    out.clear();
     for (const Vec3& q : points)
-        if (p.empty() || glm::length(q - p.back()) > 1e-5f) p.push_back(q);
-    std::vector<Vec3> out;
-    if (p.size() < 2) return out;
+        if (out.empty() || glm::length(q - out.back()) > 1e-5f) out.push_back(q);
+    const std::size_t n = out.size();
+    if (n < 2) {
+        out.clear();
+        return;
+    }
     float total = 0.0f;
-    for (std::size_t k = 1; k < p.size(); ++k) total += glm::length(p[k] - p[k - 1]);
+    for (std::size_t k = 1; k < n; ++k) total += glm::length(out[k] - out[k - 1]);
     float along = 0.0f;
     Vec3 lastSide{0.0f};
-    for (std::size_t k = 0; k < p.size(); ++k) {
-        if (k > 0) along += glm::length(p[k] - p[k - 1]);
-        const Vec3 tangent = SafeNormalize(p[std::min(k + 1, p.size() - 1)] - p[k > 0 ? k - 1 : 0]);
-        Vec3 side = SafeNormalize(glm::cross(tangent, eye - p[k]));
+    for (std::size_t k = 0; k < n; ++k) {
+        const Vec3 p = out[k];
+        if (k > 0) along += glm::length(p - out[k - 1]);
+        const Vec3 tangent = SafeNormalize(out[std::min(k + 1, n - 1)] - out[k > 0 ? k - 1 : 0]);
+        Vec3 side = SafeNormalize(glm::cross(tangent, eye - p));
         if (glm::length(side) < 0.5f) side = lastSide;  // looking straight down the line
         if (glm::length(lastSide) > 0.5f && glm::dot(side, lastSide) < 0.0f) side = -side;  // no twists
         lastSide = side;
         const float width = startWidth + (endWidth - startWidth) * (total > 0.0f ? along / total : 0.0f);
-        out.push_back(p[k] + side * (width * 0.5f));
-        out.push_back(p[k] - side * (width * 0.5f));
+        out.push_back(p + side * (width * 0.5f));
+        out.push_back(p - side * (width * 0.5f));
     }
-    return out;
+    out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void SceneRenderer::DrawSky(const Camera* camera, Vec3 right, Vec3 up, Vec3 forward, float aspect) {
-    const Color clear = camera ? camera->clearColor() : Color{0.19f, 0.30f, 0.47f, 1.0f};
+    const Color clear = camera ? camera->clearColor() : DEFAULT_SKY;
     const Vec3 zenith = Rgb(clear);
     const float fov = camera ? camera->fieldOfView() : Camera::DEFAULT_FIELD_OF_VIEW;
     const float tanHalf = std::tan(glm::radians(fov) * 0.5f);
     glUseProgram(skyProgram_);
-    SetVec3(skyProgram_, "uRight", right);
-    SetVec3(skyProgram_, "uUp", up);
-    SetVec3(skyProgram_, "uForward", forward);
-    glUniform2f(U(skyProgram_, "uTanHalf"), tanHalf * aspect, tanHalf);
-    SetVec3(skyProgram_, "uZenith", zenith);
-    SetVec3(skyProgram_, "uHorizon", Brighter(zenith, 0.55f));
-    SetVec3(skyProgram_, "uBelow", Brighter(zenith, 0.3f) * 0.85f);
+    SetVec3(sky_.right, right);
+    SetVec3(sky_.up, up);
+    SetVec3(sky_.forward, forward);
+    glUniform2f(sky_.tanHalf, tanHalf * aspect, tanHalf);
+    SetVec3(sky_.zenith, zenith);
+    SetVec3(sky_.horizon, Brighter(zenith, 0.55f));
+    SetVec3(sky_.below, Brighter(zenith, 0.3f) * 0.85f);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++lastDrawCalls_;
     glDepthMask(GL_TRUE);
+}
+
+// What there is to draw this frame: the active mesh renderers, the lines, the first light and
+// the ground's height.
+void SceneRenderer::Collect(const World& world) {
+    items_.clear();
+    lines_.clear();
+    light_ = nullptr;
+    groundY_ = 0.0f;
+    float groundArea = -1.0f;
+    world.ForEachObject([&](const GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+        for (std::size_t i = 0; i < object.componentCount(); ++i) {
+            const Component& c = object.GetComponentAt(i);
+            if (!c.isActiveAndEnabled()) continue;
+            if (const auto* r = dynamic_cast<const MeshRenderer*>(&c)) {
+                const auto index = static_cast<std::size_t>(r->primitive());
+                if (r->primitive() == PrimitiveMesh::None || index >= meshes_.size()) continue;  // mesh assets: not yet
+                const Transform& t = object.transform();
+                const Mesh& mesh = meshes_[index];
+                const Vec3 scale = t.lossyScale();
+                const bool flat = r->primitive() == PrimitiveMesh::Plane || r->primitive() == PrimitiveMesh::Quad;
+                const Vec3 position = t.position();
+                const float footprint =
+                    std::max(std::abs(scale.x) * mesh.halfExtents.x, std::abs(scale.z) * mesh.halfExtents.z);
+                items_.push_back({&mesh, t.localToWorldMatrix(), r->drawColor(), !flat, position, footprint,
+                                  position.y - std::abs(scale.y) * mesh.halfExtents.y,
+                                  static_cast<std::uint32_t>(items_.size())});
+                // The ground is the largest plane in the scene.
+                if (r->primitive() == PrimitiveMesh::Plane) {
+                    const float area = std::abs(scale.x * scale.z);
+                    if (area > groundArea) {
+                        groundArea = area;
+                        groundY_ = position.y;
+                    }
+                }
+            } else if (const auto* l = dynamic_cast<const LineRenderer*>(&c)) {
+                if (l->positionCount() >= 2) lines_.push_back(l);
+            } else if (const auto* d = dynamic_cast<const DirectionalLight*>(&c)) {
+                if (!light_) light_ = d;
+            }
+        }
+    });
 }
 
 void SceneRenderer::Draw(const World& world, int width, int height) {
     lastMeshDraws_ = 0;
     lastLineDraws_ = 0;
+    lastDrawCalls_ = 0;
     if (!ready_ || width <= 0 || height <= 0) return;
     glViewport(0, 0, width, height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -388,97 +455,47 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
     const float fov = camera ? camera->fieldOfView() : Camera::DEFAULT_FIELD_OF_VIEW;
     const Mat4 viewProj = Projection(fov, aspect, nearPlane, farPlane) * ViewMatrix(eye, right, up, forward);
 
-    // What there is to draw this frame.
-    struct Item {
-        const Mesh* mesh;
-        Mat4 model;
-        Color color;
-        bool castsShadow;
-        Vec3 position;
-        float footprint;  // radius on the ground
-        float bottom;     // lowest world y, roughly
-    };
-    std::vector<Item> items;
-    std::vector<const LineRenderer*> lines;
-    const DirectionalLight* light = nullptr;
-    float groundY = 0.0f;
-    float groundArea = -1.0f;
-    std::vector<MeshRenderer*> renderers;
-    std::vector<LineRenderer*> lineRenderers;
-    std::vector<DirectionalLight*> lights;
-    world.ForEachObject([&](const GameObject& object) {
-        if (!object.activeInHierarchy()) return;
-        renderers.clear();
-        object.GetComponents<MeshRenderer>(renderers);
-        for (const MeshRenderer* r : renderers) {
-            if (!r->isActiveAndEnabled()) continue;
-            const auto index = static_cast<std::size_t>(r->primitive());
-            if (r->primitive() == PrimitiveMesh::None || index >= meshes_.size()) continue;  // mesh assets: not yet
-            const Transform& t = object.transform();
-            const Mat4 model = t.localToWorldMatrix();
-            const Mesh& mesh = meshes_[index];
-            const Vec3 scale = t.lossyScale();
-            const Color color = r->drawColor();
-            const bool flat = r->primitive() == PrimitiveMesh::Plane || r->primitive() == PrimitiveMesh::Quad;
-            const Vec3 position = t.position();
-            const float footprint = std::max(std::abs(scale.x) * mesh.halfExtents.x, std::abs(scale.z) * mesh.halfExtents.z);
-            items.push_back({&mesh, model, color, !flat, position, footprint,
-                             position.y - std::abs(scale.y) * mesh.halfExtents.y});
-            // The ground is the largest plane in the scene.
-            if (r->primitive() == PrimitiveMesh::Plane) {
-                const float area = std::abs(scale.x * scale.z);
-                if (area > groundArea) {
-                    groundArea = area;
-                    groundY = position.y;
-                }
-            }
-        }
-        lineRenderers.clear();
-        object.GetComponents<LineRenderer>(lineRenderers);
-        for (const LineRenderer* l : lineRenderers)
-            if (l->isActiveAndEnabled() && l->positionCount() >= 2) lines.push_back(l);
-        if (!light) {
-            lights.clear();
-            object.GetComponents<DirectionalLight>(lights);
-            for (const DirectionalLight* d : lights)
-                if (d->isActiveAndEnabled()) {
-                    light = d;
-                    break;
-                }
-        }
-    });
-
+    Collect(world);
     // Opaque first, transparent after (back to front); opaque grouped by mesh and colour so
-    // the state changes stay few.
+    // the state changes stay few. Ties keep the order found.
     const auto colorKey = [](const Color& c) { return std::make_tuple(c.r, c.g, c.b, c.a); };
-    std::stable_sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    std::sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
         const bool at = a.color.a < 0.999f, bt = b.color.a < 0.999f;
         if (at != bt) return !at;
-        if (at) return glm::dot(a.position - eye, forward) > glm::dot(b.position - eye, forward);
-        if (a.mesh != b.mesh) return a.mesh < b.mesh;
-        return colorKey(a.color) < colorKey(b.color);
+        if (at) {
+            const float da = glm::dot(a.position - eye, forward), db = glm::dot(b.position - eye, forward);
+            if (da != db) return da > db;
+        } else {
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            if (colorKey(a.color) != colorKey(b.color)) return colorKey(a.color) < colorKey(b.color);
+        }
+        return a.order < b.order;
     });
 
-    const Vec3 toLight = light ? -SafeNormalize(light->direction()) : SafeNormalize(Vec3(0.3f, 1.0f, -0.5f));
-    const Vec3 lightColor = light ? Rgb(light->color()) * light->intensity() * 0.85f : Vec3(0.8f);
-    const Vec3 sky = Rgb(camera ? camera->clearColor() : Color{0.19f, 0.30f, 0.47f, 1.0f});
+    const Vec3 toLight = light_ ? -SafeNormalize(light_->direction()) : SafeNormalize(Vec3(0.3f, 1.0f, -0.5f));
+    const Vec3 lightColor = light_ ? Rgb(light_->color()) * light_->intensity() * 0.85f : Vec3(0.8f);
+    const Vec3 sky = Rgb(camera ? camera->clearColor() : DEFAULT_SKY);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);  // planes and quads show from both sides
+    // Closed meshes lose their back faces before they are rasterised: half the triangles.
+    // Outward faces are clockwise on screen in our left-handed view; a mirrored object
+    // (negative scale) turns them round. Planes and quads show from both sides.
+    bool culling = false, clockwise = true;
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     glUseProgram(litProgram_);
-    glUniformMatrix4fv(U(litProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    SetVec3(litProgram_, "uToLight", toLight);
-    SetVec3(litProgram_, "uLightColor", lightColor);
-    SetVec3(litProgram_, "uSkyAmbient", Brighter(sky, 0.6f) * 0.45f);
-    SetVec3(litProgram_, "uGroundAmbient", Vec3(0.22f, 0.2f, 0.18f));
-    SetVec3(litProgram_, "uEye", eye);
-    const GLint modelLoc = U(litProgram_, "uModel"), normalLoc = U(litProgram_, "uNormalMat"),
-                colorLoc = U(litProgram_, "uColor");
+    glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    SetVec3(lit_.toLight, toLight);
+    SetVec3(lit_.lightColor, lightColor);
+    SetVec3(lit_.skyAmbient, Brighter(sky, 0.6f) * 0.45f);
+    SetVec3(lit_.groundAmbient, Vec3(0.22f, 0.2f, 0.18f));
+    SetVec3(lit_.eye, eye);
     const Mesh* boundMesh = nullptr;
     Color boundColor{-1.0f, -1.0f, -1.0f, -1.0f};
     bool blending = false;
-    for (const Item& item : items) {
+    for (const Item& item : items_) {
         if (item.color.a < 0.999f && !blending) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -488,96 +505,125 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
         if (item.mesh != boundMesh) {
             glBindVertexArray(item.mesh->vao);
             boundMesh = item.mesh;
+            if (item.mesh->closed != culling) {
+                culling = item.mesh->closed;
+                if (culling)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
+            }
+        }
+        if (const bool cw = glm::determinant(glm::mat3(item.model)) >= 0.0f; culling && cw != clockwise) {
+            clockwise = cw;
+            glFrontFace(cw ? GL_CW : GL_CCW);
         }
         if (!(item.color == boundColor)) {
-            glUniform4f(colorLoc, item.color.r, item.color.g, item.color.b, item.color.a);
+            glUniform4f(lit_.color, item.color.r, item.color.g, item.color.b, item.color.a);
             boundColor = item.color;
         }
         const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix4fv(modelLoc, 1, GL_FALSE, glm::value_ptr(item.model));
-        glUniformMatrix3fv(normalLoc, 1, GL_FALSE, glm::value_ptr(normalMat));
+        glUniformMatrix4fv(lit_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+        glUniformMatrix3fv(lit_.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
         glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
         ++lastMeshDraws_;
+        ++lastDrawCalls_;
     }
     glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 
     // Unlit passes: contact shadows, then the lines.
     glUseProgram(flatProgram_);
-    glUniformMatrix4fv(U(flatProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(flat_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glBindVertexArray(dynamicVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
-    std::vector<float> buffer;
+    BuildUnlit(toLight, eye);
+    if (!buffer_.empty())
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer_.size() * sizeof(float)), buffer_.data(),
+                     GL_STREAM_DRAW);
+    DrawShadows();
+    DrawLines();
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
 
-    // A soft dark disc on the ground under each solid object, fainter and wider the higher
-    // it floats, nudged away from the light so it reads as cast by it.
+// The unlit vertices of the frame, in one buffer: the shadow discs first, then each line's
+// ribbon.
+void SceneRenderer::BuildUnlit(Vec3 toLight, Vec3 eye) {
+    buffer_.clear();
+    ribbons_.clear();
+    // A soft dark disc on the ground under each solid object, fainter and wider the higher it
+    // floats, nudged away from the light so it reads as cast by it. Each disc carries its
+    // strength in its vertices, so they all go in one draw.
     constexpr float shadowReach = 8.0f;
     const Vec3 lean = toLight.y > 0.2f ? Vec3(-toLight.x, 0.0f, -toLight.z) / toLight.y : Vec3(0.0f);
-    for (const Item& item : items) {
+    for (const Item& item : items_) {
         if (!item.castsShadow || item.color.a < 0.05f) continue;
-        const float above = item.bottom - groundY;
+        const float above = item.bottom - groundY_;
         if (above < -0.05f || above > shadowReach) continue;
         const float strength = 0.42f * (1.0f - std::max(above, 0.0f) / shadowReach);
         const float radius = item.footprint * (1.15f + 0.12f * std::max(above, 0.0f));
-        const Vec3 c = Vec3(item.position.x, groundY + 0.012f, item.position.z) + lean * std::clamp(above, 0.0f, 2.0f) * 0.3f;
-        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        const int order[6] = {0, 1, 2, 0, 2, 3};
+        const Vec3 c =
+            Vec3(item.position.x, groundY_ + 0.012f, item.position.z) + lean * std::clamp(above, 0.0f, 2.0f) * 0.3f;
+        constexpr float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        constexpr int order[6] = {0, 1, 2, 0, 2, 3};
         for (int k : order) {
-            buffer.insert(buffer.end(), {c.x + corners[k][0] * radius, c.y, c.z + corners[k][1] * radius, corners[k][0],
-                                         corners[k][1], strength});
+            buffer_.insert(buffer_.end(), {c.x + corners[k][0] * radius, c.y, c.z + corners[k][1] * radius,
+                                           corners[k][0], corners[k][1], strength});
         }
     }
-    if (!buffer.empty()) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1.0f, -1.0f);
-        glUniform1i(U(flatProgram_, "uMode"), 1);
-        // Each disc carries its own strength: draw disc by disc (six vertices of six floats).
-        std::vector<float> disc;
-        for (std::size_t start = 0; start < buffer.size(); start += 36) {
-            disc.clear();
-            for (std::size_t k = 0; k < 6; ++k) {
-                const float* v = &buffer[start + k * 6];
-                disc.insert(disc.end(), {v[0], v[1], v[2], v[3], v[4]});
-            }
-            glUniform4f(U(flatProgram_, "uColor"), 0.05f, 0.06f, 0.1f, buffer[start + 5]);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(disc.size() * sizeof(float)), disc.data(), GL_STREAM_DRAW);
-            glDrawArrays(GL_TRIANGLES, 0, 6);
-        }
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glDepthMask(GL_TRUE);
-    }
+    shadowVertices_ = static_cast<int>(buffer_.size() / FLAT_FLOATS);
 
-    // Lines: ribbons facing the camera, drawn after the solids so depth hides what is behind
-    // them; the rope stays visible against the sky and the ground alike.
-    glUniform1i(U(flatProgram_, "uMode"), 0);
-    for (const LineRenderer* line : lines) {
-        std::vector<Vec3> points = line->positions();
+    for (const LineRenderer* line : lines_) {
+        std::span<const Vec3> points = line->positions();
         if (!line->useWorldSpace()) {
             const Transform& t = line->transform();
-            for (Vec3& p : points) p = t.TransformPoint(p);
+            points_.clear();
+            for (const Vec3& p : line->positions()) points_.push_back(t.TransformPoint(p));
+            points = points_;
         }
-        const std::vector<Vec3> strip = BuildRibbon(points, eye, line->startWidth(), line->endWidth());
-        if (strip.empty()) continue;
-        buffer.clear();
-        for (std::size_t k = 0; k < strip.size(); ++k)
-            buffer.insert(buffer.end(), {strip[k].x, strip[k].y, strip[k].z, 0.0f, (k % 2 == 0) ? 1.0f : -1.0f});
-        const Color c = line->color();
-        if (c.a < 0.999f) {
+        BuildRibbon(points, eye, line->startWidth(), line->endWidth(), ribbon_);
+        if (ribbon_.empty()) continue;
+        ribbons_.push_back({static_cast<int>(buffer_.size() / FLAT_FLOATS), static_cast<int>(ribbon_.size()),
+                            line->color()});
+        for (std::size_t k = 0; k < ribbon_.size(); ++k)
+            buffer_.insert(buffer_.end(),
+                           {ribbon_[k].x, ribbon_[k].y, ribbon_[k].z, 0.0f, (k % 2 == 0) ? 1.0f : -1.0f, 1.0f});
+    }
+}
+
+void SceneRenderer::DrawShadows() {
+    if (shadowVertices_ == 0) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -1.0f);
+    glUniform1i(flat_.mode, 1);
+    glUniform4f(flat_.color, 0.05f, 0.06f, 0.1f, 1.0f);
+    glDrawArrays(GL_TRIANGLES, 0, shadowVertices_);
+    ++lastDrawCalls_;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+}
+
+// Lines: ribbons facing the camera, drawn after the solids so depth hides what is behind
+// them; the rope stays visible against the sky and the ground alike.
+void SceneRenderer::DrawLines() {
+    glUniform1i(flat_.mode, 0);
+    for (const Ribbon& r : ribbons_) {
+        if (r.color.a < 0.999f) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         } else {
             glDisable(GL_BLEND);
         }
-        glUniform4f(U(flatProgram_, "uColor"), c.r, c.g, c.b, c.a);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.size() * sizeof(float)), buffer.data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(strip.size()));
+        glUniform4f(flat_.color, r.color.r, r.color.g, r.color.b, r.color.a);
+        glDrawArrays(GL_TRIANGLE_STRIP, r.first, r.count);
         ++lastLineDraws_;
+        ++lastDrawCalls_;
     }
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
-    glUseProgram(0);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 // The world is left-handed (+X right, +Y up, +Z forward); the view is built from the main
 // camera's position and axes, so nothing is mirrored on the way to the screen.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ namespace engine {
 
 class World;
 class Camera;
+class LineRenderer;
+class DirectionalLight;
 
 class SceneRenderer {
 public:
@@ -30,33 +33,83 @@ public:
     // Draws the world into the current framebuffer of `width` x `height` pixels.
     void Draw(const World& world, int width, int height);
 
-    // What the last Draw put on screen (for logs and tests).
+    // What the last Draw put on screen (for logs, tests and the frame benchmark).
     int lastMeshDraws() const { return lastMeshDraws_; }
     int lastLineDraws() const { return lastLineDraws_; }
+    // Every GL draw call of the last Draw: sky, meshes, the shadow batch and the lines.
+    int lastDrawCalls() const { return lastDrawCalls_; }
 
     // Camera-facing ribbon through `points` (world space) seen from `eye`: two vertices per
     // point, offset across the line by half the width there (the width goes from `startWidth`
-    // to `endWidth` along the line's length). Fewer than two usable points give nothing.
-    static std::vector<Vec3> BuildRibbon(const std::vector<Vec3>& points, Vec3 eye, float startWidth,
-                                         float endWidth);
+    // to `endWidth` along the line's length). Repeated points are skipped; fewer than two
+    // distinct points give nothing. The ribbon replaces what `out` held (its storage is reused).
+    static void BuildRibbon(std::span<const Vec3> points, Vec3 eye, float startWidth, float endWidth,
+                            std::vector<Vec3>& out);
 
 private:
     struct Mesh {
         std::uint32_t vao = 0, vbo = 0, ebo = 0;
         int indexCount = 0;
         Vec3 halfExtents{0.5f};  // local bounds, for the contact shadow
+        bool closed = true;      // has an inside that is never seen: its back faces are culled
+    };
+
+    // One mesh to draw this frame.
+    struct Item {
+        const Mesh* mesh;
+        Mat4 model;
+        Color color;
+        bool castsShadow;
+        Vec3 position;
+        float footprint;  // radius on the ground
+        float bottom;     // lowest world y, roughly
+        std::uint32_t order;  // found order: keeps the sort stable without a scratch buffer
+    };
+    // Uniform locations, looked up once.
+    struct LitUniforms {
+        int viewProj, model, normalMat, color, toLight, lightColor, skyAmbient, groundAmbient, eye;
+    };
+    struct SkyUniforms {
+        int right, up, forward, tanHalf, zenith, horizon, below;
+    };
+    struct FlatUniforms {
+        int viewProj, color, mode;
     };
 
     void Upload(Mesh& mesh, const std::vector<float>& vertices, const std::vector<std::uint32_t>& indices);
     void DrawSky(const Camera* camera, Vec3 right, Vec3 up, Vec3 forward, float aspect);
+    void Collect(const World& world);
+    void BuildUnlit(Vec3 toLight, Vec3 eye);
+    void DrawShadows();
+    void DrawLines();
 
     bool ready_ = false;
     std::uint32_t litProgram_ = 0, skyProgram_ = 0, flatProgram_ = 0;
+    LitUniforms lit_{};
+    SkyUniforms sky_{};
+    FlatUniforms flat_{};
     std::uint32_t emptyVao_ = 0;
     std::uint32_t dynamicVao_ = 0, dynamicVbo_ = 0;
     std::vector<Mesh> meshes_;  // indexed by PrimitiveMesh
     int lastMeshDraws_ = 0;
     int lastLineDraws_ = 0;
+    int lastDrawCalls_ = 0;
+
+    // Frame scratch, kept so a steady frame allocates nothing.
+    std::vector<Item> items_;
+    std::vector<const LineRenderer*> lines_;
+    const DirectionalLight* light_ = nullptr;
+    float groundY_ = 0.0f;
+    // A line's ribbon in buffer_: its first vertex, how many, its colour.
+    struct Ribbon {
+        int first, count;
+        Color color;
+    };
+    std::vector<float> buffer_;  // this frame's unlit vertices: shadow discs, then ribbons
+    int shadowVertices_ = 0;
+    std::vector<Ribbon> ribbons_;
+    std::vector<Vec3> points_;
+    std::vector<Vec3> ribbon_;
 };
 
 }  // namespace engine

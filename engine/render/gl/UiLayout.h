@@ -11,7 +11,7 @@
 // another one draws as part of it, with its own scale factor.
 #include <algorithm>
 #include <cstddef>
-#include <functional>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -22,7 +22,6 @@
 #include "engine/ui/Rect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiRaycaster.h"
 
 namespace engine {
 
@@ -53,14 +52,26 @@ inline void Walk(GameObject& o, const Rect& parentRect, float scale, std::size_t
 
 }  // namespace ui_layout_detail
 
-// Every object under an active canvas, in drawing order (back to front).
-inline void CollectUiDrawOrder(World& world, std::vector<UiDrawItem>& out) {
+// Every object under an active canvas, in drawing order (back to front). `canvases` is
+// scratch the caller keeps from frame to frame, so a frame allocates nothing once both lists
+// have grown to size.
+inline void CollectUiDrawOrder(World& world, std::vector<UiDrawItem>& out, std::vector<Canvas*>& canvases) {
     out.clear();
-    std::vector<Canvas*> canvases;
-    UiRaycaster::SortedCanvases(world, canvases);  // topmost first
-    std::reverse(canvases.begin(), canvases.end());
+    canvases.clear();
+    world.FindObjectsOfType<Canvas>(canvases);  // creation order
+    std::erase_if(canvases, [](const Canvas* c) { return !c->isActiveAndEnabled() || &c->rootCanvas() != c; });
+    // Lowest sortingOrder first, creation order among equals. An insertion sort: stable like
+    // the raycaster's order, without the buffer std::stable_sort takes, and canvases are few.
+    for (std::size_t i = 1; i < canvases.size(); ++i)
+        for (std::size_t k = i; k > 0 && canvases[k - 1]->sortingOrder() > canvases[k]->sortingOrder(); --k)
+            std::swap(canvases[k - 1], canvases[k]);
     for (std::size_t i = 0; i < canvases.size(); ++i)
         ui_layout_detail::Walk(canvases[i]->gameObject(), Rect{}, 1.0f, i, out);
+}
+
+inline void CollectUiDrawOrder(World& world, std::vector<UiDrawItem>& out) {
+    std::vector<Canvas*> canvases;
+    CollectUiDrawOrder(world, out, canvases);
 }
 
 // Row `index` of an open drop-down's list of `count` options, in screen pixels: rows as tall
@@ -111,11 +122,12 @@ struct TextLine {
 };
 
 // Splits text into lines at '\n' and, when maxWidth > 0, also before a word that would run
-// past maxWidth (a single word wider than that keeps its own line). `advance` gives a code
-// point's advance in the same units as maxWidth. Spaces a line was broken at are dropped.
-inline std::vector<TextLine> LayoutLines(std::string_view text, const std::function<float(char32_t)>& advance,
-                                         float maxWidth = 0.0f) {
-    std::vector<TextLine> lines;
+// past maxWidth (a single word wider than that keeps its own line). `advance(char32_t)` gives a
+// code point's advance in the same units as maxWidth. Spaces a line was broken at are dropped.
+// The lines replace what `lines` held (its storage is reused).
+template <class Advance>
+void LayoutLines(std::string_view text, const Advance& advance, float maxWidth, std::vector<TextLine>& lines) {
+    lines.clear();
     TextLine line;
     std::size_t i = 0;
     // The last space on the current line: where to break, and the width up to it.
@@ -151,6 +163,12 @@ inline std::vector<TextLine> LayoutLines(std::string_view text, const std::funct
     }
     line.end = text.size();
     lines.push_back(line);
+}
+
+template <class Advance>
+std::vector<TextLine> LayoutLines(std::string_view text, const Advance& advance, float maxWidth = 0.0f) {
+    std::vector<TextLine> lines;
+    LayoutLines(text, advance, maxWidth, lines);
     return lines;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <fstream>
 
 #include <epoxy/gl.h>
@@ -21,6 +22,7 @@
 #endif
 
 #include "engine/input/Pointer.h"
+#include "engine/render/AdOverlay.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
@@ -43,6 +45,9 @@ constexpr Color PANEL_EDGE{0.80f, 0.84f, 0.93f, 1.0f};
 constexpr Color INK{0.20f, 0.22f, 0.36f, 1.0f};             // text on light panels
 constexpr Color HIGHLIGHT_ROW{0.80f, 0.91f, 1.00f, 1.0f};
 constexpr Color SHADOW{0.05f, 0.05f, 0.18f, 0.30f};
+constexpr Color BACKDROP{0.02f, 0.02f, 0.06f, 0.78f};       // behind a full-screen ad
+constexpr Color AD_BADGE{1.00f, 0.80f, 0.20f, 1.0f};
+constexpr Color ACCENT_INK{0.10f, 0.55f, 0.28f, 1.0f};      // green text on light panels
 
 constexpr int ATLAS_SIZE = 1024;
 constexpr int FIRST_CHAR = 32;
@@ -340,9 +345,9 @@ float UiRenderer::MeasureText(std::string_view text, float pixelHeight) const {
     float scale = 1.0f;
     const Font::Bake& bake = font_->Pick(pixelHeight, scale);
     float widest = 0.0f;
-    for (const TextLine& line :
-         LayoutLines(text, [&](char32_t cp) { return Font::Glyph(bake, cp).xadvance * scale; }))
-        widest = std::max(widest, line.width);
+    std::vector<TextLine> lines;
+    LayoutLines(text, [&](char32_t cp) { return Font::Glyph(bake, cp).xadvance * scale; }, 0.0f, lines);
+    for (const TextLine& line : lines) widest = std::max(widest, line.width);
     return widest;
 }
 
@@ -385,12 +390,12 @@ void UiRenderer::Label(std::string_view text, const Rect& rect, float pixelHeigh
     float scale = 1.0f;
     const Font::Bake& bake = font_->Pick(pixelHeight, scale);
     const FontMetrics m{bake.metrics.ascent * scale, bake.metrics.descent * scale, bake.metrics.lineGap * scale};
-    const std::vector<TextLine> lines = LayoutLines(
-        text, [&](char32_t cp) { return Font::Glyph(bake, cp).xadvance * scale; }, wrap ? rect.width() : 0.0f);
+    LayoutLines(text, [&](char32_t cp) { return Font::Glyph(bake, cp).xadvance * scale; }, wrap ? rect.width() : 0.0f,
+                lines_);
     const Vec2 drop(0.0f, -std::max(1.0f, pixelHeight * 0.06f));
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view part = text.substr(lines[i].begin, lines[i].end - lines[i].begin);
-        const Vec2 pen = LineOrigin(rect, lines[i].width, i, lines.size(), m, alignment);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const std::string_view part = text.substr(lines_[i].begin, lines_[i].end - lines_[i].begin);
+        const Vec2 pen = LineOrigin(rect, lines_[i].width, i, lines_.size(), m, alignment);
         if (shadow) Glyphs(part, pen + drop, pixelHeight, WithAlpha(SHADOW, c.a * 1.3f));
         Glyphs(part, pen, pixelHeight, c);
     }
@@ -458,7 +463,11 @@ void UiRenderer::DrawItem(const UiDrawItem& item, Vec2 offset) {
         const Vec2 tip{r.max.x - r.height() * 0.45f, r.center().y - arrow * 0.5f};
         Stroke(tip + Vec2(-arrow, arrow), tip, 3.5f * s, ink);
         Stroke(tip, tip + Vec2(arrow, arrow), 3.5f * s, ink);
-        Label(dropdown->captionText(), {{r.min.x + 24.0f * s, r.min.y}, {tip.x - arrow - 8.0f * s, r.max.y}},
+        // The caption read in place: captionText() would copy it every frame.
+        const std::vector<std::string>& options = dropdown->options();
+        const std::string_view caption =
+            options.empty() ? std::string_view() : std::string_view(options[static_cast<std::size_t>(dropdown->value())]);
+        Label(caption, {{r.min.x + 24.0f * s, r.min.y}, {tip.x - arrow - 8.0f * s, r.max.y}},
               r.height() * 0.42f, ink, TextAlignment::MiddleLeft, false, false);
     } else if (image) {
         // Full-screen backdrops stay square; panels and icons get soft corners.
@@ -512,22 +521,64 @@ void UiRenderer::DrawItem(const UiDrawItem& item, Vec2 offset) {
     }
 
     if (const Text* text = Live<Text>(o)) {
-        TextAlignment alignment = text->alignment();
-        if (centreUnsetAlignment && alignment == TextAlignment::UpperLeft) alignment = TextAlignment::MiddleCenter;
         const Color c = text->color();
-        Label(text->text(), r, static_cast<float>(text->fontSize()) * s, c, alignment, true, IsLight(c));
+        Label(text->text(), r, static_cast<float>(text->fontSize()) * s, c, text->alignment(), true, IsLight(c));
+    }
+}
+
+// --- the full-screen ad --------------------------------------------------------------------
+
+// Everything under the backdrop is dimmed out; the card says what is on screen and how long it
+// stays; the corner shows the seconds left, then the close button.
+void UiRenderer::DrawAdOverlay(const AdOverlay& ad) {
+    const AdOverlay::Layout& l = ad.layout();
+    const float s = l.scale;
+    RoundRect(l.screen, 0.0f, BACKDROP);
+    const float radius = 28.0f * s;
+    Shadow(Offset(l.card, {0.0f, -10.0f * s}), radius, 30.0f * s, {0.0f, 0.0f, 0.0f, 0.45f});
+    RoundRect(l.card, radius, PANEL);
+
+    const Rect badge{{l.card.min.x + 28.0f * s, l.card.max.y - 62.0f * s},
+                     {l.card.min.x + 96.0f * s, l.card.max.y - 24.0f * s}};
+    RoundRect(badge, 10.0f * s, AD_BADGE);
+    Label("AD", badge, 24.0f * s, INK, TextAlignment::MiddleCenter, false, false);
+    Label(AdOverlay::TITLE, l.title, 46.0f * s, INK, TextAlignment::MiddleCenter, false, false);
+    Label(ad.kindLabel(), l.kind, 30.0f * s, WithAlpha(INK, 0.7f), TextAlignment::MiddleCenter, false, false);
+    Label(ad.status(), l.status, 30.0f * s, ad.canClose() ? ACCENT_INK : INK, TextAlignment::MiddleCenter, false,
+          false);
+
+    const Rect& bar = l.progress;
+    const float barRadius = bar.height() * 0.5f;
+    RoundRect(bar, barRadius, TRACK);
+    if (ad.progress() > 0.0f)
+        RoundRect({bar.min, {bar.min.x + bar.width() * ad.progress(), bar.max.y}}, barRadius, ACCENT);
+
+    const Vec2 c = l.closeButton.center();
+    const float r = l.closeButton.width() * 0.5f;
+    if (ad.canClose()) {
+        Circle(c, r, INK);
+        const float arm = r * 0.38f;
+        Stroke(c + Vec2(-arm, -arm), c + Vec2(arm, arm), 4.5f * s, PANEL);
+        Stroke(c + Vec2(-arm, arm), c + Vec2(arm, -arm), 4.5f * s, PANEL);
+    } else {
+        Circle(c, r, PANEL_EDGE, 0.75f, 3.0f * s);
+        char seconds[8];
+        const int n = std::snprintf(seconds, sizeof seconds, "%d", ad.secondsShown());
+        Label(std::string_view(seconds, n > 0 ? static_cast<std::size_t>(n) : 0), l.closeButton, r * 1.1f, INK,
+              TextAlignment::MiddleCenter, false, false);
     }
 }
 
 // --- frame ---------------------------------------------------------------------------------
 
-void UiRenderer::Draw(World& world, int width, int height) {
+void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* overlay) {
+    lastDrawCalls_ = 0;
     if (!font_ || width <= 0 || height <= 0) return;
     const Pointer& pointer = world.Service<Pointer>();
     screen_ = pointer.screenSize();
     if (screen_.x <= 0.0f || screen_.y <= 0.0f) screen_ = {static_cast<float>(width), static_cast<float>(height)};
 
-    CollectUiDrawOrder(world, items_);
+    CollectUiDrawOrder(world, items_, canvases_);
     vertices_.clear();
 
     // The button held down sinks, and everything on it (its label, its icon) with it.
@@ -545,15 +596,10 @@ void UiRenderer::Draw(World& world, int width, int height) {
     };
 
     // Open drop-down lists go over everything else on their canvas.
-    struct OpenList {
-        Rect box;
-        float scale;
-        const Dropdown* dropdown;
-    };
-    std::vector<OpenList> open;
     const auto flushLists = [&] {
-        for (const OpenList& l : open) DrawDropdownList(l.box, l.scale, l.dropdown->options(), l.dropdown->value());
-        open.clear();
+        for (const OpenList& l : openLists_)
+            DrawDropdownList(l.box, l.scale, l.dropdown->options(), l.dropdown->value());
+        openLists_.clear();
     };
     std::size_t layer = 0;
     for (const UiDrawItem& item : items_) {
@@ -566,9 +612,11 @@ void UiRenderer::Draw(World& world, int width, int height) {
         const bool moved = onSunk(*item.object);
         // The sunk button draws its own face lowered; only what lies on it is moved here.
         DrawItem(item, moved && item.object != sunk ? sink : Vec2(0.0f));
-        if (const Dropdown* d = Live<Dropdown>(*item.object); d && d->expanded()) open.push_back({item.screenRect, item.scale, d});
+        if (const Dropdown* d = Live<Dropdown>(*item.object); d && d->expanded())
+            openLists_.push_back({item.screenRect, item.scale, d});
     }
     flushLists();
+    if (overlay && overlay->active()) DrawAdOverlay(*overlay);
     if (vertices_.empty()) return;
 
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
@@ -592,6 +640,7 @@ void UiRenderer::Draw(World& world, int width, int height) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    ++lastDrawCalls_;
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -4,7 +4,7 @@
 // Shapes are rounded rectangles, rings and strokes cut by a signed distance in the fragment
 // shader, so edges stay smooth at any size; text comes from a font atlas baked with
 // stb_truetype at a few sizes. Everything of a frame goes into one vertex buffer and one
-// draw call.
+// draw call; a full-screen ad's overlay (AdOverlay) goes on top of it in the same batch.
 //
 // Init and Draw need the window's GL context current; so does destruction.
 #include <array>
@@ -21,6 +21,9 @@
 namespace engine {
 
 class World;
+class AdOverlay;
+class Canvas;
+class Dropdown;
 
 class UiRenderer {
 public:
@@ -31,13 +34,13 @@ public:
 
     // Loads the font (a TrueType file) and makes the GL objects. False with `error` on failure.
     bool Init(const std::string& fontPath, std::string& error);
-    // Draws the UI of `world` into the current framebuffer of width x height pixels. Layout is
-    // in the pointer's screen units (what hit testing uses), stretched over the framebuffer.
-    void Draw(World& world, int width, int height);
+    // Draws the UI of `world` into the current framebuffer of width x height pixels, and over
+    // it the ad overlay when one is given and active. Layout is in the pointer's screen units
+    // (what hit testing uses), stretched over the framebuffer.
+    void Draw(World& world, int width, int height, const AdOverlay* overlay = nullptr);
 
-    // Labels only carry an alignment in code, not in scene data, so the UpperLeft they start
-    // with usually means "never set": drawn centred while this is on.
-    bool centreUnsetAlignment = true;
+    // GL draw calls of the last Draw (0 when there was nothing to draw, else 1).
+    int lastDrawCalls() const { return lastDrawCalls_; }
 
     // Width of a line of text at a pixel height (for code that lays out around labels).
     float MeasureText(std::string_view text, float pixelHeight) const;
@@ -66,10 +69,21 @@ private:
     void DrawItem(const UiDrawItem& item, Vec2 offset);
     void DrawButton(const Rect& r, Color face, bool pressed, bool interactable, float s);
     void DrawDropdownList(const Rect& box, float s, const std::vector<std::string>& options, int chosen);
+    void DrawAdOverlay(const AdOverlay& overlay);
 
     std::unique_ptr<Font> font_;
     std::vector<Vertex> vertices_;
+    // Frame scratch, kept so a steady frame allocates nothing.
     std::vector<UiDrawItem> items_;
+    std::vector<Canvas*> canvases_;
+    std::vector<TextLine> lines_;
+    struct OpenList {
+        Rect box;
+        float scale;
+        const Dropdown* dropdown;
+    };
+    std::vector<OpenList> openLists_;
+    int lastDrawCalls_ = 0;
     Vec2 screen_{1.0f};
     unsigned program_ = 0;
     unsigned vao_ = 0;

@@ -1,0 +1,123 @@
+// The cost of one frame of drawing "Level1" (the shipped scene with its UI): the CPU time our
+// scene and UI renderers spend on this thread building and issuing it into a hidden GL window,
+// with the GPU's work (Mesa's rasteriser threads, under Xvfb) finished outside the timing.
+// Reports the draw calls per frame. Needs a display: run it under `xvfb-run -a`; without one
+// it says so and skips.
+//
+// Targets on the development machine: under 1 ms a frame, under 150 draw calls.
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <time.h>
+
+#include <memory>
+#include <string>
+
+#include "app/GameSetup.h"
+#include "engine/input/Pointer.h"
+#include "engine/render/AdOverlay.h"
+#include "engine/render/gl/GlWindow.h"
+#include "engine/render/gl/SceneRenderer.h"
+#include "engine/render/gl/UiRenderer.h"
+#include "engine/scene/World.h"
+#include "engine/sdk/AdNetwork.h"
+
+namespace {
+
+constexpr int WIDTH = 540, HEIGHT = 1170;
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The window, the renderers and Level1, made once for every run of the benchmarks.
+struct Stage {
+    engine::GlWindow window;
+    std::unique_ptr<engine::SceneRenderer> scene;
+    std::unique_ptr<engine::UiRenderer> ui;
+    std::unique_ptr<engine::World> world;
+    std::string error;
+
+    Stage() {
+        engine::GlWindow::Options options;
+        options.width = WIDTH;
+        options.height = HEIGHT;
+        options.hidden = true;
+        options.vsync = false;
+        if (!window.Open(options, error)) return;
+        scene = std::make_unique<engine::SceneRenderer>();
+        ui = std::make_unique<engine::UiRenderer>();
+        if (!scene->Init(error)) return;
+        const std::string assets = snaprope::DefaultAssetsDir();
+        if (!ui->Init(assets + "/fonts/DejaVuSans-Bold.ttf", error)) return;
+        std::shared_ptr<engine::FileSceneSource> scenes;
+        if (!snaprope::SetUpContent(assets, scenes, error)) return;
+        world = std::make_unique<engine::World>();
+        world->Service<engine::Pointer>().SetScreenSize(WIDTH, HEIGHT);
+        engine::SceneManager& sm = world->scenes();
+        sm.SetSceneList(scenes->names());
+        sm.AddSource(scenes);
+        if (!sm.LoadScene("Level1")) {
+            error = "cannot load Level1";
+            return;
+        }
+        for (int i = 0; i < 30; ++i) world->Tick(1.0 / 60.0);  // loaded, started, laid out
+        if (world->scenes().activeSceneName() != "Level1") error = "Level1 did not become active";
+    }
+    ~Stage() {
+        // GL objects go while the context is still current.
+        scene.reset();
+        ui.reset();
+        world.reset();
+    }
+};
+
+Stage* TheStage(benchmark::State& state) {
+    if (!engine::GlWindow::DisplayAvailable()) {
+        state.SkipWithError("no display to open a GL window on: run under xvfb-run -a");
+        return nullptr;
+    }
+    static Stage stage;
+    if (!stage.error.empty()) {
+        state.SkipWithError(stage.error.c_str());
+        return nullptr;
+    }
+    return &stage;
+}
+
+void DrawFrames(benchmark::State& state, const engine::AdOverlay* overlay) {
+    Stage* stage = TheStage(state);
+    if (!stage) return;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        stage->scene->Draw(*stage->world, WIDTH, HEIGHT);
+        stage->ui->Draw(*stage->world, WIDTH, HEIGHT, overlay);
+        state.SetIterationTime(ThreadSeconds() - start);
+        glFinish();  // the rasteriser's share is not ours to count
+    }
+    state.counters["draw_calls"] = stage->scene->lastDrawCalls() + stage->ui->lastDrawCalls();
+    state.counters["meshes"] = stage->scene->lastMeshDraws();
+    state.counters["lines"] = stage->scene->lastLineDraws();
+}
+
+void BM_Level1Frame(benchmark::State& state) { DrawFrames(state, nullptr); }
+BENCHMARK(BM_Level1Frame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same frame under a full-screen ad's overlay.
+void BM_Level1FrameUnderAnAd(benchmark::State& state) {
+    engine::AdNetwork& net = engine::AdNetwork::Global();
+    net.Reset();
+    net.Load(engine::AdKind::Rewarded, "unit");
+    net.Advance(net.settings().loadSeconds);
+    net.Show(engine::AdKind::Rewarded, "unit");
+    engine::AdOverlay overlay;
+    overlay.Update(net, 0.0, {static_cast<float>(WIDTH), static_cast<float>(HEIGHT)});
+    DrawFrames(state, &overlay);
+    net.Reset();
+}
+BENCHMARK(BM_Level1FrameUnderAnAd)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

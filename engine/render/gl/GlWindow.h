@@ -1,0 +1,44 @@
+#pragma once
+// An SDL2 window with an OpenGL 3.3 core context, made current: the game's window, or a
+// hidden one for tests and benchmarks that need a context but no screen. Starts SDL's video
+// on Open and shuts SDL down when it goes.
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+class GlWindow {
+public:
+    struct Options {
+        const char* title = "Snaprope";
+        int width = 540;
+        int height = 1170;
+        bool hidden = false;     // never mapped: rendering still works, nothing shows
+        bool resizable = false;
+        bool vsync = true;       // where the display has one
+    };
+
+    GlWindow() = default;
+    ~GlWindow();
+    GlWindow(const GlWindow&) = delete;
+    GlWindow& operator=(const GlWindow&) = delete;
+
+    // False with `error` (SDL's reason included) when the window or the context cannot be had.
+    bool Open(const Options& options, std::string& error);
+    SDL_Window* window() const { return window_; }
+    // The drawable size in pixels (the window size unless the display scales).
+    void DrawableSize(int& width, int& height) const;
+    void Present();
+
+    // True when there is a display to open a window on ($DISPLAY or $WAYLAND_DISPLAY set and
+    // SDL's video starts).
+    static bool DisplayAvailable();
+
+private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool sdlStarted_ = false;
+};
+
+}  // namespace engine

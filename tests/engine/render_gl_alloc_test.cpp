@@ -1,0 +1,190 @@
+// Steady frames of the window's renderers must not touch the heap: every operator new in the
+// process is counted while the scene and UI renderers draw a world that uses every drawing
+// path (each primitive, lines in world and local space, each widget, an open drop-down list,
+// a held button, the full-screen ad overlay through its countdown to the close button).
+//
+// It needs a GL context, so it runs itself again under xvfb-run (the system GL stack keeps
+// allocations until exit: leak checking is off in that run). Skipped where xvfb-run or the
+// window's front end is missing.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/engine/AllocationCounter.h"
+
+#ifdef SNAPROPE_TEST_GL
+#include <epoxy/gl.h>
+
+#include "engine/input/Pointer.h"
+#include "engine/render/AdOverlay.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/gl/GlWindow.h"
+#include "engine/render/gl/SceneRenderer.h"
+#include "engine/render/gl/UiRenderer.h"
+#include "engine/scene/World.h"
+#include "engine/sdk/AdNetwork.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#endif
+
+namespace {
+
+constexpr const char* CHILD_FLAG = "SNAPROPE_GL_ALLOC_CHILD";
+
+#ifdef SNAPROPE_TEST_GL
+
+using namespace engine;
+
+constexpr int WIDTH = 540, HEIGHT = 1170;
+
+GameObject& MakeWidget(World& world, GameObject& canvas, const char* name, Vec2 at, Vec2 size) {
+    GameObject& o = world.CreateObject(name, &canvas.transform());
+    RectTransform& rt = o.AddComponent<RectTransform>();
+    rt.SetAnchors({0, 0}, {0, 0});
+    rt.SetPivot({0, 0});
+    rt.SetAnchoredPosition(at);
+    rt.SetSizeDelta(size);
+    return o;
+}
+
+void BuildScene(World& world) {
+    GameObject& camera = world.CreateObject("Main Camera");
+    camera.AddComponent<Camera>();
+    camera.transform().SetPosition({0, 3, -6});
+    camera.transform().LookAt(Vec3(0, 0.5f, 3));
+    world.CreateObject("Light").AddComponent<DirectionalLight>().transform().SetEulerAngles({50, 30, 0});
+    const PrimitiveMesh primitives[] = {PrimitiveMesh::Plane, PrimitiveMesh::Box,      PrimitiveMesh::Sphere,
+                                        PrimitiveMesh::Capsule, PrimitiveMesh::Cylinder, PrimitiveMesh::Quad};
+    float x = -3.0f;
+    for (PrimitiveMesh p : primitives) {
+        GameObject& o = world.CreateObject("Thing");
+        auto material = Material::Make("Paint");
+        material->SetColor(p == PrimitiveMesh::Quad ? Color{0.3f, 0.6f, 0.9f, 0.5f} : Color{0.8f, 0.4f, 0.2f, 1});
+        o.AddComponent<MeshRenderer>(p, material);
+        o.transform().SetPosition(p == PrimitiveMesh::Plane ? Vec3(0, 0, 4) : Vec3(x += 1.2f, 0.6f, 3));
+    }
+    auto& rope = world.CreateObject("Rope").AddComponent<LineRenderer>();
+    rope.SetPositions({{0, 1, 0}, {0, 1, 0}, {1, 2, 3}, {2, 2.5f, 6}});  // a repeated point too
+    rope.SetWidth(0.1f, 0.05f);
+    GameObject& local = world.CreateObject("LocalRope");
+    local.transform().SetPosition({-1, 0, 2});
+    auto& localLine = local.AddComponent<LineRenderer>();
+    localLine.SetUseWorldSpace(false);
+    localLine.SetPositions({{0, 0, 0}, {0, 1, 1}, {0, 3, 2}});
+    localLine.SetColor({1, 1, 1, 0.5f});
+
+    GameObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    canvas.AddComponent<CanvasScaler>();
+    MakeWidget(world, canvas, "Backdrop", {0, 0}, {1080, 300}).AddComponent<Image>();
+    Text& text = MakeWidget(world, canvas, "Title", {40, 1600}, {600, 200}).AddComponent<Text>();
+    text.SetText("A title long enough to wrap over more than one line\nand a second paragraph");
+    text.SetAlignment(TextAlignment::LowerRight);
+    GameObject& button = MakeWidget(world, canvas, "Play", {300, 1200}, {480, 160});
+    button.AddComponent<Button>();
+    MakeWidget(world, button, "PlayLabel", {0, 0}, {480, 160}).AddComponent<Text>().SetText("TAP TO PLAY");
+    MakeWidget(world, canvas, "Volume", {100, 1000}, {600, 60}).AddComponent<Slider>().SetValue(0.4f);
+    MakeWidget(world, canvas, "Sound", {100, 880}, {90, 90}).AddComponent<Toggle>().SetIsOn(true);
+    auto& picker = MakeWidget(world, canvas, "Picker", {300, 700}, {420, 100}).AddComponent<Dropdown>();
+    picker.SetOptions({"Level one, the long way round", "Level two", "Level three"});
+    picker.Show();
+    MakeWidget(world, canvas, "Stick", {700, 300}, {300, 300}).AddComponent<Joystick>();
+}
+
+void DrawSteadyFrames() {
+    GlWindow window;
+    std::string error;
+    GlWindow::Options options;
+    options.width = WIDTH;
+    options.height = HEIGHT;
+    options.hidden = true;
+    options.vsync = false;
+    ASSERT_TRUE(window.Open(options, error)) << error;
+    {
+        SceneRenderer scene;
+        UiRenderer ui;
+        ASSERT_TRUE(scene.Init(error)) << error;
+        ASSERT_TRUE(ui.Init(std::string(SNAPROPE_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf", error)) << error;
+
+        World world;
+        BuildScene(world);
+        Pointer& pointer = world.Service<Pointer>();
+        pointer.SetScreenSize(WIDTH, HEIGHT);
+        world.Tick(1.0 / 60.0);
+        pointer.Down({270, 640});  // on the button (the canvas is at half scale): drawn pressed
+        world.Tick(1.0 / 60.0);
+
+        AdNetwork& net = AdNetwork::Global();
+        net.Reset();
+        net.Load(AdKind::Interstitial, "unit");
+        net.Advance(net.settings().loadSeconds);
+        net.Show(AdKind::Interstitial, "unit");
+        AdOverlay overlay;
+
+        GameObject* thing = world.Find("Thing");
+        const auto frame = [&](int i) {
+            thing->transform().SetPosition({std::sin(i * 0.05f), 0.6f, 3});
+            overlay.Update(net, 1.0 / 60.0, pointer.screenSize());
+            scene.Draw(world, WIDTH, HEIGHT);
+            ui.Draw(world, WIDTH, HEIGHT, &overlay);
+            glFinish();
+        };
+        for (int i = 0; i < 10; ++i) frame(i);  // warm up: storage grown, shaders compiled
+        ASSERT_TRUE(overlay.active());
+        ASSERT_FALSE(overlay.canClose());
+        ASSERT_GT(scene.lastMeshDraws(), 5);
+        ASSERT_EQ(scene.lastLineDraws(), 2);
+        ASSERT_EQ(ui.lastDrawCalls(), 1);
+
+        enginetest::AllocationCounter::Arm();
+        for (int i = 10; i < 250; ++i) frame(i);  // through the end of the countdown
+        EXPECT_EQ(enginetest::AllocationCounter::Disarm(), 0);
+        EXPECT_TRUE(overlay.canClose()) << "the frames covered the close button too";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        net.Reset();
+    }
+}
+
+#endif
+
+bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+}  // namespace
+
+TEST(RenderAllocations, SteadyFramesOfTheSceneAndUiRenderersMakeNoHeapAllocation) {
+#ifndef SNAPROPE_TEST_GL
+    GTEST_SKIP() << "the window's front end is not built";
+#else
+    if (std::getenv(CHILD_FLAG)) return DrawSteadyFrames();
+    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = std::string(CHILD_FLAG) + "=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1400x24' '" +
+                                self + "' --gtest_filter='RenderAllocations.*' 2>&1";
+    // `xvfb-run -a` picks a free display number with a race: runs take turns (the window
+    // tests use the same lock).
+    const int lock = ::open((std::filesystem::temp_directory_path() / "snaprope-xvfb.lock").c_str(), O_CREAT | O_RDWR, 0666);
+    if (lock >= 0) ::flock(lock, LOCK_EX);
+    const int status = std::system(command.c_str());
+    if (lock >= 0) ::close(lock);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run under xvfb-run failed (its output is above)";
+#endif
+}
