@@ -17,6 +17,7 @@
 
 #include "app/EventStream.h"
 #include "app/GameSetup.h"
+#include "app/ScriptPlayer.h"
 #include "app/SimLookup.h"
 #include "app/SimOptions.h"
 #include "app/SimScript.h"
@@ -50,7 +51,10 @@ int Fail(const std::string& message) {
 class Sim {
 public:
     Sim(const SimOptions& options, std::vector<ScriptAction> script, EventStream& events)
-        : options_(options), script_(std::move(script)), events_(events), lookup_(world_) {}
+        : options_(options),
+          events_(events),
+          lookup_(world_),
+          player_(world_, std::move(script), [this](Json record) { events_.Emit(std::move(record)); }) {}
 
     int Run(const std::shared_ptr<engine::FileSceneSource>& scenes) {
         events_.SetClock(&world_.time());
@@ -63,7 +67,7 @@ public:
         });
         // Script actions run first in the frame, so the pointer (whose hook comes next) applies
         // what they fed within the same frame.
-        world_.AddHook(engine::FramePhase::Input, [this] { RunDueActions(); });
+        world_.AddHook(engine::FramePhase::Input, [this] { player_.RunDue(); });
         world_.Service<engine::Pointer>().SetScreenSize(static_cast<float>(options_.screenWidth),
                                                         static_cast<float>(options_.screenHeight));
         const std::string start = options_.start.empty() ? scenes->names().front() : options_.start;
@@ -109,135 +113,13 @@ private:
             events_.Emit({{"type", "sound"}, {"clip", played[soundsSeen_].clip}});
     }
 
-    void RunDueActions() {
-        const double now = world_.time().unscaledTime() + 1e-9;
-        while (next_ < script_.size() && script_[next_].t <= now) Perform(script_[next_++]);
-    }
-
-    void Problem(const ScriptAction& a, const std::string& what) {
-        engine::Log::Error("script", "line " + std::to_string(a.line) + " (" + a.action + "): " + what);
-    }
-
-    static std::string Text(const Json& j, const char* key) {
-        return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string();
-    }
-
-    void Perform(const ScriptAction& a) {
-        const Json& j = a.data;
-        if (a.action == "time_scale") {
-            if (!j.contains("value") || !j["value"].is_number()) return Problem(a, "needs a numeric \"value\"");
-            world_.time().SetTimeScale(j["value"].get<float>());
-        } else if (a.action == "pointer_down" || a.action == "pointer_move") {
-            if (!a.data.contains("x") || !a.data.contains("y") || !a.data["x"].is_number() || !a.data["y"].is_number())
-                return Problem(a, "needs numeric \"x\" and \"y\" (screen pixels, origin bottom-left)");
-            const engine::Vec2 p{a.data["x"].get<float>(), a.data["y"].get<float>()};
-            pointerAt_ = p;
-            if (a.action == "pointer_down")
-                world_.Service<engine::Pointer>().Down(p);
-            else
-                world_.Service<engine::Pointer>().Move(p);
-        } else if (a.action == "pointer_up") {
-            world_.Service<engine::Pointer>().Up(pointerAt_);
-        } else if (a.action == "click") {
-            Click(a);
-        } else if (a.action == "object") {
-            engine::GameObject* o = lookup_.FindObject(Text(j, "name"));
-            if (!o) return Problem(a, "no object named '" + Text(j, "name") + "'");
-            const engine::Vec3 p = o->transform().position();
-            const engine::Vec3 e = o->transform().eulerAngles();
-            events_.Emit({{"type", "object"}, {"name", o->name()}, {"position", {p.x, p.y, p.z}},
-                          {"euler", {e.x, e.y, e.z}}, {"shown", o->activeInHierarchy()}});
-        } else if (a.action == "inspect" || a.action == "set" || a.action == "call") {
-            const std::string type = Text(j, "component"), objectName = Text(j, "object");
-            engine::Component* c = lookup_.FindTyped(type, objectName);
-            if (!c)
-                return Problem(a, "no live component " + type + (objectName.empty() ? "" : " on '" + objectName + "'"));
-            if (a.action == "inspect") return Inspect(*c);
-            if (a.action == "set") return Set(a, *c);
-            Call(a, *c);
-        } else if (a.action == "ad") {
-            const std::string outcome = Text(j, "outcome");
-            if (outcome != "reward" && outcome != "close") return Problem(a, "\"outcome\" must be reward or close");
-            if (!engine::AdNetwork::Global().CloseShowing(outcome == "reward"))
-                Problem(a, "no full-screen ad is showing");
-        }
-    }
-
-    // A finger's tap in the middle of the named widget (a button, a toggle...): down and up in
-    // the same frame, so whatever lies on top there gets it, as on a phone.
-    void Click(const ScriptAction& a) {
-        const std::string name = Text(a.data, "object");
-        engine::GameObject* o = lookup_.FindObject(name);
-        auto* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
-        if (!rect) return Problem(a, "no widget named '" + name + "'");
-        if (!o->activeInHierarchy()) return Problem(a, "widget '" + name + "' is hidden");
-        const engine::Vec2 centre = (rect->screenRect().min + rect->screenRect().max) * 0.5f;
-        engine::Pointer& pointer = world_.Service<engine::Pointer>();
-        pointer.Down(centre);
-        pointer.Up(centre);
-        pointerAt_ = centre;
-    }
-
-    void Inspect(engine::Component& c) {
-        Json fields = Json::object();
-        for (const auto& f : c.type().fields()) fields[f.name] = f.write(c);
-        events_.Emit({{"type", "inspect"}, {"component", c.TypeName()}, {"object", c.gameObject().name()},
-                      {"fields", fields}});
-    }
-
-    void Set(const ScriptAction& a, engine::Component& c) {
-        const std::string name = Text(a.data, "field");
-        const auto* field = c.type().FindField(name);
-        if (!field) return Problem(a, c.TypeName() + " has no field '" + name + "'");
-        if (!a.data.contains("value")) return Problem(a, "needs a \"value\"");
-        if (std::string e = field->read(c, a.data["value"], lookup_); !e.empty())
-            Problem(a, c.TypeName() + "." + name + ": " + e);
-    }
-
-    void Call(const ScriptAction& a, engine::Component& c) {
-        const std::string op = Text(a.data, "op");
-        std::vector<engine::OperationArg> args;
-        if (a.data.contains("args")) {
-            if (!a.data["args"].is_array()) return Problem(a, "\"args\" must be a list");
-            for (const Json& v : a.data["args"]) {
-                if (v.is_number()) {
-                    args.emplace_back(v.get<double>());
-                } else if (v.is_boolean()) {
-                    args.emplace_back(v.get<bool>());
-                } else if (v.is_string()) {
-                    args.emplace_back(v.get<std::string>());
-                } else if (v.is_null()) {
-                    args.emplace_back(std::monostate{});
-                } else if (v.is_object() && v.contains("object")) {
-                    engine::GameObject* o = lookup_.FindObject(Text(v, "object"));
-                    const std::string type = Text(v, "component");
-                    if (type.empty()) {
-                        args.emplace_back(engine::Ref<engine::GameObject>(o));
-                    } else {
-                        args.emplace_back(engine::Ref<engine::Component>(o ? lookup_.FindTyped(type, o->name()) : nullptr));
-                    }
-                } else {
-                    return Problem(a, "an argument must be a number, text, true/false or {\"object\": NAME}");
-                }
-            }
-        }
-        const auto* operation = c.type().FindOperation(op, static_cast<int>(args.size()));
-        if (!operation)
-            return Problem(a, c.TypeName() + " has no operation '" + op + "' taking " + std::to_string(args.size()) +
-                                  " argument(s)");
-        std::string error;
-        if (!operation->Invoke(c, args, error)) Problem(a, c.TypeName() + "." + op + ": " + error);
-    }
-
     const SimOptions& options_;
-    std::vector<ScriptAction> script_;
-    std::size_t next_ = 0;
     EventStream& events_;
     engine::World world_;
     SimLookup lookup_;
+    ScriptPlayer player_;
     std::size_t openedSeen_ = 0;
     std::size_t soundsSeen_ = 0;
-    engine::Vec2 pointerAt_{0.0f};
     bool stop_ = false;
 };
 

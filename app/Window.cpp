@@ -16,6 +16,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameSetup.h"
+#include "app/ScriptPlayer.h"
+#include "app/SimScript.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/OpenAddress.h"
@@ -69,6 +71,7 @@ struct WindowOptions {
     double at = DEFAULT_SCREENSHOT_AT;
     int frames = 0;
     bool showcase = false;
+    std::string script;  // actions played into the game as in the harness (docs/harness.md)
 };
 
 int Fail(const std::string& message, int code = 2) {
@@ -108,6 +111,8 @@ std::string ParseOptions(int argc, char** argv, WindowOptions& o) {
             o.start = value;
         } else if (opt == "--screenshot") {
             o.screenshot = value;
+        } else if (opt == "--script") {
+            o.script = value;
         } else if (opt == "--at") {
             char* end = nullptr;
             const double t = std::strtod(value, &end);
@@ -355,6 +360,9 @@ int RunWindow(int argc, char** argv) {
         ~Uninstall() { engine::Prefs::Install(nullptr); }
     } uninstall;
 
+    std::vector<ScriptAction> script;
+    if (!options.script.empty() && !ReadScript(options.script, script, error)) return Fail(error);
+
     std::shared_ptr<engine::FileSceneSource> scenes;
     const std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
     if (!SetUpContent(assets, scenes, error)) return Fail(error);
@@ -370,6 +378,13 @@ int RunWindow(int argc, char** argv) {
         world.Service<engine::Audio>().SetBackend(std::make_unique<engine::SdlMixerBackend>());
 #endif
         window.StartUi(assets);
+        // Script actions run first in the frame's input phase, before the pointer's own step,
+        // so what they feed applies in that frame; what they report goes to stdout.
+        ScriptPlayer player(world, std::move(script), [](nlohmann::ordered_json record) {
+            std::printf("%s\n", record.dump().c_str());
+            std::fflush(stdout);
+        });
+        world.AddHook(engine::FramePhase::Input, [&player] { player.RunDue(); });
         engine::Pointer& pointer = world.Service<engine::Pointer>();
         int width = 0, height = 0;
         window.DrawableSize(width, height);

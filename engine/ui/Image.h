@@ -7,13 +7,19 @@
 
 #include "engine/math/Color.h"
 #include "engine/ui/Sprite.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
 
 class Image : public Widget {
 public:
-    static void DeclareType(ComponentType& t) { t.SetName("Image"); }
+    static void DeclareType(ComponentType& t) {
+        t.SetName("Image");
+        t.AddField("color", &Image::color_);
+        t.AddField("sprite", &Image::spriteName_);
+        t.AddField("atlas", &Image::atlasName_);
+    }
 
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
