@@ -50,13 +50,15 @@ public:
         ++total_;
         ++byType_[type];
         if (type == "scene") scenes_.push_back(e.value("name", "?"));
-        if (type == "log" && e.value("text", "").rfind("error: script:", 0) == 0) problems_.push_back(e.value("text", ""));
+        if (type == "log" && e.value("text", "").rfind("error: script:", 0) == 0)
+            problems_.push_back(e.value("text", ""));
     }
 
     std::string Text(const std::string& script, double seconds) const {
         std::string out;
         char line[256];
-        std::snprintf(line, sizeof line, "Snaprope demo: %.1f s of the game, headless, playing %s\n", seconds,
+        std::snprintf(line, sizeof line,
+                      "Snaprope demo: %.1f s of the game, headless, playing %s\n", seconds,
                       script.c_str());
         out += line;
         out += "  scenes visited: ";
@@ -64,10 +66,12 @@ public:
         out += scenes_.empty() ? "none\n" : "\n";
         // Most frequent first; equal counts by name.
         std::vector<std::pair<std::string, int>> counts(byType_.begin(), byType_.end());
-        std::stable_sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        std::stable_sort(counts.begin(), counts.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
         out += "  events: " + std::to_string(total_);
         for (std::size_t i = 0; i < counts.size(); ++i)
-            out += (i ? ", " : " (") + counts[i].first + " " + std::to_string(counts[i].second) + (i + 1 == counts.size() ? ")" : "");
+            out += (i ? ", " : " (") + counts[i].first + " " + std::to_string(counts[i].second) +
+                   (i + 1 == counts.size() ? ")" : "");
         out += "\n";
         if (!problems_.empty()) {
             out += "  script problems: " + std::to_string(problems_.size()) + "\n";
@@ -77,9 +81,11 @@ public:
         if (final_.is_null()) return out + "the run ended without a final line\n";
         const Json& game = final_.contains("game") ? final_["game"] : Json::object();
         const Json& prefs = final_.contains("prefs") ? final_["prefs"] : Json::object();
-        // The live game manager's view, else what the save store holds (level 1, no money by default).
+        // The live game manager's view, else what the save store holds (level 1, no money by
+        // default).
         const auto number = [&](const char* gameField, std::string_view prefKey, int fallback) {
-            if (game.contains(gameField) && game[gameField].is_number_integer()) return game[gameField].get<int>();
+            if (game.contains(gameField) && game[gameField].is_number_integer())
+                return game[gameField].get<int>();
             const std::string key(prefKey);
             if (prefs.contains(key) && prefs[key].is_number_integer()) return prefs[key].get<int>();
             return fallback;
@@ -115,13 +121,15 @@ int RunDemo(int argc, char** argv) {
             char* end = nullptr;
             seconds = std::strtod(value.c_str(), &end);
             if (end == value.c_str() || *end != '\0' || !(seconds > 0.0 && seconds <= 600.0))
-                return Fail("--seconds takes a number above 0 and at most 600, got '" + value + "'");
+                return Fail("--seconds takes a number above 0 and at most 600, got '" + value +
+                            "'");
         } else {
             return Fail("unknown option '" + opt + "' (demo takes --assets DIR and --seconds S)");
         }
     }
     const std::string script = (std::filesystem::path(assets) / DEMO_SCRIPT).string();
-    if (!std::filesystem::is_regular_file(script)) return Fail("no demo script at '" + script + "'");
+    if (!std::filesystem::is_regular_file(script))
+        return Fail("no demo script at '" + script + "'");
 
     // A fresh save folder: the demo starts as a first run and leaves the player's saves alone.
     std::string folder = (std::filesystem::temp_directory_path() / "snaprope-demo-XXXXXX").string();
@@ -135,8 +143,9 @@ int RunDemo(int argc, char** argv) {
     } cleanup{folder};
     const std::string events = folder + "/events.jsonl";
 
-    std::vector<std::string> args = {"--data-dir", folder, "--script", script, "--seconds", std::to_string(seconds),
-                                     "--events", events, "--assets", assets};
+    std::vector<std::string> args = {
+        "--data-dir", folder, "--script", script, "--seconds", std::to_string(seconds),
+        "--events",   events, "--assets", assets};
     std::vector<char*> argvSim;
     for (auto& a : args) argvSim.push_back(a.data());
     const int code = RunSim(static_cast<int>(argvSim.size()), argvSim.data());

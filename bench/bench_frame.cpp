@@ -103,7 +103,9 @@ void DrawFrames(benchmark::State& state, const engine::AdOverlay* overlay) {
     state.counters["lines"] = stage->scene->lastLineDraws();
 }
 
-void BM_Level1Frame(benchmark::State& state) { DrawFrames(state, nullptr); }
+void BM_Level1Frame(benchmark::State& state) {
+    DrawFrames(state, nullptr);
+}
 BENCHMARK(BM_Level1Frame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The same frame under a full-screen ad's overlay.

@@ -7,7 +7,9 @@
 namespace engine {
 
 namespace {
-Rect Around(Vec2 centre, Vec2 half) { return {centre - half, centre + half}; }
+Rect Around(Vec2 centre, Vec2 half) {
+    return {centre - half, centre + half};
+}
 }  // namespace
 
 void AdOverlay::Start(AdKind kind) {
@@ -30,9 +32,13 @@ void AdOverlay::Update(const AdNetwork& network, double unscaledDelta, Vec2 scre
     WriteStatus();
 }
 
-double AdOverlay::remaining() const { return std::max(0.0, countdownSeconds() - elapsed_); }
+double AdOverlay::remaining() const {
+    return std::max(0.0, countdownSeconds() - elapsed_);
+}
 
-int AdOverlay::secondsShown() const { return static_cast<int>(std::ceil(remaining() - 1e-9)); }
+int AdOverlay::secondsShown() const {
+    return static_cast<int>(std::ceil(remaining() - 1e-9));
+}
 
 float AdOverlay::progress() const {
     return static_cast<float>(std::clamp(elapsed_ / countdownSeconds(), 0.0, 1.0));
@@ -40,16 +46,20 @@ float AdOverlay::progress() const {
 
 std::string_view AdOverlay::kindLabel() const {
     switch (kind_) {
-        case AdKind::Rewarded: return "Rewarded video";
-        case AdKind::AppOpen: return "App open";
-        default: return "Interstitial";
+        case AdKind::Rewarded:
+            return "Rewarded video";
+        case AdKind::AppOpen:
+            return "App open";
+        default:
+            return "Interstitial";
     }
 }
 
 void AdOverlay::WriteStatus() {
     int n = 0;
     if (!canClose())
-        n = std::snprintf(status_.data(), status_.size(), kind_ == AdKind::Rewarded ? "Reward in %d" : "Close in %d",
+        n = std::snprintf(status_.data(), status_.size(),
+                          kind_ == AdKind::Rewarded ? "Reward in %d" : "Close in %d",
                           secondsShown());
     else
         n = std::snprintf(status_.data(), status_.size(), "%s",
@@ -66,14 +76,16 @@ void AdOverlay::LayOut(Vec2 screenSize) {
     const float s = std::max(0.25f, std::min(size.x / 540.0f, size.y / 1170.0f));
     l.scale = s;
     const float margin = 24.0f * s;
-    const Vec2 cardHalf{std::min(230.0f * s, size.x * 0.5f - margin), std::min(160.0f * s, size.y * 0.5f - margin)};
+    const Vec2 cardHalf{std::min(230.0f * s, size.x * 0.5f - margin),
+                        std::min(160.0f * s, size.y * 0.5f - margin)};
     l.card = Around(size * 0.5f, glm::max(cardHalf, Vec2(1.0f)));
     const float pad = 28.0f * s;
     const float top = l.card.max.y;
     l.title = {{l.card.min.x + pad, top - 130.0f * s}, {l.card.max.x - pad, top - 70.0f * s}};
     l.kind = {{l.card.min.x + pad, top - 180.0f * s}, {l.card.max.x - pad, top - 134.0f * s}};
     l.status = {{l.card.min.x + pad, top - 240.0f * s}, {l.card.max.x - pad, top - 196.0f * s}};
-    l.progress = {{l.card.min.x + pad, l.card.min.y + pad}, {l.card.max.x - pad, l.card.min.y + pad + 12.0f * s}};
+    l.progress = {{l.card.min.x + pad, l.card.min.y + pad},
+                  {l.card.max.x - pad, l.card.min.y + pad + 12.0f * s}};
     const float radius = 26.0f * s;
     const Vec2 corner{l.card.max.x - 16.0f * s - radius, l.card.max.y - 16.0f * s - radius};
     l.closeButton = Around(corner, Vec2(radius));
@@ -85,7 +97,9 @@ bool AdOverlay::Holds(const std::vector<int>& fingers, int finger) {
     return std::find(fingers.begin(), fingers.end(), finger) != fingers.end();
 }
 
-void AdOverlay::Release(std::vector<int>& fingers, int finger) { std::erase(fingers, finger); }
+void AdOverlay::Release(std::vector<int>& fingers, int finger) {
+    std::erase(fingers, finger);
+}
 
 bool AdOverlay::Route(const PointerEvent& e, AdNetwork& network) {
     const bool ours = Holds(overlayFingers_, e.finger);

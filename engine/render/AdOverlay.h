@@ -50,7 +50,9 @@ public:
 
     bool active() const { return active_; }
     AdKind kind() const { return kind_; }
-    double countdownSeconds() const { return kind_ == AdKind::Rewarded ? REWARDED_SECONDS : INTERSTITIAL_SECONDS; }
+    double countdownSeconds() const {
+        return kind_ == AdKind::Rewarded ? REWARDED_SECONDS : INTERSTITIAL_SECONDS;
+    }
     double remaining() const;
     // The countdown as shown: whole seconds, rounded up (3, 2, 1, then the close button).
     int secondsShown() const;

@@ -34,10 +34,28 @@ private:
 // GCC cannot see that these pair with the operator new below.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
+// Every plain form is replaced, so the sanitizer's own versions are never paired with these
+// (its nothrow new freed by our delete is a mismatch) and every form is counted.
+namespace enginetest::detail {
+inline void* CountedAlloc(std::size_t size) noexcept {
+    AllocationCounter::Note();
+    return std::malloc(size ? size : 1);
+}
+}  // namespace enginetest::detail
+
 void* operator new(std::size_t size) {
-    enginetest::AllocationCounter::Note();
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = enginetest::detail::CountedAlloc(size)) return p;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t size) {
+    if (void* p = enginetest::detail::CountedAlloc(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return enginetest::detail::CountedAlloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return enginetest::detail::CountedAlloc(size); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }

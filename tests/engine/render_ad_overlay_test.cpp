@@ -31,8 +31,12 @@ struct AdOverlayTest : testing::Test {
 
     AdOverlayTest() {
         net.Reset();
-        net.OnRewarded.Join([this](AdKind k, const std::string&) { notes.push_back(std::string("reward ") + AdKindName(k)); });
-        net.OnHidden.Join([this](AdKind k, const std::string&) { notes.push_back(std::string("hidden ") + AdKindName(k)); });
+        net.OnRewarded.Join([this](AdKind k, const std::string&) {
+            notes.push_back(std::string("reward ") + AdKindName(k));
+        });
+        net.OnHidden.Join([this](AdKind k, const std::string&) {
+            notes.push_back(std::string("hidden ") + AdKindName(k));
+        });
     }
     ~AdOverlayTest() override { net.Reset(); }
 
@@ -82,7 +86,8 @@ TEST_F(AdOverlayTest, FollowsTheAdOnScreenAndCountsDownByKind) {
         ASSERT_TRUE(overlay.active());
         EXPECT_EQ(overlay.kind(), c.kind);
         EXPECT_EQ(overlay.kindLabel(), c.label);
-        EXPECT_EQ(overlay.secondsShown(), c.seconds) << "the frame it comes up shows the whole countdown";
+        EXPECT_EQ(overlay.secondsShown(), c.seconds)
+            << "the frame it comes up shows the whole countdown";
         EXPECT_EQ(overlay.status(), c.counting);
         EXPECT_FALSE(overlay.canClose());
         Frame(c.seconds - 1.0);
@@ -180,8 +185,8 @@ TEST_F(AdOverlayTest, LayoutStaysInsideTheScreenAtAnySize) {
         overlay.Update(net, 0.0, screen);
         const AdOverlay::Layout& l = overlay.layout();
         const auto inside = [](const Rect& inner, const Rect& outer) {
-            return inner.min.x >= outer.min.x && inner.min.y >= outer.min.y && inner.max.x <= outer.max.x &&
-                   inner.max.y <= outer.max.y;
+            return inner.min.x >= outer.min.x && inner.min.y >= outer.min.y &&
+                   inner.max.x <= outer.max.x && inner.max.y <= outer.max.y;
         };
         EXPECT_EQ(l.screen, (Rect{{0, 0}, screen}));
         EXPECT_TRUE(inside(l.card, l.screen));

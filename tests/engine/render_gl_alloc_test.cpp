@@ -71,16 +71,20 @@ void BuildScene(World& world) {
     camera.AddComponent<Camera>();
     camera.transform().SetPosition({0, 3, -6});
     camera.transform().LookAt(Vec3(0, 0.5f, 3));
-    world.CreateObject("Light").AddComponent<DirectionalLight>().transform().SetEulerAngles({50, 30, 0});
-    const PrimitiveMesh primitives[] = {PrimitiveMesh::Plane, PrimitiveMesh::Box,      PrimitiveMesh::Sphere,
-                                        PrimitiveMesh::Capsule, PrimitiveMesh::Cylinder, PrimitiveMesh::Quad};
+    world.CreateObject("Light").AddComponent<DirectionalLight>().transform().SetEulerAngles(
+        {50, 30, 0});
+    const PrimitiveMesh primitives[] = {PrimitiveMesh::Plane,    PrimitiveMesh::Box,
+                                        PrimitiveMesh::Sphere,   PrimitiveMesh::Capsule,
+                                        PrimitiveMesh::Cylinder, PrimitiveMesh::Quad};
     float x = -3.0f;
     for (PrimitiveMesh p : primitives) {
         GameObject& o = world.CreateObject("Thing");
         auto material = Material::Make("Paint");
-        material->SetColor(p == PrimitiveMesh::Quad ? Color{0.3f, 0.6f, 0.9f, 0.5f} : Color{0.8f, 0.4f, 0.2f, 1});
+        material->SetColor(p == PrimitiveMesh::Quad ? Color{0.3f, 0.6f, 0.9f, 0.5f}
+                                                    : Color{0.8f, 0.4f, 0.2f, 1});
         o.AddComponent<MeshRenderer>(p, material);
-        o.transform().SetPosition(p == PrimitiveMesh::Plane ? Vec3(0, 0, 4) : Vec3(x += 1.2f, 0.6f, 3));
+        o.transform().SetPosition(p == PrimitiveMesh::Plane ? Vec3(0, 0, 4)
+                                                            : Vec3(x += 1.2f, 0.6f, 3));
     }
     auto& rope = world.CreateObject("Rope").AddComponent<LineRenderer>();
     rope.SetPositions({{0, 1, 0}, {0, 1, 0}, {1, 2, 3}, {2, 2.5f, 6}});  // a repeated point too
@@ -101,10 +105,15 @@ void BuildScene(World& world) {
     text.SetAlignment(TextAlignment::LowerRight);
     GameObject& button = MakeWidget(world, canvas, "Play", {300, 1200}, {480, 160});
     button.AddComponent<Button>();
-    MakeWidget(world, button, "PlayLabel", {0, 0}, {480, 160}).AddComponent<Text>().SetText("TAP TO PLAY");
-    MakeWidget(world, canvas, "Volume", {100, 1000}, {600, 60}).AddComponent<Slider>().SetValue(0.4f);
+    MakeWidget(world, button, "PlayLabel", {0, 0}, {480, 160})
+        .AddComponent<Text>()
+        .SetText("TAP TO PLAY");
+    MakeWidget(world, canvas, "Volume", {100, 1000}, {600, 60})
+        .AddComponent<Slider>()
+        .SetValue(0.4f);
     MakeWidget(world, canvas, "Sound", {100, 880}, {90, 90}).AddComponent<Toggle>().SetIsOn(true);
-    auto& picker = MakeWidget(world, canvas, "Picker", {300, 700}, {420, 100}).AddComponent<Dropdown>();
+    auto& picker =
+        MakeWidget(world, canvas, "Picker", {300, 700}, {420, 100}).AddComponent<Dropdown>();
     picker.SetOptions({"Level one, the long way round", "Level two", "Level three"});
     picker.Show();
     MakeWidget(world, canvas, "Stick", {700, 300}, {300, 300}).AddComponent<Joystick>();
@@ -123,7 +132,8 @@ void DrawSteadyFrames() {
         SceneRenderer scene;
         UiRenderer ui;
         ASSERT_TRUE(scene.Init(error)) << error;
-        ASSERT_TRUE(ui.Init(std::string(SNAPROPE_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf", error)) << error;
+        ASSERT_TRUE(ui.Init(std::string(SNAPROPE_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf", error))
+            << error;
 
         World world;
         BuildScene(world);
@@ -166,7 +176,9 @@ void DrawSteadyFrames() {
 
 #endif
 
-bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+bool HaveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
 
 }  // namespace
 
@@ -177,14 +189,18 @@ TEST(RenderAllocations, SteadyFramesOfTheSceneAndUiRenderersMakeNoHeapAllocation
     if (std::getenv(CHILD_FLAG)) return DrawSteadyFrames();
     if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command = std::string(CHILD_FLAG) + "=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1400x24' '" +
-                                self + "' --gtest_filter='RenderAllocations.*' 2>&1";
+    const std::string command =
+        std::string(CHILD_FLAG) +
+        "=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1400x24' '" + self +
+        "' --gtest_filter='RenderAllocations.*' 2>&1";
     // `xvfb-run -a` picks a free display number with a race: runs take turns (the window
     // tests use the same lock).
-    const int lock = ::open((std::filesystem::temp_directory_path() / "snaprope-xvfb.lock").c_str(), O_CREAT | O_RDWR, 0666);
+    const int lock = ::open((std::filesystem::temp_directory_path() / "snaprope-xvfb.lock").c_str(),
+                            O_CREAT | O_RDWR, 0666);
     if (lock >= 0) ::flock(lock, LOCK_EX);
     const int status = std::system(command.c_str());
     if (lock >= 0) ::close(lock);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run under xvfb-run failed (its output is above)";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the run under xvfb-run failed (its output is above)";
 #endif
 }

@@ -17,7 +17,8 @@ TEST(Demo, PlaysTheScriptIntoLevel1AndSummarisesTheRun) {
     EXPECT_THAT(run.out, HasSubstr("game state Running")) << "the start button was pressed";
     EXPECT_THAT(run.out, HasSubstr("final: scene Level1, level 1, money 0"));
     EXPECT_THAT(run.out, testing::ContainsRegex("events: [0-9]+ \\(ad [0-9]+, "));
-    EXPECT_THAT(run.out, Not(HasSubstr("script problems"))) << "every script line could be carried out";
+    EXPECT_THAT(run.out, Not(HasSubstr("script problems")))
+        << "every script line could be carried out";
     EXPECT_THAT(run.out, Not(HasSubstr("{\"t\":"))) << "no raw event lines";
 }
 

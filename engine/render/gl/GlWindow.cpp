@@ -28,8 +28,8 @@ bool GlWindow::Open(const Options& options, std::string& error) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    window_ = SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                               options.height, flags);
+    window_ = SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height, flags);
     if (!window_) return fail("cannot open the window");
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) return fail("cannot make an OpenGL 3.3 core context");
@@ -37,9 +37,13 @@ bool GlWindow::Open(const Options& options, std::string& error) {
     return true;
 }
 
-void GlWindow::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+void GlWindow::DrawableSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
 
-void GlWindow::Present() { SDL_GL_SwapWindow(window_); }
+void GlWindow::Present() {
+    SDL_GL_SwapWindow(window_);
+}
 
 bool GlWindow::DisplayAvailable() {
     const char* x11 = std::getenv("DISPLAY");

@@ -14,9 +14,9 @@ public:
         const char* title = "Snaprope";
         int width = 540;
         int height = 1170;
-        bool hidden = false;     // never mapped: rendering still works, nothing shows
+        bool hidden = false;  // never mapped: rendering still works, nothing shows
         bool resizable = false;
-        bool vsync = true;       // where the display has one
+        bool vsync = true;  // where the display has one
     };
 
     GlWindow() = default;
