@@ -23,7 +23,7 @@ namespace snaprope {
 namespace {
 
 constexpr const char* DEMO_SCRIPT = "demo/demo_script.jsonl";
-constexpr double DEFAULT_SECONDS = 8.0;
+constexpr double DEFAULT_SECONDS = 11.0;  // through the demo throw to the result screen
 
 using Json = nlohmann::json;
 

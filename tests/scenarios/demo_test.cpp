@@ -13,9 +13,9 @@ using testing::Not;
 TEST(Demo, PlaysTheScriptIntoLevel1AndSummarisesTheRun) {
     const SimRun run = RunSnaprope({"demo"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_THAT(run.out, HasSubstr("scenes visited: Boot -> Splash -> Level1\n"));
-    EXPECT_THAT(run.out, HasSubstr("game state Running")) << "the start button was pressed";
-    EXPECT_THAT(run.out, HasSubstr("final: scene Level1, level 1, money 0"));
+    EXPECT_THAT(run.out, HasSubstr("scenes visited: Boot -> Splash -> Level1 -> Win\n"))
+        << "the demo's throw pulls in the coconut and wins";
+    EXPECT_THAT(run.out, HasSubstr("final: scene Win, level 2, money 200"));
     EXPECT_THAT(run.out, testing::ContainsRegex("events: [0-9]+ \\(ad [0-9]+, "));
     EXPECT_THAT(run.out, Not(HasSubstr("script problems")))
         << "every script line could be carried out";
