@@ -57,6 +57,8 @@ void ItemUIState::SetDone(int _numLess) {
 
 void LevelManager::DeclareType(engine::ComponentType& t) {
     t.SetName("LevelManager");
+    t.AddField("clipWin", &LevelManager::clipWin);
+    t.AddField("clipLose", &LevelManager::clipLose);
     t.AddField("audioSource", &LevelManager::audioSource);
     t.AddField("isCatched", &LevelManager::isCatched);
     t.AddField("maxLoop", &LevelManager::maxLoop);

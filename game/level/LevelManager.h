@@ -70,7 +70,7 @@ public:
     static void DeclareType(engine::ComponentType& t);
 
     // --- fields (declaration order of the game's data) ---------------------------------------
-    // Not read by any operation. Clips are not scene data yet, so these two are not declared.
+    // Not read by any operation.
     std::shared_ptr<const engine::AudioClip> clipWin;
     std::shared_ptr<const engine::AudioClip> clipLose;
     engine::Ref<engine::AudioSource> audioSource;  // not read

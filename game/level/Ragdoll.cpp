@@ -15,6 +15,7 @@ void Ragdoll::DeclareType(engine::ComponentType& t) {
     t.AddField("listSkins", &Ragdoll::listSkins);
     t.AddField("currentSkin", &Ragdoll::currentSkin);
     t.AddField("soundFalling", &Ragdoll::soundFalling);
+    t.AddField("clipsDie", &Ragdoll::clipsDie);
     t.AddField("audioSource", &Ragdoll::audioSource);
     // Level animations push the ragdoll and play its fall; the vector forms take arguments
     // calls by name cannot carry.

@@ -30,8 +30,8 @@ public:
     std::vector<engine::Ref<engine::GameObject>> listSkins;     // not read
     engine::Ref<engine::GameObject> currentSkin;                // not read
     engine::Ref<engine::AudioSource> soundFalling;
-    // Death cries, one picked at random. Clips are not scene data yet: set from code.
-    std::vector<std::shared_ptr<engine::AudioClip>> clipsDie;
+    // Death cries, one picked at random.
+    std::vector<std::shared_ptr<const engine::AudioClip>> clipsDie;
     engine::Ref<engine::AudioSource> audioSource;  // plays the cry
 
     void OnEnable() override;

@@ -194,9 +194,10 @@ TEST(RenderAllocations, SteadyFramesOfTheSceneAndUiRenderersMakeNoHeapAllocation
         "=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1400x24' '" + self +
         "' --gtest_filter='RenderAllocations.*' 2>&1";
     // `xvfb-run -a` picks a free display number with a race: runs take turns (the window
-    // tests use the same lock).
+    // tests use the same lock). The lock must not leak into the X server, or a server that
+    // outlives its run would hold it for good.
     const int lock = ::open((std::filesystem::temp_directory_path() / "snaprope-xvfb.lock").c_str(),
-                            O_CREAT | O_RDWR, 0666);
+                            O_CREAT | O_RDWR | O_CLOEXEC, 0666);
     if (lock >= 0) ::flock(lock, LOCK_EX);
     const int status = std::system(command.c_str());
     if (lock >= 0) ::close(lock);

@@ -49,8 +49,9 @@ Shot TakeScreenshot(const std::string& name, const std::string& extra, std::stri
                                 "' --data-dir '" + dataDir + "' --screenshot '" + png + "' " + extra + " >'" + log +
                                 "' 2>&1";
     // `xvfb-run -a` picks a free display number with a race: tests running in parallel take
-    // turns through a lock file instead of colliding on one display.
-    const int lock = ::open((std::filesystem::temp_directory_path() / "snaprope-xvfb.lock").c_str(), O_CREAT | O_RDWR, 0666);
+    // turns through a lock file instead of colliding on one display. The lock must not leak
+    // into the X server, or a server that outlives its run would hold it for good.
+    const int lock = ::open((std::filesystem::temp_directory_path() / "snaprope-xvfb.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
     if (lock >= 0) ::flock(lock, LOCK_EX);
     const int status = std::system(command.c_str());
     if (lock >= 0) ::close(lock);
