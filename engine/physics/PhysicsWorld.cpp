@@ -260,6 +260,8 @@ struct PhysicsWorld::Impl {
     std::vector<Message> messages;
     std::vector<const Collider*> scratch;
     std::vector<Transform*> walk;
+    // The bodies one pull writes, with their depth in the scene tree (see PullPoses).
+    std::vector<std::pair<int, Rigidbody*>> pulls;
 
     Impl() { layerMasks.fill(ALL_LAYERS); }
 
@@ -779,14 +781,28 @@ void PhysicsWorld::PushPoses() {
 }
 
 void PhysicsWorld::PullPoses() {
-    for (Rigidbody* rb : impl_->bodies) {
+    Impl& w = *impl_;
+    w.pulls.clear();
+    for (Rigidbody* rb : w.bodies) {
         if (!rb->inSimulation_ || rb->isKinematic_) continue;
-        const btRigidBody& body = *rb->body_;
-        const bool active = body.isActive();
+        const bool active = rb->body_->isActive();
         // A resting body has not moved since the write that followed its last active step.
         if (!active && !rb->awake_) continue;
         rb->awake_ = active;
-        const btTransform& pose = body.getWorldTransform();
+        int depth = 0;
+        for (const Transform* t = rb->transform().parent(); t; t = t->parent()) ++depth;
+        w.pulls.emplace_back(depth, rb);
+    }
+    // A body nested under another (a ragdoll's bones) is carried along when the outer one is
+    // written, so outer bodies go first and each nested body's own pose has the last word.
+    // The body list keeps no such order: a removal moves its last body forward.
+    const auto outerFirst = [](const std::pair<int, Rigidbody*>& a, const std::pair<int, Rigidbody*>& b) {
+        return a.first != b.first ? a.first < b.first : a.second->slot_ < b.second->slot_;
+    };
+    if (!std::is_sorted(w.pulls.begin(), w.pulls.end(), outerFirst))
+        std::sort(w.pulls.begin(), w.pulls.end(), outerFirst);
+    for (const auto& [depth, rb] : w.pulls) {
+        const btTransform& pose = rb->body_->getWorldTransform();
         Transform& t = rb->transform();
         t.SetPosition(ToVec3(pose.getOrigin()));
         t.SetRotation(ToQuat(pose.getRotation()));

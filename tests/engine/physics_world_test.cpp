@@ -232,6 +232,31 @@ TEST(physicsMoves, ReparentingAFallingBodyKeepsItsWorldPose) {
     EXPECT_NEAR(box.transform().position().x, 0.0f, 1e-4f);  // still falling straight
 }
 
+TEST(physicsMoves, ABodyNestedUnderAnotherMovesOnlyAsItsOwnSimulationSays) {
+    // A ragdoll's bones are bodies under bodies. However the body list came to be ordered
+    // (a removal moves its last body forward), the outer body drifting off must not carry
+    // the resting inner one with it.
+    for (const bool reordered : {false, true}) {
+        SCOPED_TRACE(reordered ? "inner body listed first" : "outer body listed first");
+        engine::World world;
+        GameObject& leaving = world.CreateObject("leaving");
+        leaving.AddComponent<engine::Rigidbody>().SetUseGravity(false);
+        GameObject& outer = world.CreateObject("outer");
+        auto& outerBody = outer.AddComponent<engine::Rigidbody>();
+        outerBody.SetUseGravity(false);
+        outerBody.SetVelocity({1, 0, 0});
+        GameObject& inner = world.CreateObject("inner", &outer.transform());
+        inner.transform().SetLocalPosition({0, 2, 0});
+        inner.AddComponent<engine::Rigidbody>().SetUseGravity(false);
+        Steps(world, 1);
+        if (reordered) leaving.SetActive(false);
+        const float startX = outer.transform().position().x;
+        Steps(world, 10);
+        EXPECT_NEAR(outer.transform().position().x - startX, 0.2f, 1e-4f);
+        EXPECT_NEAR(glm::length(inner.transform().position() - Vec3(0, 2, 0)), 0.0f, 1e-4f);
+    }
+}
+
 TEST(physicsLayers, TheCollisionMatrixDecidesWhatLands) {
     struct Case {
         int boxLayer;
