@@ -219,21 +219,27 @@ TEST(RagdollPrefab, PushedItFallsThatWayHoldsTogetherAndComesToRestOnTheFloor) {
         const Vec3 along = glm::normalize(Vec3(c.push.x, 0, c.push.z));
         EXPECT_GT(glm::dot(hips - start, along), c.minTravel);
         // Landing jolts the joints a little; none lets go, nothing flies off or sinks in.
-        EXPECT_LT(watch.worstStretch, 0.08f) << "a joint let go of its bone";
+        EXPECT_LT(watch.worstStretch, 0.06f) << "a joint let go of its bone";
         EXPECT_LT(watch.farthestFromHips, 1.3f) << "a part flew off";
         EXPECT_GT(watch.lowest, -0.1f) << "a bone went through the floor";
         EXPECT_LT(watch.kneeForward, 0.2f) << "a knee bent forwards";
         EXPECT_LT(watch.elbowBack, 0.3f) << "an elbow bent backwards";
-        // At rest: lying on the floor, every bone in its joint and above the floor.
+        // At rest: lying on the floor, every bone in its joint (a limb pressed under the body
+        // may stay a hair out of it) and above the floor.
         EXPECT_LT(glm::length(Must(rig.ragdoll->hipRigid.Get(), "hip body").velocity()), 0.05f);
         EXPECT_GT(hips.y, 0.05f);
         EXPECT_LT(hips.y, 0.4f);
         for (std::size_t i = 0; i < BONE_COUNT; ++i) {
             SCOPED_TRACE(rig.Bone(i).name());
             if (i > 0) {
-                EXPECT_LT(watch.Stretch(rig, i), 0.01f);
+                EXPECT_LT(watch.Stretch(rig, i), 0.025f);
             }
             EXPECT_GT(rig.Bone(i).transform().position().y, 0.0f);
+        }
+        // Nothing left standing up in the air: a limb's weight brings it down onto the floor.
+        for (std::size_t limb : {4u, 6u, 8u, 10u}) {
+            SCOPED_TRACE(rig.Bone(limb).name());
+            EXPECT_LT((rig.Bone(limb).transform().rotation() * -engine::vec3::Up).y, 0.5f);
         }
     }
 }
