@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,31 +46,36 @@ std::string SourceAssets() {
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Builds scene text into the world against the shipped assets and brings it to life.
+void BuildScene(engine::World& world, const std::string& text, const std::string& file) {
+    static const bool loaders = [] {
+        engine::RegisterEngineAssetLoaders();
+        engine::RegisterSceneAssetLoaders();
+        return true;
+    }();
+    (void)loaders;
+    engine::AssetStore::Global().SetRoot(SourceAssets());
+    std::vector<std::string> errors;
+    auto doc = engine::ParseSceneDocument(text, file, errors);
+    std::vector<engine::Ref<GameObject>> roots;
+    if (!doc || !engine::BuildDocument(world, *doc, nullptr, roots, errors))
+        throw std::runtime_error(errors.empty() ? file + ": cannot build" : errors.front());
+    for (auto& r : roots) world.BringToLife(*r.Get());
+}
+
 // One person of the shipped prefabs on a wide floor, built as a level would build it.
 struct PersonRig : gametest::LevelObjectRig {
     CharacterControl* person = nullptr;
     Ragdoll* ragdoll = nullptr;
 
-    explicit PersonRig(const std::string& prefab, Vec3 at = {1, 0, 2}, float facing = 90) {
-        static const bool loaders = [] {
-            engine::RegisterEngineAssetLoaders();
-            engine::RegisterSceneAssetLoaders();
-            return true;
-        }();
-        (void)loaders;
-        engine::AssetStore::Global().SetRoot(SourceAssets());
-        const std::string text = R"({"version": 1, "objects": [
+    explicit PersonRig(const std::string& prefab, Vec3 at = {1, 0, 2}) {
+        auto number = [](float v) { return std::to_string(v); };
+        BuildScene(world, R"({"version": 1, "objects": [
             {"id": "floor", "name": "Floor", "position": [0, -0.5, 0],
              "components": [{"type": "BoxCollider", "fields": {"size": [400, 1, 400]}}]},
-            {"id": "person", "prefab": ")" + prefab + R"(", "position": [)" + std::to_string(at.x) + ", " +
-                                 std::to_string(at.y) + ", " + std::to_string(at.z) + R"(], "euler": [0, )" +
-                                 std::to_string(facing) + R"(, 0]}]})";
-        std::vector<std::string> errors;
-        auto doc = engine::ParseSceneDocument(text, "scenes/RagdollTest.json", errors);
-        std::vector<engine::Ref<GameObject>> roots;
-        if (!doc || !engine::BuildDocument(world, *doc, nullptr, roots, errors))
-            throw std::runtime_error(errors.empty() ? "cannot build" : errors.front());
-        for (auto& r : roots) world.BringToLife(*r.Get());
+            {"id": "person", "prefab": ")" + prefab + R"(", "euler": [0, 90, 0], "position": [)" +
+                              number(at.x) + ", " + number(at.y) + ", " + number(at.z) + "]}]}",
+                   "scenes/RagdollTest.json");
         person = &Must(world.FindObjectOfType<CharacterControl>(), "the person");
         ragdoll = &Must(person->ragdoll.Get(), "its ragdoll");
         world.Tick(DT);  // started: the animator has put the figure in its first pose
@@ -269,6 +275,25 @@ TEST(RagdollPrefab, OncePlayStartsThePersonStandsOnTheFloor) {
     rig.Run(2.0);
     EXPECT_TRUE(Near(person.transform().position(), {1, 0, 2}, 0.02f)) << "dropped onto its feet";
     EXPECT_TRUE(SameTurn(person.transform().rotation(), facing)) << "still upright, facing the same way";
+}
+
+// --- the showcase ------------------------------------------------------------------------
+
+TEST(RagdollPrefab, TheShowcaseBuildsWithItsRagdollsShownFromTheStart) {
+    gametest::LevelObjectRig rig;
+    std::string text, error;
+    ASSERT_TRUE(engine::AssetStore::ReadFile(SourceAssets() + "/scenes/RagdollShowcase.json", text, error)) << error;
+    BuildScene(rig.world, text, "scenes/RagdollShowcase.json");
+    rig.world.Tick(DT);
+    std::vector<CharacterControl*> people;
+    rig.world.FindObjectsOfType(people);
+    ASSERT_EQ(people.size(), 2u);
+    for (const CharacterControl* person : people) {
+        const Ragdoll& r = Must(person->ragdoll.Get(), "a ragdoll");
+        EXPECT_TRUE(r.gameObject().activeInHierarchy()) << "falling from the start";
+        EXPECT_FALSE(Must(r.mainBones.at(0).Get(), "figure hips").activeInHierarchy()) << "in its figure's place";
+    }
+    engine::AssetStore::Global().Clear();
 }
 
 }  // namespace
