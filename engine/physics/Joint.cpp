@@ -140,7 +140,8 @@ bool Joint::TryJoin() {
     if (glm::dot(y, y) == 0.0f) y = AnyPerpendicular(x);
     const Vec3 z = glm::cross(x, y);
     const btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
-    const btTransform frameSelf(basis, ToBt(anchor_ * transform().lossyScale()));
+    // The anchor is given from the pivot; Bullet's body frame sits on the centre of mass.
+    const btTransform frameSelf(basis, ToBt(anchor_ * transform().lossyScale() - self->centreOfMass_));
 
     // The other side's frame is where this one is now, so the current pose is the rest pose.
     btRigidBody& b = *self->body_;

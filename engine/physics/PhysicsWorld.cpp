@@ -260,6 +260,8 @@ struct PhysicsWorld::Impl {
     std::vector<Message> messages;
     std::vector<const Collider*> scratch;
     std::vector<Transform*> walk;
+    // The bodies one pull writes, with their depth in the scene tree (see PullPoses).
+    std::vector<std::pair<int, Rigidbody*>> pulls;
 
     Impl() { layerMasks.fill(ALL_LAYERS); }
 
@@ -406,6 +408,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, rb.compound_);
     rb.body_ = new btRigidBody(info);
     rb.body_->setUserPointer(&rb);
+    rb.centreOfMass_ = vec3::Zero;  // at the pivot until its parts are known
     const Transform& t = rb.transform();
     rb.writtenPosition_ = t.position();
     rb.writtenRotation_ = t.rotation();
@@ -515,20 +518,43 @@ void PhysicsWorld::QueueRebuild(Rigidbody& rb) {
 }
 
 void PhysicsWorld::RebuildShape(Rigidbody& rb) {
-    // One part sitting on the body's origin is used as it is; anything else goes in a compound.
+    // Bullet keeps a body's frame on its centre of mass: the mass sits at the centre of the
+    // solid parts (each weighted by the volume of its bounds), so a limb hinged at one end
+    // swings down, and the parts are placed around that point. With no part it is the pivot.
+    Vec3 weighted(0.0f);
+    float volume = 0.0f;
+    for (const Collider* c : rb.parts_) {
+        btVector3 low, high;
+        c->shape_->getAabb(btTransform::getIdentity(), low, high);
+        const btVector3 size = high - low;
+        const float v = static_cast<float>(size.x() * size.y() * size.z());
+        weighted += v * c->offsetPosition_;
+        volume += v;
+    }
+    rb.centreOfMass_ = volume > 0.0f ? weighted / volume : vec3::Zero;
+    const Vec3 com = rb.centreOfMass_;
+
+    // One part sitting on the centre of mass is used as it is; anything else goes in a compound.
     btCollisionShape* shape = nullptr;
-    if (rb.parts_.size() == 1 && IsIdentity(rb.parts_[0]->offsetPosition_, rb.parts_[0]->offsetRotation_)) {
+    if (rb.parts_.size() == 1 && IsIdentity(rb.parts_[0]->offsetPosition_ - com, rb.parts_[0]->offsetRotation_)) {
         shape = rb.parts_[0]->shape_;
     } else {
         // A fresh compound: a reused one would keep the bounds of the parts it lost.
         auto* compound = new btCompoundShape(false, static_cast<int>(rb.parts_.size()));
         for (Collider* c : rb.parts_)
-            compound->addChildShape(Pose(c->offsetPosition_, c->offsetRotation_), c->shape_);
+            compound->addChildShape(Pose(c->offsetPosition_ - com, c->offsetRotation_), c->shape_);
         delete rb.compound_;
         rb.compound_ = compound;
         shape = compound;
     }
     rb.body_->setCollisionShape(shape);
+    // The centre may have moved: place the body's frame on it, where the transform is now.
+    const Transform& t = rb.transform();
+    rb.writtenPosition_ = t.position();
+    rb.writtenRotation_ = t.rotation();
+    const btTransform pose = Pose(rb.writtenPosition_ + rb.writtenRotation_ * com, rb.writtenRotation_);
+    rb.body_->setWorldTransform(pose);
+    rb.body_->setInterpolationWorldTransform(pose);
     ApplyBodyType(rb, *rb.body_, gravity_, !rb.parts_.empty());
 }
 
@@ -539,7 +565,7 @@ void PhysicsWorld::AddToSimulation(Rigidbody& rb) {
     const Vec3 p = t.position();
     const Quat q = t.rotation();
     if (p != rb.writtenPosition_ || q != rb.writtenRotation_) {
-        const btTransform pose = Pose(p, q);
+        const btTransform pose = Pose(p + q * rb.centreOfMass_, q);
         rb.body_->setWorldTransform(pose);
         rb.body_->setInterpolationWorldTransform(pose);
         rb.writtenPosition_ = p;
@@ -747,12 +773,12 @@ void PhysicsWorld::PushPoses() {
         const Quat q = t.rotation();
         if (rb->isKinematic_) {
             // Bullet derives the kinematic velocity from this move.
-            body.setWorldTransform(Pose(p, q));
+            body.setWorldTransform(Pose(p + q * rb->centreOfMass_, q));
             rb->writtenPosition_ = p;
             rb->writtenRotation_ = q;
         } else if (moved || p != rb->writtenPosition_ || q != rb->writtenRotation_) {
             // Moved by hand: teleport, keeping the velocity.
-            const btTransform pose = Pose(p, q);
+            const btTransform pose = Pose(p + q * rb->centreOfMass_, q);
             body.setWorldTransform(pose);
             body.setInterpolationWorldTransform(pose);
             body.activate(true);
@@ -779,17 +805,32 @@ void PhysicsWorld::PushPoses() {
 }
 
 void PhysicsWorld::PullPoses() {
-    for (Rigidbody* rb : impl_->bodies) {
+    Impl& w = *impl_;
+    w.pulls.clear();
+    for (Rigidbody* rb : w.bodies) {
         if (!rb->inSimulation_ || rb->isKinematic_) continue;
-        const btRigidBody& body = *rb->body_;
-        const bool active = body.isActive();
+        const bool active = rb->body_->isActive();
         // A resting body has not moved since the write that followed its last active step.
         if (!active && !rb->awake_) continue;
         rb->awake_ = active;
-        const btTransform& pose = body.getWorldTransform();
+        int depth = 0;
+        for (const Transform* t = rb->transform().parent(); t; t = t->parent()) ++depth;
+        w.pulls.emplace_back(depth, rb);
+    }
+    // A body nested under another (a ragdoll's bones) is carried along when the outer one is
+    // written, so outer bodies go first and each nested body's own pose has the last word.
+    // The body list keeps no such order: a removal moves its last body forward.
+    const auto outerFirst = [](const std::pair<int, Rigidbody*>& a, const std::pair<int, Rigidbody*>& b) {
+        return a.first != b.first ? a.first < b.first : a.second->slot_ < b.second->slot_;
+    };
+    if (!std::is_sorted(w.pulls.begin(), w.pulls.end(), outerFirst))
+        std::sort(w.pulls.begin(), w.pulls.end(), outerFirst);
+    for (const auto& [depth, rb] : w.pulls) {
+        const btTransform& pose = rb->body_->getWorldTransform();
+        const Quat q = ToQuat(pose.getRotation());
         Transform& t = rb->transform();
-        t.SetPosition(ToVec3(pose.getOrigin()));
-        t.SetRotation(ToQuat(pose.getRotation()));
+        t.SetPosition(ToVec3(pose.getOrigin()) - q * rb->centreOfMass_);
+        t.SetRotation(q);
         // Read back what the transform holds, so a later hand move is told apart exactly.
         rb->writtenPosition_ = t.position();
         rb->writtenRotation_ = t.rotation();

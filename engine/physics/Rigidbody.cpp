@@ -151,7 +151,9 @@ void Rigidbody::SetAngularVelocity(Vec3 velocity) {
 }
 
 Vec3 Rigidbody::position() const {
-    return body_ ? ToVec3(body_->getWorldTransform().getOrigin()) : transform().position();
+    // Bullet's frame sits on the centre of mass; the pivot is that far back from it.
+    return body_ ? ToVec3(body_->getWorldTransform().getOrigin()) - rotation() * centreOfMass_
+                 : transform().position();
 }
 
 Quat Rigidbody::rotation() const {

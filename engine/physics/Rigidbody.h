@@ -67,7 +67,8 @@ public:
     Vec3 angularVelocity() const;
     void SetAngularVelocity(Vec3 velocity);
 
-    // Pose of the body as the simulation has it (the transform's pose before it joins).
+    // Pose of the body's object as the simulation has it (the transform's pose before it
+    // joins). Its mass sits at the centre of its solid colliders (at the pivot without any).
     Vec3 position() const;
     Quat rotation() const;
 
@@ -121,6 +122,7 @@ private:
     Vec3 startVelocity_{0.0f};  // set while out of the simulation; given to it on joining
     Vec3 startAngularVelocity_{0.0f};
     Vec3 stepVelocity_{0.0f};  // velocity at the start of the last step (contact messages)
+    Vec3 centreOfMass_{0.0f};  // from the pivot, in the object's axes (Bullet's body frame)
     std::int32_t slot_ = -1;   // index in the world's body list
     int layer_ = 0;            // layer the body was filed under
     bool inSimulation_ = false;  // added to Bullet (not just registered)

@@ -67,8 +67,10 @@ void SpringJoint::Apply(float dt) {
     const bool moveB = Movable(b);
     if (!moveA && !moveB) return;
 
-    const btVector3 pa = a->getWorldTransform() * ToBt(anchor_ * transform().lossyScale());
-    const btVector3 pb = b ? b->getWorldTransform() * ToBt(connectedAnchor_ * other->transform().lossyScale())
+    // Anchors are given from the pivots; Bullet's body frames sit on the centres of mass.
+    const btVector3 pa = a->getWorldTransform() * ToBt(anchor_ * transform().lossyScale() - self->centreOfMass_);
+    const btVector3 pb = b ? b->getWorldTransform() * ToBt(connectedAnchor_ * other->transform().lossyScale() -
+                                                           other->centreOfMass_)
                            : ToBt(connectedAnchor_);
     const btVector3 delta = pa - pb;
     const btScalar d = delta.length();

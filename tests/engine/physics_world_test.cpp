@@ -2,8 +2,10 @@
 // drag, hand moves and teleports, re-parenting, and layer filtering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
@@ -230,6 +232,86 @@ TEST(physicsMoves, ReparentingAFallingBodyKeepsItsWorldPose) {
     EXPECT_NEAR(glm::length(box.transform().position() - expected), 0.0f, 1e-3f);
     Steps(world, 5);
     EXPECT_NEAR(box.transform().position().x, 0.0f, 1e-4f);  // still falling straight
+}
+
+TEST(physicsMoves, ABodyNestedUnderAnotherMovesOnlyAsItsOwnSimulationSays) {
+    // A ragdoll's bones are bodies under bodies. However the body list came to be ordered
+    // (a removal moves its last body forward), the outer body drifting off must not carry
+    // the resting inner one with it.
+    for (const bool reordered : {false, true}) {
+        SCOPED_TRACE(reordered ? "inner body listed first" : "outer body listed first");
+        engine::World world;
+        GameObject& leaving = world.CreateObject("leaving");
+        leaving.AddComponent<engine::Rigidbody>().SetUseGravity(false);
+        GameObject& outer = world.CreateObject("outer");
+        auto& outerBody = outer.AddComponent<engine::Rigidbody>();
+        outerBody.SetUseGravity(false);
+        outerBody.SetVelocity({1, 0, 0});
+        GameObject& inner = world.CreateObject("inner", &outer.transform());
+        inner.transform().SetLocalPosition({0, 2, 0});
+        inner.AddComponent<engine::Rigidbody>().SetUseGravity(false);
+        Steps(world, 1);
+        if (reordered) leaving.SetActive(false);
+        const float startX = outer.transform().position().x;
+        Steps(world, 10);
+        EXPECT_NEAR(outer.transform().position().x - startX, 0.2f, 1e-4f);
+        EXPECT_NEAR(glm::length(inner.transform().position() - Vec3(0, 2, 0)), 0.0f, 1e-4f);
+    }
+}
+
+TEST(physicsMass, AFreeBodySpinsAboutTheCentreOfItsSolidParts) {
+    struct Part {
+        Vec3 size;
+        Vec3 center;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Part> parts;
+        Vec3 centre;  // of mass, in the object's space
+    };
+    const Case cases[] = {
+        {"no collider: the pivot", {}, {0, 0, 0}},
+        {"one part off the pivot", {{{1, 1, 1}, {2, 0, 0}}}, {2, 0, 0}},
+        {"two like parts: between them", {{{1, 1, 1}, {2, 0, 0}}, {{1, 1, 1}, {0, 0, 3}}}, {1, 0, 1.5f}},
+        {"by volume", {{{2, 2, 2}, {1, 0, 0}}, {{1, 1, 1}, {-1, 0, 0}}}, {0.7778f, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World world;
+        GameObject& o = world.CreateObject("spinner");
+        o.transform().SetPosition({5, 3, 1});
+        auto& rb = o.AddComponent<engine::Rigidbody>();
+        rb.SetUseGravity(false);
+        rb.SetAngularDrag(0);
+        rb.SetAngularVelocity({0, glm::pi<float>(), 0});
+        for (const Part& p : c.parts) o.AddComponent<engine::BoxCollider>(p.size).SetCenter(p.center);
+        const Vec3 centre = o.transform().position() + c.centre;
+        Steps(world, 51);  // the first frame runs no step: a half turn in all
+        const engine::Transform& t = o.transform();
+        EXPECT_NEAR(glm::length(t.forward() - Vec3(0, 0, -1)), 0.0f, 0.02f) << "half a turn";
+        EXPECT_NEAR(glm::length(t.position() + t.rotation() * c.centre - centre), 0.0f, 0.01f)
+            << "the centre of mass stays put";
+        EXPECT_NEAR(glm::length(rb.position() - t.position()), 0.0f, 1e-4f) << "poses are the pivot's";
+    }
+}
+
+TEST(physicsMass, ARodHingedAtItsEndSwingsDownAndKeepsItsHinge) {
+    engine::World world;
+    GameObject& rod = world.CreateObject("rod");
+    rod.transform().SetPosition({0, 2, 0});
+    rod.transform().SetEulerAngles({0, 0, 90});  // lying level, pointing along -x
+    rod.AddComponent<engine::Rigidbody>();
+    rod.AddComponent<engine::BoxCollider>(Vec3{0.1f, 1, 0.1f}).SetCenter({0, -0.5f, 0});
+    auto& hinge = rod.AddComponent<engine::HingeJoint>();
+    hinge.SetAxis({0, 0, 1});
+    float lowest = 2;
+    for (int i = 0; i < 60; ++i) {
+        Steps(world, 1);
+        const engine::Transform& t = rod.transform();
+        lowest = std::min(lowest, (t.position() + t.rotation() * Vec3(0, -0.5f, 0)).y);
+        ASSERT_NEAR(glm::length(t.position() - Vec3(0, 2, 0)), 0.0f, 0.02f) << "step " << i;
+    }
+    EXPECT_LT(lowest, 1.55f) << "its middle swung down below the hinge";
 }
 
 TEST(physicsLayers, TheCollisionMatrixDecidesWhatLands) {
