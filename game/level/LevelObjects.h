@@ -25,9 +25,12 @@ inline void FireTrigger(engine::Animator* animator, std::string_view trigger) {
     if (animator) animator->SetTrigger(trigger);
 }
 
-// Fires the trigger on the object's own animation controller (not a child's), when it has one.
+// Fires the trigger on the object's own animation controller: the one on the object, or else
+// the one of the figure it wraps (a level object is a gameplay root around a model prefab,
+// whose root carries the animator).
 inline void FireTrigger(const engine::GameObject& object, std::string_view trigger) {
-    FireTrigger(object.GetComponent<engine::Animator>(), trigger);
+    engine::Animator* own = object.GetComponent<engine::Animator>();
+    FireTrigger(own ? own : object.GetComponentInChildren<engine::Animator>(true), trigger);
 }
 
 }  // namespace game

@@ -256,6 +256,17 @@ TEST(ItemDragDone, StunsTheItemAndItsPartnerWhenAskedThenSetsItDown) {
     EXPECT_TRUE(Near(rig.object.transform().position(), {4, 0, 4}));
 }
 
+// Level objects wrap a model prefab whose root carries the animator: the item's own
+// animation controller is then its figure's.
+TEST(ItemDragDone, AnItemWrappingAFigureStunsTheFiguresAnimator) {
+    ItemRig rig;
+    GameObject& figure = rig.Make("figure", &rig.object, {0, 0, 0});
+    engine::Animator& figures = rig.AnimatorOn(figure);
+    rig.item.hasAnimWhenDone = true;
+    rig.item.DragDone();
+    EXPECT_TRUE(figures.GetTrigger("Stun"));
+}
+
 TEST(ItemFixPos, ThePairIsSetDownAtItsPosesAndAPartnerWithoutRagdollStaysStanding) {
     ItemRig rig;
     Item& partner = rig.Partner();
