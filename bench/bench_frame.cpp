@@ -1,6 +1,7 @@
-// The cost of one frame of drawing "Level1" (the shipped scene with its UI): the CPU time our
-// scene and UI renderers spend on this thread building and issuing it into a hidden GL window,
-// with the GPU's work (Mesa's rasteriser threads, under Xvfb) finished outside the timing.
+// The cost of one frame of drawing "Level1" (the shipped scene with its UI and the target
+// cell's icon): the CPU time our scene and UI renderers spend on this thread building and
+// issuing it into a hidden GL window, with the GPU's work (Mesa's rasteriser threads, under
+// Xvfb) finished outside the timing.
 // Reports the draw calls per frame. Needs a display: run it under `xvfb-run -a`; without one
 // it says so and skips.
 //
@@ -22,6 +23,7 @@
 #include "engine/render/gl/UiRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/sdk/AdNetwork.h"
+#include "engine/ui/Image.h"
 
 namespace {
 
@@ -65,7 +67,19 @@ struct Stage {
             return;
         }
         for (int i = 0; i < 30; ++i) world->Tick(1.0 / 60.0);  // loaded, started, laid out
-        if (world->scenes().activeSceneName() != "Level1") error = "Level1 did not become active";
+        if (world->scenes().activeSceneName() != "Level1") {
+            error = "Level1 did not become active";
+            return;
+        }
+        // Started on its own the level has no game manager to give its target cell an icon:
+        // name it as the game would, so the frame draws a sprite from the mission sheet.
+        engine::GameObject* cell = world->Find("TargetCell2Icon");
+        engine::Image* icon = cell ? cell->GetComponent<engine::Image>() : nullptr;
+        if (!icon) {
+            error = "Level1 has no TargetCell2Icon image";
+            return;
+        }
+        icon->SetSpriteName("Coconut", "atlases/mission_icons.json");
     }
     ~Stage() {
         // GL objects go while the context is still current.

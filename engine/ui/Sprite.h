@@ -16,8 +16,10 @@ public:
         : name_(std::move(name)), textureName_(std::move(textureName)), rect_(rect) {}
 
     const std::string& name() const { return name_; }
+    // The texture's path under the assets folder.
     const std::string& textureName() const { return textureName_; }
-    // The region of the texture, in texture pixels.
+    // The region of the texture, in texture pixels, y counted from the image's top row (as
+    // image files store their rows).
     const Rect& rect() const { return rect_; }
 
 private:
@@ -26,8 +28,9 @@ private:
     Rect rect_;
 };
 
-// An atlas file (assets/atlases/*.json):
+// An atlas file (assets/atlases/*.json), its texture a path under the assets folder:
 //   {"texture": "textures/icons.png", "sprites": [{"name": "0", "rect": [x, y, width, height]}]}
+// The shipped sheets are drawn by scripts/make_icons.py from these files.
 class SpriteAtlas final : public Asset {
 public:
     static constexpr const char* ASSET_KIND = "atlas";

@@ -1,7 +1,8 @@
 // Steady frames of the window's renderers must not touch the heap: every operator new in the
 // process is counted while the scene and UI renderers draw a world that uses every drawing
 // path (each primitive, lines in world and local space, each widget, an open drop-down list,
-// a held button, the full-screen ad overlay through its countdown to the close button).
+// a held button, sprites from two icon sheets and one whose sheet is missing, the full-screen
+// ad overlay through its countdown to the close button).
 //
 // It needs a GL context, so it runs itself again under xvfb-run (the system GL stack keeps
 // allocations until exit: leak checking is off in that run). Skipped where xvfb-run or the
@@ -23,6 +24,9 @@
 #ifdef SNAPROPE_TEST_GL
 #include <epoxy/gl.h>
 
+#include "engine/base/Log.h"
+#include "engine/content/Assets.h"
+#include "engine/content/EngineComponents.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/AdOverlay.h"
 #include "engine/render/Camera.h"
@@ -117,6 +121,18 @@ void BuildScene(World& world) {
     picker.SetOptions({"Level one, the long way round", "Level two", "Level three"});
     picker.Show();
     MakeWidget(world, canvas, "Stick", {700, 300}, {300, 300}).AddComponent<Joystick>();
+    // Sprites by name from two sheets (two texture runs), and one given directly whose sheet
+    // does not exist (a plain rectangle, logged once).
+    MakeWidget(world, canvas, "Coconut", {40, 40}, {120, 120})
+        .AddComponent<Image>()
+        .SetSpriteName("Coconut", "atlases/mission_icons.json");
+    MakeWidget(world, canvas, "Puppy", {180, 40}, {120, 120})
+        .AddComponent<Image>()
+        .SetSpriteName("0", "atlases/pets.json");
+    MakeWidget(world, canvas, "Lost", {320, 40}, {120, 120})
+        .AddComponent<Image>()
+        .SetSprite(std::make_shared<Sprite>("Lost", "textures/no_such_sheet.png",
+                                            Rect::FromPositionSize({0, 0}, {128, 128})));
 }
 
 void DrawSteadyFrames() {
@@ -128,6 +144,9 @@ void DrawSteadyFrames() {
     options.hidden = true;
     options.vsync = false;
     ASSERT_TRUE(window.Open(options, error)) << error;
+    AssetStore::Global().SetRoot(SNAPROPE_ASSETS_DIR);
+    RegisterEngineAssetLoaders();
+    LogCapture log;
     {
         SceneRenderer scene;
         UiRenderer ui;
@@ -163,7 +182,7 @@ void DrawSteadyFrames() {
         ASSERT_FALSE(overlay.canClose());
         ASSERT_GT(scene.lastMeshDraws(), 5);
         ASSERT_EQ(scene.lastLineDraws(), 2);
-        ASSERT_EQ(ui.lastDrawCalls(), 1);
+        ASSERT_EQ(ui.lastDrawCalls(), 2) << "one run a sprite sheet";
 
         enginetest::AllocationCounter::Arm();
         for (int i = 10; i < 250; ++i) frame(i);  // through the end of the countdown
@@ -172,6 +191,12 @@ void DrawSteadyFrames() {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         net.Reset();
     }
+    const std::string& lines = log.text();
+    EXPECT_NE(lines.find("sprites of 'textures/no_such_sheet.png' are drawn as plain rectangles"), std::string::npos)
+        << lines;
+    const std::size_t first = lines.find("plain rectangles");
+    EXPECT_EQ(lines.find("plain rectangles", first + 1), std::string::npos) << "logged once: " << lines;
+    EXPECT_EQ(lines.find("atlases/"), std::string::npos) << "both atlases resolve: " << lines;
 }
 
 #endif

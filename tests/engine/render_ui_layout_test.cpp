@@ -1,4 +1,5 @@
-// The UI renderer's GL-free part: draw order over canvases and the hierarchy, and text lines.
+// The UI renderer's GL-free part: draw order over canvases and the hierarchy, text lines and
+// where a sprite samples its texture.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -244,4 +245,30 @@ TEST(render_DropdownList, StandsAboveTheBoxNearTheBottomOfTheScreen) {
     // Three rows of 60 need 180 below the box's bottom at 100: not there, so above it.
     EXPECT_EQ(DropdownRowRect(box, 0, 3), (Rect{{10, 280}, {210, 340}}));
     EXPECT_EQ(DropdownRowRect(box, 2, 3), (Rect{{10, 160}, {210, 220}}));
+}
+
+TEST(render_SpriteUv, TheQuadsBottomSamplesTheRectsLowerRowOfATopDownImage) {
+    struct Case {
+        const char* what;
+        Rect rect;  // texture pixels, y from the image's top row
+        Vec2 texture;
+        SpriteUv uv;
+    };
+    const Case cases[] = {
+        {"the whole texture", Rect::FromPositionSize({0, 0}, {256, 128}), {256, 128}, {{0, 1}, {1, 0}}},
+        {"top-left cell of a 1024x256 sheet", Rect::FromPositionSize({0, 0}, {128, 128}), {1024, 256},
+         {{0, 0.5f}, {0.125f, 0}}},
+        {"second row, third cell", Rect::FromPositionSize({256, 128}, {128, 128}), {1024, 256},
+         {{0.25f, 1}, {0.375f, 0.5f}}},
+        {"a rect off the sheet's edge is cut to it", Rect::FromPositionSize({640, 192}, {256, 128}), {768, 256},
+         {{640.0f / 768.0f, 1}, {1, 0.75f}}},
+        {"no texture size", Rect::FromPositionSize({0, 0}, {128, 128}), {0, 0}, {{0, 0}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        const SpriteUv uv = SpriteUvOf(c.rect, c.texture);
+        EXPECT_FLOAT_EQ(uv.bottomLeft.x, c.uv.bottomLeft.x) << c.what;
+        EXPECT_FLOAT_EQ(uv.bottomLeft.y, c.uv.bottomLeft.y) << c.what;
+        EXPECT_FLOAT_EQ(uv.topRight.x, c.uv.topRight.x) << c.what;
+        EXPECT_FLOAT_EQ(uv.topRight.y, c.uv.topRight.y) << c.what;
+    }
 }

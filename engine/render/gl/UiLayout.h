@@ -86,6 +86,27 @@ inline Rect DropdownRowRect(const Rect& box, std::size_t index, std::size_t coun
     return {{box.min.x, rowTop - h}, {box.max.x, rowTop}};
 }
 
+// --- sprites -------------------------------------------------------------------------------
+
+// Where a UI quad samples a sprite: texture coordinates of its bottom-left and top-right
+// corners.
+struct SpriteUv {
+    Vec2 bottomLeft;
+    Vec2 topRight;
+    friend bool operator==(const SpriteUv&, const SpriteUv&) = default;
+};
+
+// The texture coordinates of a sprite's rect (texture pixels, y counted from the image's top
+// row) in a texture of `textureSize` pixels uploaded top row first, so v = 0 is the image's
+// top. UI space runs bottom-up: the quad's bottom edge takes the rect's lower row, y + height.
+// A rect reaching past the texture is cut to it.
+inline SpriteUv SpriteUvOf(const Rect& rect, Vec2 textureSize) {
+    if (textureSize.x <= 0.0f || textureSize.y <= 0.0f) return {};
+    const auto u = [&](float x) { return std::clamp(x / textureSize.x, 0.0f, 1.0f); };
+    const auto v = [&](float y) { return std::clamp(y / textureSize.y, 0.0f, 1.0f); };
+    return {{u(rect.min.x), v(rect.max.y)}, {u(rect.max.x), v(rect.min.y)}};
+}
+
 // --- text ----------------------------------------------------------------------------------
 
 // Next code point of UTF-8 text from `i` (advanced past it); U+FFFD for a broken sequence.

@@ -29,6 +29,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
@@ -96,7 +97,9 @@ void main() {
 )";
 
 // params: x radius, y edge softness, z stroke width (0: filled), w mode
-// (0 rounded box, 1 text, 2 stroke between -half and +half).
+// (0 rounded box, 1 text, 2 stroke between -half and +half, 3 sprite).
+// Sprite textures are premultiplied (clean filtering at their edges); the blending is not, so
+// the colour is divided back out.
 const char* FRAGMENT_SHADER = R"(#version 330 core
 in vec2 vLocal;
 in vec2 vHalf;
@@ -104,6 +107,7 @@ in vec2 vUv;
 in vec4 vColor;
 in vec4 vParams;
 uniform sampler2D uAtlas;
+uniform sampler2D uSprite;
 out vec4 fragColor;
 float roundBox(vec2 p, vec2 b, float r) {
     vec2 q = abs(p) - b + vec2(r);
@@ -116,6 +120,12 @@ float segment(vec2 p, vec2 a, vec2 b) {
     return length(pa - ba * h);
 }
 void main() {
+    if (vParams.w > 2.5) {
+        vec4 texel = texture(uSprite, vUv);
+        fragColor = vec4(texel.rgb / max(texel.a, 1e-4) * vColor.rgb, texel.a * vColor.a);
+        if (fragColor.a <= 0.002) discard;
+        return;
+    }
     float alpha;
     if (vParams.w > 1.5) {
         float d = segment(vLocal, -vHalf, vHalf) - vParams.x;
@@ -220,6 +230,7 @@ bool UiRenderer::Init(const std::string& fontPath, std::string& error) {
     program_ = program;
     screenLocation_ = glGetUniformLocation(program_, "uScreen");
     atlasLocation_ = glGetUniformLocation(program_, "uAtlas");
+    spriteLocation_ = glGetUniformLocation(program_, "uSprite");
 
     glGenTextures(1, &atlas_);
     glBindTexture(GL_TEXTURE_2D, atlas_);
@@ -335,6 +346,31 @@ void UiRenderer::Stroke(Vec2 from, Vec2 to, float width, Color c) {
     v1.y = centre.y + extent.y;
     v1.lx = extent.x;
     v1.ly = extent.y;
+    PushQuad(v0, v1);
+}
+
+void UiRenderer::SpriteQuad(const Rect& r, const Sprite& sprite, const SpriteTextures::Texture& texture, Color c) {
+    if (c.a <= 0.0f || r.width() <= 0.0f || r.height() <= 0.0f) return;
+    if (batches_.back().texture == 0)
+        batches_.back().texture = texture.id;  // nothing drawn so far needed a sprite texture
+    else if (batches_.back().texture != texture.id)
+        batches_.push_back({texture.id, vertices_.size()});
+    const SpriteUv uv = SpriteUvOf(sprite.rect(), texture.size);
+    Vertex v0{};
+    v0.x = r.min.x;
+    v0.y = r.min.y;
+    v0.u = uv.bottomLeft.x;
+    v0.v = uv.bottomLeft.y;
+    v0.r = c.r;
+    v0.g = c.g;
+    v0.b = c.b;
+    v0.a = c.a;
+    v0.mode = 3.0f;
+    Vertex v1 = v0;
+    v1.x = r.max.x;
+    v1.y = r.max.y;
+    v1.u = uv.topRight.x;
+    v1.v = uv.topRight.y;
     PushQuad(v0, v1);
 }
 
@@ -470,9 +506,15 @@ void UiRenderer::DrawItem(const UiDrawItem& item, Vec2 offset) {
         Label(caption, {{r.min.x + 24.0f * s, r.min.y}, {tip.x - arrow - 8.0f * s, r.max.y}},
               r.height() * 0.42f, ink, TextAlignment::MiddleLeft, false, false);
     } else if (image) {
-        // Full-screen backdrops stay square; panels and icons get soft corners.
-        const bool backdrop = r.width() >= screen_.x - 1.0f && r.height() >= screen_.y - 1.0f;
-        RoundRect(r, backdrop ? 0.0f : 14.0f * s, imageColor);
+        const Sprite* sprite = sprites_.Resolve(*image);
+        if (const SpriteTextures::Texture* texture = sprite ? sprites_.Get(sprite->textureName()) : nullptr) {
+            SpriteQuad(r, *sprite, *texture, imageColor);
+        } else {
+            // Full-screen backdrops stay square; panels (and icons whose sheet is missing) get
+            // soft corners.
+            const bool backdrop = r.width() >= screen_.x - 1.0f && r.height() >= screen_.y - 1.0f;
+            RoundRect(r, backdrop ? 0.0f : 14.0f * s, imageColor);
+        }
     }
 
     if (const Slider* slider = Live<Slider>(o)) {
@@ -580,6 +622,8 @@ void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* over
 
     CollectUiDrawOrder(world, items_, canvases_);
     vertices_.clear();
+    batches_.clear();
+    batches_.push_back({0, 0});
 
     // The button held down sinks, and everything on it (its label, its icon) with it.
     const GameObject* sunk = nullptr;
@@ -633,14 +677,23 @@ void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* over
     glUseProgram(program_);
     glUniform2f(screenLocation_, screen_.x, screen_.y);
     glUniform1i(atlasLocation_, 0);
+    glUniform1i(spriteLocation_, 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                  GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-    ++lastDrawCalls_;
+    glActiveTexture(GL_TEXTURE1);
+    for (std::size_t i = 0; i < batches_.size(); ++i) {
+        const std::size_t end = i + 1 < batches_.size() ? batches_[i + 1].first : vertices_.size();
+        glBindTexture(GL_TEXTURE_2D, batches_[i].texture);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batches_[i].first),
+                     static_cast<GLsizei>(end - batches_[i].first));
+        ++lastDrawCalls_;
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);

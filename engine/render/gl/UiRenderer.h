@@ -3,8 +3,11 @@
 // widgets, back to front in the order hits are tested the other way round (see UiLayout.h).
 // Shapes are rounded rectangles, rings and strokes cut by a signed distance in the fragment
 // shader, so edges stay smooth at any size; text comes from a font atlas baked with
-// stb_truetype at a few sizes. Everything of a frame goes into one vertex buffer and one
-// draw call; a full-screen ad's overlay (AdOverlay) goes on top of it in the same batch.
+// stb_truetype at a few sizes; sprites come from their atlas textures (SpriteTextures).
+// Everything of a frame goes into one vertex buffer, drawn in order with one draw call per run
+// of one sprite texture: shapes and text never break a run (the font has a texture unit of
+// its own), so a frame whose icons share a sheet is one draw call. A full-screen ad's overlay
+// (AdOverlay) goes on top of it in the same buffer.
 //
 // Init and Draw need the window's GL context current; so does destruction.
 #include <array>
@@ -15,6 +18,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+#include "engine/render/gl/SpriteTextures.h"
 #include "engine/render/gl/UiLayout.h"
 #include "engine/ui/Rect.h"
 
@@ -39,7 +43,8 @@ public:
     // (what hit testing uses), stretched over the framebuffer.
     void Draw(World& world, int width, int height, const AdOverlay* overlay = nullptr);
 
-    // GL draw calls of the last Draw (0 when there was nothing to draw, else 1).
+    // GL draw calls of the last Draw: 0 when there was nothing to draw, else 1 and one more
+    // each time a sprite's texture differs from the previous sprite's.
     int lastDrawCalls() const { return lastDrawCalls_; }
 
     // Width of a line of text at a pixel height (for code that lays out around labels).
@@ -50,7 +55,7 @@ private:
         float x, y;    // screen position
         float lx, ly;  // position relative to the shape's centre
         float hx, hy;  // shape half size (a stroke's half vector)
-        float u, v;    // atlas coordinates (text)
+        float u, v;    // texture coordinates (text, sprites)
         float r, g, b, a;
         float radius, soft, stroke, mode;
     };
@@ -65,6 +70,8 @@ private:
                bool wrap, bool shadow);
     void Glyphs(std::string_view text, Vec2 pen, float pixelHeight, Color c);
     void PushQuad(const Vertex& corner0, const Vertex& corner1);
+    // The sprite's region of its texture stretched over `r`, tinted by `c`.
+    void SpriteQuad(const Rect& r, const Sprite& sprite, const SpriteTextures::Texture& texture, Color c);
 
     void DrawItem(const UiDrawItem& item, Vec2 offset);
     void DrawButton(const Rect& r, Color face, bool pressed, bool interactable, float s);
@@ -72,7 +79,14 @@ private:
     void DrawAdOverlay(const AdOverlay& overlay);
 
     std::unique_ptr<Font> font_;
+    SpriteTextures sprites_;
     std::vector<Vertex> vertices_;
+    // Runs of vertices by sprite texture (0: none needed yet), in drawing order.
+    struct Batch {
+        unsigned texture;
+        std::size_t first;
+    };
+    std::vector<Batch> batches_;
     // Frame scratch, kept so a steady frame allocates nothing.
     std::vector<UiDrawItem> items_;
     std::vector<Canvas*> canvases_;
@@ -91,6 +105,7 @@ private:
     unsigned atlas_ = 0;
     int screenLocation_ = -1;
     int atlasLocation_ = -1;
+    int spriteLocation_ = -1;
 };
 
 }  // namespace engine

@@ -1,0 +1,120 @@
+// The UI renderer's sprite side without a GL context: reading an image into premultiplied
+// RGBA, and finding the sprite an Image shows (given, or named by sprite and atlas) with each
+// failure logged once. Skipped where the window's front end is not built.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#ifdef SNAPROPE_TEST_IMAGES
+#include "engine/base/Log.h"
+#include "engine/content/Assets.h"
+#include "engine/content/EngineComponents.h"
+#include "engine/render/gl/SpriteTextures.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(render_SpriteTextures, AnUnreadableImageIsRefusedNamingTheFile) {
+    const fs::path dir = fs::temp_directory_path() / "snaprope-sprite-textures";
+    fs::create_directories(dir);
+    std::ofstream(dir / "not-a.png") << "plain text, not an image";
+    for (const fs::path& path : {dir / "missing.png", dir / "not-a.png"}) {
+        RgbaImage image;
+        std::string error;
+        EXPECT_FALSE(ReadPremultipliedRgba(path.string(), image, error)) << path;
+        EXPECT_THAT(error, testing::HasSubstr(path.string()));
+    }
+}
+
+TEST(render_SpriteTextures, ColourIsPremultipliedByAlphaOnLoad) {
+    // A 2x1 image through the real loader: an opaque pixel keeps its colour, a half-transparent
+    // one is scaled by its alpha. Written as an uncompressed 32-bit TGA, which stb_image reads
+    // like the PNGs.
+    const fs::path path = fs::temp_directory_path() / "snaprope-premultiply.tga";
+    {
+        const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 32, 0x28};
+        const unsigned char pixels[8] = {40, 120, 200, 255, 200, 100, 0, 128};  // BGRA, top-down
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(header), sizeof header);
+        out.write(reinterpret_cast<const char*>(pixels), sizeof pixels);
+    }
+    RgbaImage image;
+    std::string error;
+    ASSERT_TRUE(ReadPremultipliedRgba(path.string(), image, error)) << error;
+    ASSERT_EQ(image.width, 2);
+    ASSERT_EQ(image.height, 1);
+    EXPECT_THAT(image.pixels, testing::ElementsAre(200, 120, 40, 255, 0, 50, 100, 128));
+}
+
+TEST(render_SpriteTextures, AnImageShowsItsOwnSpriteElseTheOneItsNamesGiveAndEachFailureLogsOnce) {
+    const fs::path root = fs::temp_directory_path() / "snaprope-sprite-resolve";
+    fs::create_directories(root / "atlases");
+    std::ofstream(root / "atlases" / "fruit.json")
+        << R"({"texture": "textures/fruit.png", "sprites": [{"name": "Pear", "rect": [128, 0, 128, 128]}]})";
+    AssetStore::Global().SetRoot(root.string());
+    RegisterEngineAssetLoaders();
+
+    World world;
+    const auto image = [&](const char* name, const char* sprite, const char* atlas) -> Image& {
+        Image& i = world.CreateObject(name).AddComponent<Image>();
+        i.SetSpriteName(sprite, atlas);
+        return i;
+    };
+    Image& given = image("given", "Pear", "atlases/fruit.json");
+    given.SetSprite(std::make_shared<Sprite>("Plum", "textures/other.png", Rect{}));
+    Image& named = image("named", "Pear", "atlases/fruit.json");
+    Image& plain = image("plain", "", "");
+    Image& unknownSprite = image("unknownSprite", "Fig", "atlases/fruit.json");
+    Image& unknownAtlas = image("unknownAtlas", "Pear", "atlases/none.json");
+    Image& noAtlas = image("noAtlas", "Pear", "");
+
+    LogCapture log;
+    SpriteTextures sprites;
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(sprites.Resolve(given), given.sprite().get())
+            << "the sprite given wins over names";
+        const Sprite* pear = sprites.Resolve(named);
+        ASSERT_NE(pear, nullptr);
+        EXPECT_EQ(pear->name(), "Pear");
+        EXPECT_EQ(pear->textureName(), "textures/fruit.png");
+        EXPECT_EQ(pear->rect(), Rect::FromPositionSize({128, 0}, {128, 128}));
+        EXPECT_EQ(sprites.Resolve(plain), nullptr) << "a panel: no sprite, no complaint";
+        EXPECT_EQ(sprites.Resolve(unknownSprite), nullptr);
+        EXPECT_EQ(sprites.Resolve(unknownAtlas), nullptr);
+        EXPECT_EQ(sprites.Resolve(noAtlas), nullptr);
+    }
+    const std::string& text = log.text();
+    EXPECT_EQ(
+        Count(text, "image 'unknownSprite': the atlas 'atlases/fruit.json' has no sprite 'Fig'"),
+        1u)
+        << text;
+    EXPECT_EQ(Count(text, "image 'unknownAtlas': cannot load the atlas 'atlases/none.json'"), 1u)
+        << text;
+    EXPECT_EQ(Count(text, "image 'noAtlas' names the sprite 'Pear' but no \"atlas\""), 1u) << text;
+    EXPECT_EQ(Count(text, "error: "), 3u) << text;
+}
+
+#else
+
+TEST(render_SpriteTextures, NeedsTheWindowsFrontEnd) {
+    GTEST_SKIP() << "the window's front end is not built";
+}
+
+#endif
