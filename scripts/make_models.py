@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Makes the model prefabs in assets/prefabs/models/: people, props, items, the rope's look
-and a room backdrop, all built from the renderer's primitives.
+and a room backdrop, built from the renderer's primitives (and the Rock from a mesh asset and
+a texture, made by make_meshes.py).
 
 Rebuild them (from the repository root) after changing a recipe below:
 
@@ -80,9 +81,14 @@ class Model:
         self.objects.append(o)
         return id
 
-    def part(self, id, mesh, color, pos=None, scale=None, euler=None, parent=None):
+    def part(self, id, mesh, color, pos=None, scale=None, euler=None, parent=None, texture=None):
+        """`mesh`: a primitive's number, or a mesh asset's path."""
         self.node(id, parent, pos, euler, scale)
-        self.objects[-1]["components"] = [{"type": "MeshRenderer", "fields": {"mesh": mesh, "color": list(color)}}]
+        fields = {"mesh": mesh} if isinstance(mesh, int) else {"meshAsset": mesh}
+        fields["color"] = list(color)
+        if texture:
+            fields["texture"] = texture
+        self.objects[-1]["components"] = [{"type": "MeshRenderer", "fields": fields}]
         return id
 
     def instance(self, id, prefab, parent=None, pos=None, euler=None, scale=None, inner=None):
@@ -485,6 +491,13 @@ def tree():
     return m
 
 
+def rock():
+    """A boulder about 0.8 across: one mesh asset in the stone texture."""
+    m = Model("Rock")
+    m.part("Stone", "meshes/rock.obj", WHITE, texture="textures/stone.png")
+    return m
+
+
 def platform():
     """A grassy block to land on, 2 wide and 0.4 high."""
     m = Model("Platform")
@@ -559,11 +572,12 @@ def room():
 
 MODELS = [humanoid, hero, hunter, man, woman, child, hero_arm,
           coconut, apple, banana, bucket, flower_pot, vase, bomb, shirt, cap, money_bag,
-          crate, barrel, stool, shelf, bed, tree, platform, spikes, rope_tip, cross_hair, room]
+          crate, barrel, stool, shelf, bed, tree, rock, platform, spikes, rope_tip, cross_hair, room]
 
 # The showcase: every model in rows before the camera, small things in front. People and
 # the cap face +Z, so they are turned to the camera. (name, x, y, yaw) per row at its z.
 SHOWCASE_ROWS = [
+    (-2.4, [("Rock", -0.45, 0, 0)]),
     (-4.3, [("Apple", -1.0, 0, 0), ("Coconut", -0.5, 0, 0), ("Banana", 0, 0, 0), ("Bomb", 0.5, 0, 0),
             ("Cap", 1.0, 0, 160)]),
     (-3.2, [("MoneyBag", -1.2, 0, 0), ("RopeTip", -0.6, 0.25, 0), ("CrossHair", 0, 0.3, 0), ("Vase", 0.6, 0, 0),

@@ -77,6 +77,15 @@ std::shared_ptr<const Asset> AssetStore::Load(std::string_view path, std::type_i
     return cache_.try_emplace({std::string(path), type}, asset).first->second;
 }
 
+std::string AssetStore::FullPath(std::string_view path, std::string& error) {
+    if (!SafeRelative(path)) {
+        error = "asset path '" + std::string(path) + "' must be relative to the assets folder, without '..'";
+        return {};
+    }
+    std::lock_guard lock(mutex_);
+    return root_ + "/" + std::string(path);
+}
+
 void AssetStore::Clear() {
     std::lock_guard lock(mutex_);
     cache_.clear();

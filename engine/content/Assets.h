@@ -61,6 +61,10 @@ public:
     // Drops the cache (tests, and the validator between files).
     void Clear();
 
+    // The file behind `path` (checked as for Load), for assets that a back end reads itself
+    // (the window's textures); empty with `error` when the path is not a safe one.
+    std::string FullPath(std::string_view path, std::string& error);
+
     // Reads a whole file; false with `error` naming the path when it cannot be read.
     static bool ReadFile(const std::string& fullPath, std::string& out, std::string& error);
 

@@ -12,6 +12,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Button.h"
@@ -101,6 +102,12 @@ void RegisterEngineAssetLoaders() {
                 return nullptr;
             }
             return AudioClip::Make(StemOf(fullPath), static_cast<float>(info.lengthSeconds()), fullPath);
+        });
+    AssetStore::Global().RegisterLoader<Mesh>(
+        [](const std::string& fullPath, std::string& error) -> std::shared_ptr<const Asset> {
+            std::string text;
+            if (!AssetStore::ReadFile(fullPath, text, error)) return nullptr;
+            return Mesh::ParseObj(text, AssetPathOf(fullPath), error);
         });
 }
 

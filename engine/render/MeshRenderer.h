@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentType.h"
@@ -27,6 +28,7 @@ public:
     static void DeclareType(ComponentType& t) {
         t.SetName("MeshRenderer");
         t.AddField("mesh", &MeshRenderer::primitive_);  // 1 box, 2 sphere, 3 capsule, 4 cylinder, 5 plane, 6 quad
+        t.AddField("meshAsset", &MeshRenderer::meshAsset_);  // an OBJ under assets/, drawn when mesh is 0
         t.AddField("color", &MeshRenderer::color_);
         t.AddField("texture", &MeshRenderer::texture_);
         t.AddField("textureOffset", &MeshRenderer::textureOffset_);
@@ -45,20 +47,30 @@ public:
         : Component(other),
           primitive_(other.primitive_),
           meshName_(other.meshName_),
+          meshAsset_(other.meshAsset_),
           material_(other.material_),
           color_(other.color_),
           texture_(other.texture_),
           textureOffset_(other.textureOffset_) {}
 
-    // A primitive, or (when the primitive is None) a mesh asset by name.
+    // A primitive, or (when the primitive is None) a mesh asset: the loaded one (the scene's
+    // "meshAsset"), else the one at the path meshName() names, which the renderer loads.
     PrimitiveMesh primitive() const { return primitive_; }
     void SetPrimitive(PrimitiveMesh p) {
         primitive_ = p;
         meshName_.clear();
+        meshAsset_.reset();
     }
     const std::string& meshName() const { return meshName_; }
     void SetMeshName(std::string name) {
         meshName_ = std::move(name);
+        meshAsset_.reset();
+        primitive_ = PrimitiveMesh::None;
+    }
+    const std::shared_ptr<const Mesh>& meshAsset() const { return meshAsset_; }
+    void SetMeshAsset(std::shared_ptr<const Mesh> mesh) {
+        meshAsset_ = std::move(mesh);
+        meshName_.clear();
         primitive_ = PrimitiveMesh::None;
     }
 
@@ -74,6 +86,7 @@ public:
 private:
     PrimitiveMesh primitive_ = PrimitiveMesh::None;
     std::string meshName_;
+    std::shared_ptr<const Mesh> meshAsset_;
     std::shared_ptr<Material> material_;
     Color color_{1.0f, 1.0f, 1.0f, 1.0f};
     std::string texture_;  // by name, for the front end to resolve; empty: untextured

@@ -49,6 +49,9 @@ struct content_EngineFields : testing::Test {
         fs::create_directories(root / "sounds");
         std::ofstream(root / "sounds/beep.wav", std::ios::binary) << enginetest::PcmWav(8000, 1, 16, 2000);
         std::ofstream(root / "sounds/notes.txt") << "not a sound";
+        fs::create_directories(root / "meshes");
+        std::ofstream(root / "meshes/tri.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+        std::ofstream(root / "meshes/bad.obj") << "v 0 0 0\nv 1 0 0\nf 1 2 3\n";
         AssetStore::Global().SetRoot(root.string());
         RegisterEngineComponents();
         RegisterEngineAssetLoaders();
@@ -148,6 +151,10 @@ TEST_F(content_EngineFields, EveryFieldReachesTheComponentAndReadsBackAsWritten)
         {"DirectionalLight", "intensity", "1.5", On<DirectionalLight>([](auto& d) { return d.intensity() == 1.5f; })},
         {"MeshRenderer", "mesh", "2", On<MeshRenderer>([](auto& m) { return m.primitive() == PrimitiveMesh::Sphere; })},
         {"MeshRenderer", "color", "[0, 1, 0, 1]", On<MeshRenderer>([](auto& m) { return m.drawColor() == Color{0, 1, 0, 1}; })},
+        {"MeshRenderer", "meshAsset", "\"meshes/tri.obj\"", On<MeshRenderer>([](auto& m) {
+             return m.meshAsset() && m.meshAsset()->triangleCount() == 1 &&
+                    m.meshAsset()->assetPath() == "meshes/tri.obj";
+         })},
         {"MeshRenderer", "texture", "\"wood\"", On<MeshRenderer>([](auto& m) { return m.drawTexture() == "wood"; })},
         {"MeshRenderer", "textureOffset", "[0.5, 0]",
          On<MeshRenderer>([](auto& m) { return m.drawTextureOffset() == Vec2(0.5f, 0); })},
@@ -207,6 +214,8 @@ TEST_F(content_EngineFields, AValueOfTheWrongKindNamesTheObjectTheComponentAndTh
         {"AudioSource", "clip", "7", "expected an asset path or null"},
         {"LineRenderer", "positions", "[[0, 0, 0], [1, 1]]", "[1]: expected [x, y, z]"},
         {"MeshRenderer", "texture", "5", "expected a string"},
+        {"MeshRenderer", "meshAsset", "\"meshes/bad.obj\"", "meshes/bad.obj:3: position index 3 is out of range"},
+        {"MeshRenderer", "meshAsset", "\"meshes/gone.obj\"", "cannot read"},
         {"TweenAnimation", "kind", "5", "expected a number from 0 to 4"},
         {"TweenAnimation", "loops", "1.5", "expected a whole number"},
     };

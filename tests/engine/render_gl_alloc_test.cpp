@@ -1,6 +1,7 @@
 // Steady frames of the window's renderers must not touch the heap: every operator new in the
 // process is counted while the scene and UI renderers draw a world that uses every drawing
-// path (each primitive, lines in world and local space, each widget, an open drop-down list,
+// path (each primitive, a mesh asset, textured and scrolling-textured draws, a texture and a
+// mesh that fail to load, lines in world and local space, each widget, an open drop-down list,
 // a held button, sprites from two icon sheets and one whose sheet is missing, the full-screen
 // ad overlay through its countdown to the close button).
 //
@@ -90,6 +91,28 @@ void BuildScene(World& world) {
         o.transform().SetPosition(p == PrimitiveMesh::Plane ? Vec3(0, 0, 4)
                                                             : Vec3(x += 1.2f, 0.6f, 3));
     }
+    // The shipped rock and stone texture, by scene field and by name; a scrolling texture on a
+    // primitive; a texture and a mesh that are not there (logged once, then drawn plainly).
+    std::string error;
+    auto rock = AssetStore::Global().Load<Mesh>("meshes/rock.obj", error);
+    ASSERT_TRUE(rock) << error;
+    MeshRenderer& byAsset = world.CreateObject("Rock").AddComponent<MeshRenderer>();
+    byAsset.SetMeshAsset(rock);
+    byAsset.material().SetMainTexture("textures/stone.png");
+    byAsset.transform().SetPosition({-1, 0, 1});
+    MeshRenderer& byName = world.CreateObject("NamedRock").AddComponent<MeshRenderer>();
+    byName.SetMeshName("meshes/rock.obj");
+    byName.transform().SetPosition({1, 0, 1});
+    auto scrolling = Material::Make("Scrolling");
+    scrolling->SetMainTexture("textures/stone.png");
+    world.CreateObject("Belt").AddComponent<MeshRenderer>(PrimitiveMesh::Box, scrolling).transform().SetPosition(
+        {0, 2, 2});
+    auto missing = Material::Make("Missing");
+    missing->SetMainTexture("textures/none.png");
+    world.CreateObject("Blank").AddComponent<MeshRenderer>(PrimitiveMesh::Sphere, missing).transform().SetPosition(
+        {0, 2, 3});
+    world.CreateObject("Lost").AddComponent<MeshRenderer>().SetMeshName("meshes/none.obj");
+
     auto& rope = world.CreateObject("Rope").AddComponent<LineRenderer>();
     rope.SetPositions({{0, 1, 0}, {0, 1, 0}, {1, 2, 3}, {2, 2.5f, 6}});  // a repeated point too
     rope.SetWidth(0.1f, 0.05f);
@@ -154,8 +177,12 @@ void DrawSteadyFrames() {
         ASSERT_TRUE(ui.Init(std::string(SNAPROPE_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf", error))
             << error;
 
+        AssetStore::Global().SetRoot(SNAPROPE_ASSETS_DIR);
+        RegisterEngineAssetLoaders();
         World world;
         BuildScene(world);
+        if (testing::Test::HasFatalFailure()) return;
+        Material& belt = world.Find("Belt")->GetComponent<MeshRenderer>()->material();
         Pointer& pointer = world.Service<Pointer>();
         pointer.SetScreenSize(WIDTH, HEIGHT);
         world.Tick(1.0 / 60.0);
@@ -172,6 +199,7 @@ void DrawSteadyFrames() {
         GameObject* thing = world.Find("Thing");
         const auto frame = [&](int i) {
             thing->transform().SetPosition({std::sin(i * 0.05f), 0.6f, 3});
+            belt.SetMainTextureOffset({i * 0.01f, 0});
             overlay.Update(net, 1.0 / 60.0, pointer.screenSize());
             scene.Draw(world, WIDTH, HEIGHT);
             ui.Draw(world, WIDTH, HEIGHT, &overlay);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -166,6 +167,29 @@ TEST(Window, Level1sTargetCellShowsTheCoconutIcon) {
     EXPECT_GT(brown, 900) << "the coconut's shell fills most of the cell";
     EXPECT_LT(white, 30) << "no white square";
     EXPECT_EQ(shot.log.find("plain rectangle"), std::string::npos) << shot.log;
+}
+
+// The showcase's Rock is a mesh asset (meshes/rock.obj) in a texture (textures/stone.png)
+// under a white colour: where it stands the grey stone and its dark cracks show. Drawn
+// untextured it would be a plain near-white lump; without the mesh, nothing.
+TEST(Window, TheShowcaseRockDrawsItsMeshInItsStoneTexture) {
+    REQUIRE_WINDOW_TOOLS();
+    const Shot shot = TakeScreenshot("rock", "--window 270x585 --start ModelShowcase --frames 5");
+    ASSERT_EQ(shot.exitCode, 0) << shot.log;
+    ASSERT_FALSE(shot.rgb.empty()) << "no readable PNG";
+    EXPECT_EQ(shot.log.find("render:"), std::string::npos) << shot.log;
+    int stone = 0, crack = 0, pale = 0;
+    for (int y = shot.height * 69 / 100; y < shot.height * 77 / 100; ++y)
+        for (int x = shot.width * 31 / 100; x < shot.width / 2; ++x) {
+            const int r = shot.R(x, y), g = shot.G(x, y), b = shot.B(x, y);
+            if (std::max({r, g, b}) - std::min({r, g, b}) >= 25) continue;  // grey only
+            if (r < 85) ++crack;
+            else if (r < 190) ++stone;
+            else ++pale;
+        }
+    EXPECT_GT(stone, 500);
+    EXPECT_GT(crack, 60);
+    EXPECT_LT(pale, 200);
 }
 
 // An app-open ad comes up about 0.6 s into the second start (the first start only marks the

@@ -9,11 +9,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 #include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <stb/stb_image.h>
+
+#include "engine/base/Log.h"
+#include "engine/content/Assets.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/LineRenderer.h"
@@ -31,24 +36,31 @@ constexpr float PI = std::numbers::pi_v<float>;
 const char* const LIT_VS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
+uniform vec2 uUvOffset;
 out vec3 vNormal;
 out vec3 vWorld;
+out vec2 vUv;
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMat * aNormal;
+    vUv = aUv + uUvOffset;
     gl_Position = uViewProj * world;
 }
 )";
 
 // Half-Lambert: the lit side wraps round to the back, so nothing goes pitch black; a sky /
-// ground ambient and a faint rim keep shapes readable on a small screen.
+// ground ambient and a faint rim keep shapes readable on a small screen. Untextured draws
+// sample a white pixel, so one program serves both.
 const char* const LIT_FS = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
+in vec2 vUv;
+uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -57,13 +69,14 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uEye;
 out vec4 fragColor;
 void main() {
+    vec4 base = uColor * texture(uTexture, vUv);
     vec3 n = normalize(vNormal);
     float wrap = dot(n, uToLight) * 0.5 + 0.5;
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 toEye = normalize(uEye - vWorld);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.15;
-    vec3 lit = uColor.rgb * (ambient + uLightColor * wrap * wrap) + rim;
-    fragColor = vec4(lit, uColor.a);
+    vec3 lit = base.rgb * (ambient + uLightColor * wrap * wrap) + rim;
+    fragColor = vec4(lit, base.a);
 }
 )";
 
@@ -134,38 +147,29 @@ constexpr Color DEFAULT_SKY{0.19f, 0.30f, 0.47f, 1.0f};
 
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes)); }
 
-// --- primitive meshes: position + normal, indexed triangles -----------------------------
+// --- primitive meshes: indexed triangles with normals and texture coordinates ----------
 // Every closed mesh winds its triangles so that (b - a) x (c - a) points out of the body.
 
-struct MeshData {
-    std::vector<float> v;
-    std::vector<std::uint32_t> i;
-    void Vertex(Vec3 p, Vec3 n) { v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z}); }
-    std::uint32_t count() const { return static_cast<std::uint32_t>(v.size() / 6); }
-    void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) { i.insert(i.end(), {a, b, c, a, c, d}); }
-};
-
-MeshData Box() {
-    MeshData m;
+Mesh Box() {
+    Mesh m;
     const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (const Vec3& n : normals) {
-        // Two axes across the face.
+        // Two axes across the face; each face shows the whole texture.
         const Vec3 a = std::abs(n.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
         const Vec3 b = glm::cross(n, a);
-        const std::uint32_t base = m.count();
-        m.Vertex(0.5f * (n - a - b), n);
-        m.Vertex(0.5f * (n + a - b), n);
-        m.Vertex(0.5f * (n + a + b), n);
-        m.Vertex(0.5f * (n - a + b), n);
-        m.Quad(base, base + 1, base + 2, base + 3);
+        const std::uint32_t first = m.AddVertex(0.5f * (n - a - b), n, {0, 0});
+        m.AddVertex(0.5f * (n + a - b), n, {1, 0});
+        m.AddVertex(0.5f * (n + a + b), n, {1, 1});
+        m.AddVertex(0.5f * (n - a + b), n, {0, 1});
+        m.AddQuad(first, first + 1, first + 2, first + 3);
     }
     return m;
 }
 
 // A sphere of radius 0.5; with `stretch` > 0 its two halves move apart by that much each way
-// and a band joins them: a capsule.
-MeshData RoundBody(float stretch) {
-    MeshData m;
+// and a band joins them: a capsule. The texture wraps once round it, top at the top.
+Mesh RoundBody(float stretch) {
+    Mesh m;
     constexpr int slices = 28, stacks = 18;  // stacks even: the equator is a ring of its own
     for (int s = 0; s <= stacks; ++s) {
         const float phi = PI * static_cast<float>(s) / stacks;  // 0 at the top
@@ -173,60 +177,65 @@ MeshData RoundBody(float stretch) {
         const int copies = (stretch > 0.0f && s == stacks / 2) ? 2 : 1;
         for (int c = 0; c < copies; ++c) {
             const float shift = stretch > 0.0f ? ((s < stacks / 2 || (s == stacks / 2 && c == 0)) ? stretch : -stretch) : 0.0f;
+            const float v = 1.0f - static_cast<float>(s) / stacks;
             for (int k = 0; k <= slices; ++k) {
                 const float theta = 2.0f * PI * static_cast<float>(k) / slices;
                 const Vec3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
-                m.Vertex({r * std::cos(theta), y + shift, r * std::sin(theta)}, n);
+                m.AddVertex({r * std::cos(theta), y + shift, r * std::sin(theta)}, n,
+                            {static_cast<float>(k) / slices, v});
             }
         }
     }
-    const std::uint32_t rings = m.count() / (slices + 1);
+    const auto rings = static_cast<std::uint32_t>(m.vertices().size() / (slices + 1));
     for (std::uint32_t ring = 0; ring + 1 < rings; ++ring)
         for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(slices); ++k) {
             const std::uint32_t a = ring * (slices + 1) + k, b = a + slices + 1;
-            m.Quad(a, a + 1, b + 1, b);
+            m.AddQuad(a, a + 1, b + 1, b);
         }
     return m;
 }
 
-MeshData Cylinder() {
-    MeshData m;
+// The side wraps the texture once round; each cap shows it whole, seen from above.
+Mesh Cylinder() {
+    Mesh m;
     constexpr int slices = 28;
     for (int k = 0; k <= slices; ++k) {
         const float theta = 2.0f * PI * static_cast<float>(k) / slices;
+        const float u = static_cast<float>(k) / slices;
         const Vec3 n{std::cos(theta), 0.0f, std::sin(theta)};
-        m.Vertex({0.5f * n.x, 1.0f, 0.5f * n.z}, n);
-        m.Vertex({0.5f * n.x, -1.0f, 0.5f * n.z}, n);
+        m.AddVertex({0.5f * n.x, 1.0f, 0.5f * n.z}, n, {u, 1});
+        m.AddVertex({0.5f * n.x, -1.0f, 0.5f * n.z}, n, {u, 0});
     }
-    for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(slices); ++k) m.Quad(2 * k, 2 * k + 2, 2 * k + 3, 2 * k + 1);
+    for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(slices); ++k) m.AddQuad(2 * k, 2 * k + 2, 2 * k + 3, 2 * k + 1);
     for (float side : {1.0f, -1.0f}) {
         const Vec3 n{0.0f, side, 0.0f};
-        const std::uint32_t centre = m.count();
-        m.Vertex({0.0f, side, 0.0f}, n);
+        const std::uint32_t centre = m.AddVertex({0.0f, side, 0.0f}, n, {0.5f, 0.5f});
         for (int k = 0; k <= slices; ++k) {
             const float theta = 2.0f * PI * static_cast<float>(k) / slices;
-            m.Vertex({0.5f * std::cos(theta), side, 0.5f * std::sin(theta)}, n);
+            const float x = 0.5f * std::cos(theta), z = 0.5f * std::sin(theta);
+            m.AddVertex({x, side, z}, n, {x + 0.5f, z + 0.5f});
         }
         // Wound like every other face, so culling keeps the outside (see Draw).
         for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(slices); ++k) {
             if (side > 0.0f)
-                m.i.insert(m.i.end(), {centre, centre + 2 + k, centre + 1 + k});
+                m.AddTriangle(centre, centre + 2 + k, centre + 1 + k);
             else
-                m.i.insert(m.i.end(), {centre, centre + 1 + k, centre + 2 + k});
+                m.AddTriangle(centre, centre + 1 + k, centre + 2 + k);
         }
     }
     return m;
 }
 
-// A flat square of side `size` facing `normal` (the Plane lies on XZ, the Quad on XY).
-MeshData Flat(float size, Vec3 normal, Vec3 a, Vec3 b) {
-    MeshData m;
+// A flat square of side `size` facing `normal` (the Plane lies on XZ, the Quad on XY), the
+// texture once across it with u along `a` and v along `b`.
+Mesh Flat(float size, Vec3 normal, Vec3 a, Vec3 b) {
+    Mesh m;
     const float h = size * 0.5f;
-    m.Vertex(-h * a - h * b, normal);
-    m.Vertex(h * a - h * b, normal);
-    m.Vertex(h * a + h * b, normal);
-    m.Vertex(-h * a + h * b, normal);
-    m.Quad(0, 1, 2, 3);
+    m.AddVertex(-h * a - h * b, normal, {0, 0});
+    m.AddVertex(h * a - h * b, normal, {1, 0});
+    m.AddVertex(h * a + h * b, normal, {1, 1});
+    m.AddVertex(-h * a + h * b, normal, {0, 1});
+    m.AddQuad(0, 1, 2, 3);
     return m;
 }
 
@@ -260,11 +269,16 @@ Vec3 Brighter(Vec3 c, float towardsWhite) { return c + (Vec3(1.0f) - c) * toward
 
 SceneRenderer::~SceneRenderer() {
     if (!ready_) return;
-    for (Mesh& m : meshes_) {
+    const auto release = [](GpuMesh& m) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
-    }
+    };
+    for (GpuMesh& m : meshes_) release(m);
+    for (auto& [mesh, uploaded] : assetMeshes_) release(uploaded.gpu);
+    for (auto& [name, texture] : textures_)
+        if (texture != 0) glDeleteTextures(1, &texture);
+    glDeleteTextures(1, &whiteTexture_);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &dynamicVao_);
     glDeleteBuffers(1, &dynamicVbo_);
@@ -273,22 +287,80 @@ SceneRenderer::~SceneRenderer() {
     glDeleteProgram(flatProgram_);
 }
 
-void SceneRenderer::Upload(Mesh& mesh, const std::vector<float>& vertices, const std::vector<std::uint32_t>& indices) {
-    glGenVertexArrays(1, &mesh.vao);
-    glGenBuffers(1, &mesh.vbo);
-    glGenBuffers(1, &mesh.ebo);
-    glBindVertexArray(mesh.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ebo);
+void SceneRenderer::Upload(GpuMesh& gpu, const Mesh& mesh) {
+    const std::vector<Mesh::Vertex>& vertices = mesh.vertices();
+    const std::vector<std::uint32_t>& indices = mesh.indices();
+    gpu.indexCount = static_cast<int>(indices.size());
+    // The local bounds about the pivot, for the contact shadow.
+    gpu.halfExtents = glm::max(glm::abs(mesh.boundsMin()), glm::abs(mesh.boundsMax()));
+    GpuMesh& m = gpu;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ebo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Mesh::Vertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), Offset(0));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex), Offset(offsetof(Mesh::Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), Offset(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex), Offset(offsetof(Mesh::Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex), Offset(offsetof(Mesh::Vertex, uv)));
     glBindVertexArray(0);
-    mesh.indexCount = static_cast<int>(indices.size());
+}
+
+const SceneRenderer::GpuMesh* SceneRenderer::AssetMesh(const std::shared_ptr<const Mesh>& mesh) {
+    if (auto hit = assetMeshes_.find(mesh.get()); hit != assetMeshes_.end()) return &hit->second.gpu;
+    // Held here, so the address stays this mesh's for as long as it is cached.
+    UploadedMesh& uploaded = assetMeshes_[mesh.get()];
+    uploaded.mesh = mesh;
+    Upload(uploaded.gpu, *mesh);
+    return &uploaded.gpu;
+}
+
+const SceneRenderer::GpuMesh* SceneRenderer::NamedMesh(const std::string& path) {
+    if (auto hit = namedMeshes_.find(path); hit != namedMeshes_.end()) return hit->second;
+    std::string error;
+    const std::shared_ptr<const Mesh> mesh = AssetStore::Global().Load<Mesh>(path, error);
+    if (!mesh) Log::Error("render", "mesh '" + path + "': " + error + " (drawn as a box)");
+    const GpuMesh* gpu = mesh ? AssetMesh(mesh) : nullptr;
+    namedMeshes_.emplace(path, gpu);
+    return gpu;
+}
+
+std::uint32_t SceneRenderer::TextureNamed(const std::string& path) {
+    if (path.empty()) return whiteTexture_;
+    if (auto hit = textures_.find(path); hit != textures_.end()) return hit->second ? hit->second : whiteTexture_;
+    std::string error;
+    GLuint texture = 0;
+    const std::string file = AssetStore::Global().FullPath(path, error);
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = file.empty() ? nullptr : stbi_load(file.c_str(), &width, &height, &channels, 4);
+    if (pixels) {
+        // Image rows come top first; texture coordinates start at the bottom.
+        const std::size_t row = static_cast<std::size_t>(width) * 4;
+        for (int y = 0; y < height / 2; ++y)
+            std::swap_ranges(pixels + y * row, pixels + (y + 1) * row, pixels + (height - 1 - y) * row);
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        stbi_image_free(pixels);
+    } else {
+        if (error.empty()) error = stbi_failure_reason();
+        Log::Error("render", "texture '" + path + "': " + error + " (drawn untextured)");
+    }
+    textures_.emplace(path, texture);
+    return texture ? texture : whiteTexture_;
 }
 
 bool SceneRenderer::Init(std::string& error) {
@@ -300,25 +372,36 @@ bool SceneRenderer::Init(std::string& error) {
     flatProgram_ = gl::LinkProgram(FLAT_VS, FLAT_FS, "scene", error);
     if (!flatProgram_) return false;
     const GLuint l = litProgram_, k = skyProgram_, f = flatProgram_;
-    lit_ = {U(l, "uViewProj"), U(l, "uModel"), U(l, "uNormalMat"), U(l, "uColor"), U(l, "uToLight"),
-            U(l, "uLightColor"), U(l, "uSkyAmbient"), U(l, "uGroundAmbient"), U(l, "uEye")};
+    lit_ = {U(l, "uViewProj"), U(l, "uModel"),       U(l, "uNormalMat"),     U(l, "uColor"),
+            U(l, "uToLight"),  U(l, "uLightColor"), U(l, "uSkyAmbient"),   U(l, "uGroundAmbient"),
+            U(l, "uEye"),      U(l, "uUvOffset"),   U(l, "uTexture")};
     sky_ = {U(k, "uRight"), U(k, "uUp"), U(k, "uForward"), U(k, "uTanHalf"), U(k, "uZenith"), U(k, "uHorizon"),
             U(k, "uBelow")};
     flat_ = {U(f, "uViewProj"), U(f, "uColor"), U(f, "uMode")};
 
     meshes_.resize(static_cast<std::size_t>(PrimitiveMesh::Quad) + 1);
-    const auto make = [this](PrimitiveMesh kind, const MeshData& data, Vec3 halfExtents) {
-        Mesh& mesh = meshes_[static_cast<std::size_t>(kind)];
-        Upload(mesh, data.v, data.i);
-        mesh.halfExtents = halfExtents;
-        mesh.closed = kind != PrimitiveMesh::Plane && kind != PrimitiveMesh::Quad;
+    const auto make = [this](PrimitiveMesh kind, const Mesh& mesh) {
+        GpuMesh& gpu = meshes_[static_cast<std::size_t>(kind)];
+        Upload(gpu, mesh);
+        gpu.closed = kind != PrimitiveMesh::Plane && kind != PrimitiveMesh::Quad;
     };
-    make(PrimitiveMesh::Box, Box(), Vec3(0.5f));
-    make(PrimitiveMesh::Sphere, RoundBody(0.0f), Vec3(0.5f));
-    make(PrimitiveMesh::Capsule, RoundBody(0.5f), Vec3(0.5f, 1.0f, 0.5f));
-    make(PrimitiveMesh::Cylinder, Cylinder(), Vec3(0.5f, 1.0f, 0.5f));
-    make(PrimitiveMesh::Plane, Flat(10.0f, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}), Vec3(5.0f, 0.0f, 5.0f));
-    make(PrimitiveMesh::Quad, Flat(1.0f, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}), Vec3(0.5f, 0.5f, 0.0f));
+    make(PrimitiveMesh::Box, Box());
+    make(PrimitiveMesh::Sphere, RoundBody(0.0f));
+    make(PrimitiveMesh::Capsule, RoundBody(0.5f));
+    make(PrimitiveMesh::Cylinder, Cylinder());
+    make(PrimitiveMesh::Plane, Flat(10.0f, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}));
+    make(PrimitiveMesh::Quad, Flat(1.0f, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}));
+
+    // What untextured draws sample: one white pixel.
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glUseProgram(litProgram_);
+    glUniform1i(lit_.texture, 0);
+    glUseProgram(0);
 
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &dynamicVao_);
@@ -386,6 +469,19 @@ void SceneRenderer::DrawSky(const Camera* camera, Vec3 right, Vec3 up, Vec3 forw
     glDepthMask(GL_TRUE);
 }
 
+// The primitive, else the mesh asset; a mesh named by a path that does not load is drawn
+// as a box in its colour.
+const SceneRenderer::GpuMesh* SceneRenderer::MeshOf(const MeshRenderer& r) {
+    if (r.primitive() != PrimitiveMesh::None) {
+        const auto index = static_cast<std::size_t>(r.primitive());
+        return index < meshes_.size() ? &meshes_[index] : nullptr;
+    }
+    if (r.meshAsset()) return AssetMesh(r.meshAsset());
+    if (r.meshName().empty()) return nullptr;
+    const GpuMesh* named = NamedMesh(r.meshName());
+    return named ? named : &meshes_[static_cast<std::size_t>(PrimitiveMesh::Box)];
+}
+
 // What there is to draw this frame: the active mesh renderers, the lines, the first light and
 // the ground's height.
 void SceneRenderer::Collect(const World& world) {
@@ -400,17 +496,17 @@ void SceneRenderer::Collect(const World& world) {
             const Component& c = object.GetComponentAt(i);
             if (!c.isActiveAndEnabled()) continue;
             if (const auto* r = dynamic_cast<const MeshRenderer*>(&c)) {
-                const auto index = static_cast<std::size_t>(r->primitive());
-                if (r->primitive() == PrimitiveMesh::None || index >= meshes_.size()) continue;  // mesh assets: not yet
+                const GpuMesh* mesh = MeshOf(*r);
+                if (!mesh || mesh->indexCount == 0) continue;
                 const Transform& t = object.transform();
-                const Mesh& mesh = meshes_[index];
                 const Vec3 scale = t.lossyScale();
                 const bool flat = r->primitive() == PrimitiveMesh::Plane || r->primitive() == PrimitiveMesh::Quad;
                 const Vec3 position = t.position();
                 const float footprint =
-                    std::max(std::abs(scale.x) * mesh.halfExtents.x, std::abs(scale.z) * mesh.halfExtents.z);
-                items_.push_back({&mesh, t.localToWorldMatrix(), r->drawColor(), !flat, position, footprint,
-                                  position.y - std::abs(scale.y) * mesh.halfExtents.y,
+                    std::max(std::abs(scale.x) * mesh->halfExtents.x, std::abs(scale.z) * mesh->halfExtents.z);
+                items_.push_back({mesh, t.localToWorldMatrix(), r->drawColor(), TextureNamed(r->drawTexture()),
+                                  r->drawTextureOffset(), !flat, position, footprint,
+                                  position.y - std::abs(scale.y) * mesh->halfExtents.y,
                                   static_cast<std::uint32_t>(items_.size())});
                 // The ground is the largest plane in the scene.
                 if (r->primitive() == PrimitiveMesh::Plane) {
@@ -456,8 +552,8 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
     const Mat4 viewProj = Projection(fov, aspect, nearPlane, farPlane) * ViewMatrix(eye, right, up, forward);
 
     Collect(world);
-    // Opaque first, transparent after (back to front); opaque grouped by mesh and colour so
-    // the state changes stay few. Ties keep the order found.
+    // Opaque first, transparent after (back to front); opaque grouped by mesh, texture and
+    // colour so the state changes stay few. Ties keep the order found.
     const auto colorKey = [](const Color& c) { return std::make_tuple(c.r, c.g, c.b, c.a); };
     std::sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
         const bool at = a.color.a < 0.999f, bt = b.color.a < 0.999f;
@@ -467,6 +563,7 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
             if (da != db) return da > db;
         } else {
             if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            if (a.texture != b.texture) return a.texture < b.texture;
             if (colorKey(a.color) != colorKey(b.color)) return colorKey(a.color) < colorKey(b.color);
         }
         return a.order < b.order;
@@ -492,8 +589,12 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
     SetVec3(lit_.skyAmbient, Brighter(sky, 0.6f) * 0.45f);
     SetVec3(lit_.groundAmbient, Vec3(0.22f, 0.2f, 0.18f));
     SetVec3(lit_.eye, eye);
-    const Mesh* boundMesh = nullptr;
+    const GpuMesh* boundMesh = nullptr;
     Color boundColor{-1.0f, -1.0f, -1.0f, -1.0f};
+    std::uint32_t boundTexture = 0;
+    Vec2 boundUvOffset{0.0f};
+    glUniform2f(lit_.uvOffset, 0.0f, 0.0f);
+    glActiveTexture(GL_TEXTURE0);
     bool blending = false;
     for (const Item& item : items_) {
         if (item.color.a < 0.999f && !blending) {
@@ -517,6 +618,14 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
             clockwise = cw;
             glFrontFace(cw ? GL_CW : GL_CCW);
         }
+        if (item.texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, item.texture);
+            boundTexture = item.texture;
+        }
+        if (item.uvOffset != boundUvOffset) {
+            glUniform2f(lit_.uvOffset, item.uvOffset.x, item.uvOffset.y);
+            boundUvOffset = item.uvOffset;
+        }
         if (!(item.color == boundColor)) {
             glUniform4f(lit_.color, item.color.r, item.color.g, item.color.b, item.color.a);
             boundColor = item.color;
@@ -531,6 +640,7 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
+    glBindTexture(GL_TEXTURE_2D, 0);
 
     // Unlit passes: contact shadows, then the lines.
     glUseProgram(flatProgram_);

@@ -4,11 +4,18 @@
 // on the ground, and line renderers as ribbons that face the camera. Needs a current GL
 // context for Init, Draw and the destructor.
 //
+// Mesh renderers draw a primitive or a mesh asset (uploaded once, kept while the renderer
+// lives), with their colour times their texture (a PNG under the assets folder, read once,
+// mipmapped and repeating) shifted by the texture offset. A mesh or texture that cannot be
+// loaded is logged once: the draw falls back to a box, or to the plain colour.
+//
 // The world is left-handed (+X right, +Y up, +Z forward); the view is built from the main
 // camera's position and axes, so nothing is mirrored on the way to the screen.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -20,6 +27,8 @@ class World;
 class Camera;
 class LineRenderer;
 class DirectionalLight;
+class Mesh;
+class MeshRenderer;
 
 class SceneRenderer {
 public:
@@ -47,7 +56,7 @@ public:
                             std::vector<Vec3>& out);
 
 private:
-    struct Mesh {
+    struct GpuMesh {
         std::uint32_t vao = 0, vbo = 0, ebo = 0;
         int indexCount = 0;
         Vec3 halfExtents{0.5f};  // local bounds, for the contact shadow
@@ -56,9 +65,11 @@ private:
 
     // One mesh to draw this frame.
     struct Item {
-        const Mesh* mesh;
+        const GpuMesh* mesh;
         Mat4 model;
         Color color;
+        std::uint32_t texture;  // the white pixel when untextured
+        Vec2 uvOffset;
         bool castsShadow;
         Vec3 position;
         float footprint;  // radius on the ground
@@ -67,7 +78,7 @@ private:
     };
     // Uniform locations, looked up once.
     struct LitUniforms {
-        int viewProj, model, normalMat, color, toLight, lightColor, skyAmbient, groundAmbient, eye;
+        int viewProj, model, normalMat, color, toLight, lightColor, skyAmbient, groundAmbient, eye, uvOffset, texture;
     };
     struct SkyUniforms {
         int right, up, forward, tanHalf, zenith, horizon, below;
@@ -76,7 +87,11 @@ private:
         int viewProj, color, mode;
     };
 
-    void Upload(Mesh& mesh, const std::vector<float>& vertices, const std::vector<std::uint32_t>& indices);
+    void Upload(GpuMesh& gpu, const Mesh& mesh);
+    const GpuMesh* MeshOf(const MeshRenderer& r);
+    const GpuMesh* AssetMesh(const std::shared_ptr<const Mesh>& mesh);
+    const GpuMesh* NamedMesh(const std::string& path);  // nullptr when it does not load
+    std::uint32_t TextureNamed(const std::string& path);
     void DrawSky(const Camera* camera, Vec3 right, Vec3 up, Vec3 forward, float aspect);
     void Collect(const World& world);
     void BuildUnlit(Vec3 toLight, Vec3 eye);
@@ -90,7 +105,15 @@ private:
     FlatUniforms flat_{};
     std::uint32_t emptyVao_ = 0;
     std::uint32_t dynamicVao_ = 0, dynamicVbo_ = 0;
-    std::vector<Mesh> meshes_;  // indexed by PrimitiveMesh
+    std::vector<GpuMesh> meshes_;  // indexed by PrimitiveMesh
+    struct UploadedMesh {
+        std::shared_ptr<const Mesh> mesh;  // kept alive, so its address is not reused
+        GpuMesh gpu;
+    };
+    std::unordered_map<const Mesh*, UploadedMesh> assetMeshes_;
+    std::unordered_map<std::string, const GpuMesh*> namedMeshes_;  // by path; nullptr: failed
+    std::unordered_map<std::string, std::uint32_t> textures_;      // by path; 0: failed
+    std::uint32_t whiteTexture_ = 0;
     int lastMeshDraws_ = 0;
     int lastLineDraws_ = 0;
     int lastDrawCalls_ = 0;
