@@ -48,7 +48,8 @@ struct Corner {
 
 }  // namespace
 
-std::shared_ptr<Mesh> Mesh::ParseObj(std::string_view text, const std::string& where, std::string& error) {
+std::shared_ptr<Mesh> Mesh::ParseObj(std::string_view text, const std::string& where,
+                                     std::string& error) {
     std::vector<Vec3> positions, normals;
     std::vector<Vec2> uvs;
     std::vector<Corner> corners;  // three a triangle, already in our winding
@@ -59,7 +60,8 @@ std::shared_ptr<Mesh> Mesh::ParseObj(std::string_view text, const std::string& w
     };
 
     // "7", "7/2", "7//3", "7/2/3"; 1-based, or negative counting back from the latest.
-    const auto readIndex = [](std::string_view word, std::size_t count, int& out, std::string& why) {
+    const auto readIndex = [](std::string_view word, std::size_t count, int& out,
+                              std::string& why) {
         int value = 0;
         const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
         if (ec != std::errc() || end != word.data() + word.size() || value == 0) {
@@ -68,7 +70,8 @@ std::shared_ptr<Mesh> Mesh::ParseObj(std::string_view text, const std::string& w
         }
         const long long resolved = value > 0 ? value - 1 : static_cast<long long>(count) + value;
         if (resolved < 0 || resolved >= static_cast<long long>(count)) {
-            why = "index " + std::to_string(value) + " is out of range (" + std::to_string(count) + " defined so far)";
+            why = "index " + std::to_string(value) + " is out of range (" + std::to_string(count) +
+                  " defined so far)";
             return false;
         }
         out = static_cast<int>(resolved);
@@ -82,7 +85,8 @@ std::shared_ptr<Mesh> Mesh::ParseObj(std::string_view text, const std::string& w
         std::string_view line = text.substr(start, end - start);
         start = end + 1;
         ++lineNumber;
-        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::vector<std::string_view> words = Words(line);
         if (words.empty()) continue;
@@ -91,11 +95,12 @@ std::shared_ptr<Mesh> Mesh::ParseObj(std::string_view text, const std::string& w
         if (kind == "v" || kind == "vn" || kind == "vt") {
             const std::size_t need = kind == "vt" ? 1 : 3, most = kind == "vn" ? 3 : 4;
             if (words.size() - 1 < need || words.size() - 1 > most)
-                return fail("'" + std::string(kind) + "' takes " + std::to_string(need) + " to " + std::to_string(most) +
-                            " numbers");
+                return fail("'" + std::string(kind) + "' takes " + std::to_string(need) + " to " +
+                            std::to_string(most) + " numbers");
             float f[4] = {0, 0, 0, 1};
             for (std::size_t k = 1; k < words.size(); ++k)
-                if (!ParseFloat(words[k], f[k - 1])) return fail("bad number '" + std::string(words[k]) + "'");
+                if (!ParseFloat(words[k], f[k - 1]))
+                    return fail("bad number '" + std::string(words[k]) + "'");
             // Right-handed to ours: Z turns round.
             if (kind == "v") positions.push_back({f[0], f[1], -f[2]});
             if (kind == "vn") normals.push_back({f[0], f[1], -f[2]});
@@ -109,18 +114,24 @@ std::shared_ptr<Mesh> Mesh::ParseObj(std::string_view text, const std::string& w
                 const std::size_t s2 = s1 == std::string_view::npos ? s1 : word.find('/', s1 + 1);
                 Corner c;
                 std::string why;
-                if (!readIndex(word.substr(0, s1), positions.size(), c.position, why)) return fail("position " + why);
+                if (!readIndex(word.substr(0, s1), positions.size(), c.position, why))
+                    return fail("position " + why);
                 if (s1 != std::string_view::npos) {
-                    const std::string_view uv = word.substr(s1 + 1, s2 == std::string_view::npos ? s2 : s2 - s1 - 1);
-                    if (!uv.empty() && !readIndex(uv, uvs.size(), c.uv, why)) return fail("texture coordinate " + why);
-                    if (s2 != std::string_view::npos && !readIndex(word.substr(s2 + 1), normals.size(), c.normal, why))
+                    const std::string_view uv =
+                        word.substr(s1 + 1, s2 == std::string_view::npos ? s2 : s2 - s1 - 1);
+                    if (!uv.empty() && !readIndex(uv, uvs.size(), c.uv, why))
+                        return fail("texture coordinate " + why);
+                    if (s2 != std::string_view::npos &&
+                        !readIndex(word.substr(s2 + 1), normals.size(), c.normal, why))
                         return fail("normal " + why);
                 }
                 face.push_back(c);
             }
             // A fan round the first corner, each triangle wound the other way round.
-            for (std::size_t k = 1; k + 1 < face.size(); ++k) corners.insert(corners.end(), {face[0], face[k + 1], face[k]});
-        } else if (kind != "o" && kind != "g" && kind != "s" && kind != "usemtl" && kind != "mtllib") {
+            for (std::size_t k = 1; k + 1 < face.size(); ++k)
+                corners.insert(corners.end(), {face[0], face[k + 1], face[k]});
+        } else if (kind != "o" && kind != "g" && kind != "s" && kind != "usemtl" &&
+                   kind != "mtllib") {
             return fail("unknown statement '" + std::string(kind) + "'");
         }
     }
@@ -138,7 +149,8 @@ std::shared_ptr<Mesh> Mesh::ParseObj(std::string_view text, const std::string& w
         const Vec3 c = positions[static_cast<std::size_t>(corners[t + 2].position)];
         const Vec3 n = glm::cross(b - a, c - a);
         for (std::size_t k = 0; k < 3; ++k)
-            if (corners[t + k].normal < 0) smooth[static_cast<std::size_t>(corners[t + k].position)] += n;
+            if (corners[t + k].normal < 0)
+                smooth[static_cast<std::size_t>(corners[t + k].position)] += n;
     }
 
     auto mesh = std::make_shared<Mesh>();

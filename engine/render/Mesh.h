@@ -32,7 +32,9 @@ public:
     Vec3 boundsMax() const { return max_; }
 
     std::uint32_t AddVertex(Vec3 position, Vec3 normal, Vec2 uv);
-    void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) { indices_.insert(indices_.end(), {a, b, c}); }
+    void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        indices_.insert(indices_.end(), {a, b, c});
+    }
     // Two triangles a-b-c and a-c-d.
     void AddQuad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
         AddTriangle(a, b, c);
@@ -43,7 +45,8 @@ public:
     // ignored. OBJ is right-handed, so Z is negated and every face's winding turned round;
     // face corners without a normal get a smooth one (the area-weighted mean of the faces
     // round their position). nullptr with `error` as "<where>:<line>: <what>" on bad input.
-    static std::shared_ptr<Mesh> ParseObj(std::string_view text, const std::string& where, std::string& error);
+    static std::shared_ptr<Mesh> ParseObj(std::string_view text, const std::string& where,
+                                          std::string& error);
 
 private:
     std::vector<Vertex> vertices_;

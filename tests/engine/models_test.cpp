@@ -58,6 +58,16 @@ float Reach(PrimitiveMesh mesh, Vec3 v) {
     return 0.0f;
 }
 
+// How far a renderer's mesh reaches from its pivot along local direction v: a primitive's
+// support function, or the farthest vertex of a mesh asset (not symmetric: ask -v for the
+// other side).
+float Reach(const MeshRenderer& r, Vec3 v) {
+    if (r.primitive() != PrimitiveMesh::None || !r.meshAsset()) return Reach(r.primitive(), v);
+    float reach = std::numeric_limits<float>::lowest();
+    for (const Mesh::Vertex& vertex : r.meshAsset()->vertices()) reach = std::max(reach, glm::dot(vertex.position, v));
+    return reach;
+}
+
 // The exact world-space box around every mesh under `object` (rotated, scaled and skewed
 // parts included: a support function maps through any linear transform).
 Bounds MeshBounds(const GameObject& object) {
@@ -71,9 +81,8 @@ Bounds MeshBounds(const GameObject& object) {
         for (int i = 0; i < 3; ++i) {
             Vec3 axis(0.0f);
             axis[i] = 1.0f;
-            const float reach = Reach(r->primitive(), toLocal * axis);
-            b.min[i] = std::min(b.min[i], centre[i] - reach);
-            b.max[i] = std::max(b.max[i], centre[i] + reach);
+            b.min[i] = std::min(b.min[i], centre[i] - Reach(*r, toLocal * -axis));
+            b.max[i] = std::max(b.max[i], centre[i] + Reach(*r, toLocal * axis));
         }
     }
     return b;
@@ -131,7 +140,7 @@ TEST_F(ShippedModels, EachStandsOnTheGroundAtTheOriginAtItsSize) {
         {"MoneyBag", Base, 0.4f, 0.5f, 0.33f, 0.4f},  {"Crate", Base, 0.58f, 0.65f, 0.58f, 0.65f},
         {"Barrel", Base, 1.0f, 1.2f, 0.7f, 0.85f},    {"Stool", Base, 0.45f, 0.55f, 0.38f, 0.45f},
         {"Shelf", Base, 1.45f, 1.6f, 0.95f, 1.05f},   {"Bed", Base, 0.8f, 1.0f, 1.9f, 2.1f},
-        {"Tree", Base, 2.7f, 3.3f, 1.5f, 2.4f},       {"Platform", Base, 0.35f, 0.45f, 1.9f, 2.2f},
+        {"Tree", Base, 2.7f, 3.3f, 1.5f, 2.4f},       {"Rock", Base, 0.4f, 0.6f, 0.7f, 0.95f},       {"Platform", Base, 0.35f, 0.45f, 1.9f, 2.2f},
         {"Spikes", Base, 0.5f, 0.6f, 0.9f, 1.1f},     {"RopeTip", Centre, 0.15f, 0.3f, 0.2f, 0.35f},
         {"CrossHair", Centre, 0.45f, 0.6f, 0.45f, 0.6f}, {"Room", Free, 3.9f, 4.2f, 8.5f, 9.5f},
     };

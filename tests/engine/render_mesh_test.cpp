@@ -21,7 +21,8 @@ std::shared_ptr<Mesh> Parse(const std::string& text) {
 Vec3 FaceNormal(const Mesh& m, std::size_t triangle) {
     const auto& v = m.vertices();
     const auto& i = m.indices();
-    const Vec3 a = v[i[3 * triangle]].position, b = v[i[3 * triangle + 1]].position, c = v[i[3 * triangle + 2]].position;
+    const Vec3 a = v[i[3 * triangle]].position, b = v[i[3 * triangle + 1]].position,
+               c = v[i[3 * triangle + 2]].position;
     return SafeNormalize(glm::cross(b - a, c - a));
 }
 
@@ -38,11 +39,12 @@ TEST(render_Mesh, FacesBecomeFansOverSharedVertices) {
         {"quad", std::string(SQUARE) + "f 1 2 3 4\n", 2, 4},
         {"pentagon", "v 0 0 0\nv 2 0 0\nv 3 1 0\nv 1 2 0\nv -1 1 0\nf 1 2 3 4 5\n", 3, 5},
         {"two faces share corners", std::string(SQUARE) + "f 1 2 3\nf 1 3 4\n", 2, 4},
-        {"same position, other uv: two vertices", std::string(SQUARE) + "vt 0 0\nvt 1 1\nf 1/1 2/1 3/1\nf 1/2 3/1 4/1\n", 2, 5},
+        {"same position, other uv: two vertices",
+         std::string(SQUARE) + "vt 0 0\nvt 1 1\nf 1/1 2/1 3/1\nf 1/2 3/1 4/1\n", 2, 5},
         {"negative indices count back", std::string(SQUARE) + "f -4 -3 -2 -1\n", 2, 4},
         {"ignored statements, comments, CRLF and tabs",
-         "# a rock\r\nmtllib rock.mtl\r\no Rock\r\ng part\r\nusemtl stone\r\ns 1\r\n" + std::string(SQUARE) +
-             "f\t1 2 3   # the first\r\n",
+         "# a rock\r\nmtllib rock.mtl\r\no Rock\r\ng part\r\nusemtl stone\r\ns 1\r\n" +
+             std::string(SQUARE) + "f\t1 2 3   # the first\r\n",
          1, 3},
     };
     for (const Case& c : cases) {
@@ -119,10 +121,13 @@ TEST(render_Mesh, BadInputNamesTheFileAndLine) {
         {"v 0 0 zero\n", "meshes/test.obj:1: bad number 'zero'"},
         {"vn 0 0 1 1\n", "meshes/test.obj:1: 'vn' takes 3 to 3 numbers"},
         {std::string(SQUARE) + "f 1 2\n", "meshes/test.obj:5: a face needs at least 3 corners"},
-        {std::string(SQUARE) + "\nf 1 2 5\n", "meshes/test.obj:6: position index 5 is out of range (4 defined so far)"},
+        {std::string(SQUARE) + "\nf 1 2 5\n",
+         "meshes/test.obj:6: position index 5 is out of range (4 defined so far)"},
         {std::string(SQUARE) + "f 1 2 0\n", "meshes/test.obj:5: position bad index '0'"},
-        {std::string(SQUARE) + "f -5 1 2\n", "meshes/test.obj:5: position index -5 is out of range"},
-        {std::string(SQUARE) + "f 1/1 2 3\n", "meshes/test.obj:5: texture coordinate index 1 is out of range (0"},
+        {std::string(SQUARE) + "f -5 1 2\n",
+         "meshes/test.obj:5: position index -5 is out of range"},
+        {std::string(SQUARE) + "f 1/1 2 3\n",
+         "meshes/test.obj:5: texture coordinate index 1 is out of range (0"},
         {std::string(SQUARE) + "f 1//x 2 3\n", "meshes/test.obj:5: normal bad index 'x'"},
         {std::string(SQUARE) + "l 1 2\n", "meshes/test.obj:5: unknown statement 'l'"},
         {std::string(SQUARE), "meshes/test.obj: has no faces"},

@@ -293,6 +293,7 @@ void SceneRenderer::Upload(GpuMesh& gpu, const Mesh& mesh) {
     gpu.indexCount = static_cast<int>(indices.size());
     // The local bounds about the pivot, for the contact shadow.
     gpu.halfExtents = glm::max(glm::abs(mesh.boundsMin()), glm::abs(mesh.boundsMax()));
+    gpu.lowest = mesh.boundsMin().y;
     GpuMesh& m = gpu;
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
@@ -349,6 +350,7 @@ std::uint32_t SceneRenderer::TextureNamed(const std::string& path) {
         glBindTexture(GL_TEXTURE_2D, texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -506,7 +508,7 @@ void SceneRenderer::Collect(const World& world) {
                     std::max(std::abs(scale.x) * mesh->halfExtents.x, std::abs(scale.z) * mesh->halfExtents.z);
                 items_.push_back({mesh, t.localToWorldMatrix(), r->drawColor(), TextureNamed(r->drawTexture()),
                                   r->drawTextureOffset(), !flat, position, footprint,
-                                  position.y - std::abs(scale.y) * mesh->halfExtents.y,
+                                  position.y + std::abs(scale.y) * mesh->lowest,
                                   static_cast<std::uint32_t>(items_.size())});
                 // The ground is the largest plane in the scene.
                 if (r->primitive() == PrimitiveMesh::Plane) {

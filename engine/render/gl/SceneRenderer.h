@@ -59,7 +59,8 @@ private:
     struct GpuMesh {
         std::uint32_t vao = 0, vbo = 0, ebo = 0;
         int indexCount = 0;
-        Vec3 halfExtents{0.5f};  // local bounds, for the contact shadow
+        Vec3 halfExtents{0.5f};  // local reach from the pivot, for the contact shadow
+        float lowest = -0.5f;    // local lowest y, for the contact shadow
         bool closed = true;      // has an inside that is never seen: its back faces are culled
     };
 
