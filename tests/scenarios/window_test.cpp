@@ -54,12 +54,17 @@ Shot TakeScreenshot(const std::string& name, const std::string& extra, std::stri
     // into the X server, or a server that outlives its run would hold it for good.
     const int lock = ::open((std::filesystem::temp_directory_path() / "snaprope-xvfb.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
     if (lock >= 0) ::flock(lock, LOCK_EX);
-    const int status = std::system(command.c_str());
+    // On a heavily loaded machine the X server can miss xvfb-run's start-up wait; that says
+    // nothing about the game, so such a run is tried again (a few times at most).
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int status = std::system(command.c_str());
+        shot.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ostringstream text;
+        text << std::ifstream(log).rdbuf();
+        shot.log = text.str();
+        if (shot.log.find("Xvfb failed to start") == std::string::npos) break;
+    }
     if (lock >= 0) ::close(lock);
-    shot.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ostringstream text;
-    text << std::ifstream(log).rdbuf();
-    shot.log = text.str();
 #ifdef SNAPROPE_TEST_WINDOW
     if (std::filesystem::exists(png)) {
         int channels = 0;
