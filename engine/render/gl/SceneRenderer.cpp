@@ -1,6 +1,7 @@
 #include "engine/render/gl/SceneRenderer.h"
 
 #include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/SpriteTextures.h"
 
 #include <epoxy/gl.h>
 
@@ -14,8 +15,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
-
-#include <stb/stb_image.h>
 
 #include "engine/base/Log.h"
 #include "engine/content/Assets.h"
@@ -339,26 +338,24 @@ std::uint32_t SceneRenderer::TextureNamed(const std::string& path) {
     std::string error;
     GLuint texture = 0;
     const std::string file = AssetStore::Global().FullPath(path, error);
-    int width = 0, height = 0, channels = 0;
-    unsigned char* pixels = file.empty() ? nullptr : stbi_load(file.c_str(), &width, &height, &channels, 4);
-    if (pixels) {
+    RgbaImage image;
+    if (!file.empty() && ReadRgba(file, image, error)) {
         // Image rows come top first; texture coordinates start at the bottom.
-        const std::size_t row = static_cast<std::size_t>(width) * 4;
-        for (int y = 0; y < height / 2; ++y)
-            std::swap_ranges(pixels + y * row, pixels + (y + 1) * row, pixels + (height - 1 - y) * row);
+        const std::size_t row = static_cast<std::size_t>(image.width) * 4;
+        unsigned char* pixels = image.pixels.data();
+        for (int y = 0; y < image.height / 2; ++y)
+            std::swap_ranges(pixels + y * row, pixels + (y + 1) * row, pixels + (image.height - 1 - y) * row);
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        stbi_image_free(pixels);
     } else {
-        if (error.empty()) error = stbi_failure_reason();
         Log::Error("render", "texture '" + path + "': " + error + " (drawn untextured)");
     }
     textures_.emplace(path, texture);

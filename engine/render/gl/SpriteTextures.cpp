@@ -2,16 +2,7 @@
 
 #include <epoxy/gl.h>
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#endif
-#include <stb/stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "engine/render/gl/Stb.h"
 
 #include "engine/base/Log.h"
 #include "engine/content/Assets.h"
@@ -27,7 +18,7 @@ namespace {
 constexpr GLint MAX_MIP_LEVEL = 4;
 }  // namespace
 
-bool ReadPremultipliedRgba(const std::string& path, RgbaImage& out, std::string& error) {
+bool ReadRgba(const std::string& path, RgbaImage& out, std::string& error) {
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
     if (!pixels) {
@@ -41,6 +32,12 @@ bool ReadPremultipliedRgba(const std::string& path, RgbaImage& out, std::string&
     out.height = height;
     out.pixels.assign(pixels, pixels + count);
     stbi_image_free(pixels);
+    return true;
+}
+
+bool ReadPremultipliedRgba(const std::string& path, RgbaImage& out, std::string& error) {
+    if (!ReadRgba(path, out, error)) return false;
+    const std::size_t count = out.pixels.size();
     for (std::size_t i = 0; i < count; i += 4) {
         const unsigned a = out.pixels[i + 3];
         for (std::size_t c = 0; c < 3; ++c)

@@ -22,8 +22,8 @@ class Image;
 class Sprite;
 class SpriteAtlas;
 
-// An image in memory: RGBA rows top-down, colour premultiplied by alpha (so linear filtering
-// and mipmaps blend edges into transparency without dark fringes).
+// An image in memory: RGBA rows top-down. The UI's sheets are premultiplied by alpha (so
+// linear filtering and mipmaps blend edges into transparency without dark fringes).
 struct RgbaImage {
     int width = 0;
     int height = 0;
@@ -32,6 +32,8 @@ struct RgbaImage {
 
 // Reads a PNG (or any other format stb_image reads); false with `error` naming the file.
 bool ReadPremultipliedRgba(const std::string& path, RgbaImage& out, std::string& error);
+// The same image as it is in the file (the scene's textures are not premultiplied).
+bool ReadRgba(const std::string& path, RgbaImage& out, std::string& error);
 
 class SpriteTextures {
 public:

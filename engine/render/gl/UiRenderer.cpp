@@ -10,16 +10,7 @@
 
 #include <epoxy/gl.h>
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wpedantic"
-#endif
-#include <stb/stb_truetype.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "engine/render/gl/Stb.h"
 
 #include "engine/input/Pointer.h"
 #include "engine/render/AdOverlay.h"
