@@ -15,10 +15,11 @@ namespace {
 
 bool SceneFileExists(const std::string& name) {
     std::error_code ec;
-    return !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
-           std::filesystem::is_regular_file(engine::AssetStore::Global().root() + "/" +
-                                                engine::FileSceneSource::PathOf(name),
-                                            ec);
+    return !name.empty() && name.find('/') == std::string::npos &&
+           name.find("..") == std::string::npos &&
+           std::filesystem::is_regular_file(
+               engine::AssetStore::Global().root() + "/" + engine::FileSceneSource::PathOf(name),
+               ec);
 }
 
 // One scene file that is in no list, read and built as the listed ones are.
@@ -58,7 +59,8 @@ bool SetUpContent(const std::string& assetsDir, std::shared_ptr<engine::FileScen
     return scenes->LoadList(error);
 }
 
-bool CanStartIn(const engine::FileSceneSource& scenes, const std::string& name, std::string& error) {
+bool CanStartIn(const engine::FileSceneSource& scenes, const std::string& name,
+                std::string& error) {
     if (scenes.Has(name) || SceneFileExists(name)) return true;
     error = "--start scene '" + name + "' is not in the scene list, and there is no " +
             engine::FileSceneSource::PathOf(name);

@@ -26,22 +26,23 @@ ScriptPlayer::ScriptPlayer(engine::World& world, std::vector<ScriptAction> scrip
     : world_(world), lookup_(world), script_(std::move(script)), report_(std::move(report)) {}
 
 void ScriptPlayer::RunDue() {
-const double now = world_.time().unscaledTime() + 1e-9;
-while (next_ < script_.size() && script_[next_].t <= now) Perform(script_[next_++]);
+    const double now = world_.time().unscaledTime() + 1e-9;
+    while (next_ < script_.size() && script_[next_].t <= now) Perform(script_[next_++]);
 }
 
 void ScriptPlayer::Problem(const ScriptAction& a, const std::string& what) {
     engine::Log::Error("script", "line " + std::to_string(a.line) + " (" + a.action + "): " + what);
 }
 
-
 void ScriptPlayer::Perform(const ScriptAction& a) {
     const Json& j = a.data;
     if (a.action == "time_scale") {
-        if (!j.contains("value") || !j["value"].is_number()) return Problem(a, "needs a numeric \"value\"");
+        if (!j.contains("value") || !j["value"].is_number())
+            return Problem(a, "needs a numeric \"value\"");
         world_.time().SetTimeScale(j["value"].get<float>());
     } else if (a.action == "pointer_down" || a.action == "pointer_move") {
-        if (!a.data.contains("x") || !a.data.contains("y") || !a.data["x"].is_number() || !a.data["y"].is_number())
+        if (!a.data.contains("x") || !a.data.contains("y") || !a.data["x"].is_number() ||
+            !a.data["y"].is_number())
             return Problem(a, "needs numeric \"x\" and \"y\" (screen pixels, origin bottom-left)");
         const engine::Vec2 p{a.data["x"].get<float>(), a.data["y"].get<float>()};
         pointerAt_ = p;
@@ -58,19 +59,24 @@ void ScriptPlayer::Perform(const ScriptAction& a) {
         if (!o) return Problem(a, "no object named '" + Text(j, "name") + "'");
         const engine::Vec3 p = o->transform().position();
         const engine::Vec3 e = o->transform().eulerAngles();
-        report_(Json{{"type", "object"}, {"name", o->name()}, {"position", {p.x, p.y, p.z}},
-                      {"euler", {e.x, e.y, e.z}}, {"shown", o->activeInHierarchy()}});
+        report_(Json{{"type", "object"},
+                     {"name", o->name()},
+                     {"position", {p.x, p.y, p.z}},
+                     {"euler", {e.x, e.y, e.z}},
+                     {"shown", o->activeInHierarchy()}});
     } else if (a.action == "inspect" || a.action == "set" || a.action == "call") {
         const std::string type = Text(j, "component"), objectName = Text(j, "object");
         engine::Component* c = lookup_.FindTyped(type, objectName);
         if (!c)
-            return Problem(a, "no live component " + type + (objectName.empty() ? "" : " on '" + objectName + "'"));
+            return Problem(a, "no live component " + type +
+                                  (objectName.empty() ? "" : " on '" + objectName + "'"));
         if (a.action == "inspect") return Inspect(*c);
         if (a.action == "set") return Set(a, *c);
         Call(a, *c);
     } else if (a.action == "ad") {
         const std::string outcome = Text(j, "outcome");
-        if (outcome != "reward" && outcome != "close") return Problem(a, "\"outcome\" must be reward or close");
+        if (outcome != "reward" && outcome != "close")
+            return Problem(a, "\"outcome\" must be reward or close");
         if (!engine::AdNetwork::Global().CloseShowing(outcome == "reward"))
             Problem(a, "no full-screen ad is showing");
     }
@@ -94,8 +100,10 @@ void ScriptPlayer::Click(const ScriptAction& a) {
 void ScriptPlayer::Inspect(engine::Component& c) {
     Json fields = Json::object();
     for (const auto& f : c.type().fields()) fields[f.name] = f.write(c);
-    report_(Json{{"type", "inspect"}, {"component", c.TypeName()}, {"object", c.gameObject().name()},
-                  {"fields", fields}});
+    report_(Json{{"type", "inspect"},
+                 {"component", c.TypeName()},
+                 {"object", c.gameObject().name()},
+                 {"fields", fields}});
 }
 
 void ScriptPlayer::Set(const ScriptAction& a, engine::Component& c) {
@@ -127,17 +135,19 @@ void ScriptPlayer::Call(const ScriptAction& a, engine::Component& c) {
                 if (type.empty()) {
                     args.emplace_back(engine::Ref<engine::GameObject>(o));
                 } else {
-                    args.emplace_back(engine::Ref<engine::Component>(o ? lookup_.FindTyped(type, o->name()) : nullptr));
+                    args.emplace_back(engine::Ref<engine::Component>(
+                        o ? lookup_.FindTyped(type, o->name()) : nullptr));
                 }
             } else {
-                return Problem(a, "an argument must be a number, text, true/false or {\"object\": NAME}");
+                return Problem(
+                    a, "an argument must be a number, text, true/false or {\"object\": NAME}");
             }
         }
     }
     const auto* operation = c.type().FindOperation(op, static_cast<int>(args.size()));
     if (!operation)
-        return Problem(a, c.TypeName() + " has no operation '" + op + "' taking " + std::to_string(args.size()) +
-                              " argument(s)");
+        return Problem(a, c.TypeName() + " has no operation '" + op + "' taking " +
+                              std::to_string(args.size()) + " argument(s)");
     std::string error;
     if (!operation->Invoke(c, args, error)) Problem(a, c.TypeName() + "." + op + ": " + error);
 }

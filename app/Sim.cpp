@@ -54,7 +54,8 @@ public:
         : options_(options),
           events_(events),
           lookup_(world_),
-          player_(world_, std::move(script), [this](Json record) { events_.Emit(std::move(record)); }) {}
+          player_(world_, std::move(script),
+                  [this](Json record) { events_.Emit(std::move(record)); }) {}
 
     int Run(const std::shared_ptr<engine::FileSceneSource>& scenes) {
         events_.SetClock(&world_.time());
@@ -134,15 +135,18 @@ int RunSim(int argc, char** argv) {
     Json seedPrefs = Json::object();
     if (!options.prefsFile.empty()) {
         if (!ReadJsonFile(options.prefsFile, "--prefs file", seedPrefs, error)) return Fail(error);
-        if (!seedPrefs.is_object()) return Fail("--prefs file '" + options.prefsFile + "' must hold a JSON object");
+        if (!seedPrefs.is_object())
+            return Fail("--prefs file '" + options.prefsFile + "' must hold a JSON object");
         for (const auto& [key, value] : seedPrefs.items())
             if (!value.is_number_integer() && !value.is_string())
                 return Fail("--prefs key '" + key + "' must be a whole number or a string");
     }
     std::vector<ScriptAction> script;
-    if (!options.scriptFile.empty() && !ReadScript(options.scriptFile, script, error)) return Fail(error);
+    if (!options.scriptFile.empty() && !ReadScript(options.scriptFile, script, error))
+        return Fail(error);
     Json adSettings = Json::object(), remoteSettings = Json::object();
-    if (!options.adsFile.empty() && !ReadJsonFile(options.adsFile, "--ads file", adSettings, error)) return Fail(error);
+    if (!options.adsFile.empty() && !ReadJsonFile(options.adsFile, "--ads file", adSettings, error))
+        return Fail(error);
     if (!options.remoteConfigFile.empty() &&
         !ReadJsonFile(options.remoteConfigFile, "--remote-config file", remoteSettings, error))
         return Fail(error);
@@ -150,7 +154,8 @@ int RunSim(int argc, char** argv) {
     engine::RemoteConfig::Global().Reset();
     if (!engine::AdNetwork::Global().Configure(nlohmann::json::parse(adSettings.dump()), error))
         return Fail("--ads file '" + options.adsFile + "': " + error);
-    if (!engine::RemoteConfig::Global().Configure(nlohmann::json::parse(remoteSettings.dump()), error))
+    if (!engine::RemoteConfig::Global().Configure(nlohmann::json::parse(remoteSettings.dump()),
+                                                  error))
         return Fail("--remote-config file '" + options.remoteConfigFile + "': " + error);
 
     std::string dataDir;
@@ -169,24 +174,29 @@ int RunSim(int argc, char** argv) {
 
     engine::Log::SetFile(dataDir + "/snaprope.log");
     engine::Log::SetQuiet(true);
-    engine::Log::SetSink([&events](std::string_view line) { events.Emit({{"type", "log"}, {"text", line}}); });
+    engine::Log::SetSink([&events](std::string_view line) {
+        events.Emit({{"type", "log"}, {"text", line}});
+    });
     engine::AnalyticsSink& analytics = engine::AnalyticsSink::Global();
     analytics.SetFile(dataDir + "/analytics.jsonl");
-    analytics.SetListener([&events](const std::string& event, const engine::AnalyticsSink::Params& params) {
-        Json p = Json::object();
-        for (const auto& [k, v] : params) p[k] = v;
-        events.Emit({{"type", "analytics"}, {"event", event}, {"params", p}});
-    });
+    analytics.SetListener(
+        [&events](const std::string& event, const engine::AnalyticsSink::Params& params) {
+            Json p = Json::object();
+            for (const auto& [k, v] : params) p[k] = v;
+            events.Emit({{"type", "analytics"}, {"event", event}, {"params", p}});
+        });
     analytics.SetPropertyListener([&events](const std::string& name, const std::string& value) {
         events.Emit({{"type", "user_property"}, {"name", name}, {"value", value}});
     });
-    engine::AdNetwork::Global().SetEventListener([&events](const nlohmann::ordered_json& e) { events.Emit(e); });
+    engine::AdNetwork::Global().SetEventListener(
+        [&events](const nlohmann::ordered_json& e) { events.Emit(e); });
     engine::RemoteConfig::Global().SetEventListener([&events](const std::string& status) {
         if (status == "activated") return;  // the contract reports fetch outcomes only
         events.Emit({{"type", "remote_config"}, {"status", status}});
     });
     engine::AttributionSink::Global().SetFile(dataDir + "/attribution.jsonl");
-    engine::AttributionSink::Global().SetListener([&events](const nlohmann::ordered_json& e) { events.Emit(e); });
+    engine::AttributionSink::Global().SetListener(
+        [&events](const nlohmann::ordered_json& e) { events.Emit(e); });
     engine::SetOpenAddressHeadless(true);
     engine::ClearOpenedAddresses();
     engine::Random::Global().Seed(options.seeded ? options.seed : engine::Random::DEFAULT_SEED);
@@ -205,7 +215,8 @@ int RunSim(int argc, char** argv) {
     }
     engine::DeviceClock::StartAt(start);
 
-    engine::PrefsStore store = engine::PrefsStore::Open(dataDir + "/" + std::string(engine::PREFS_FILE_NAME));
+    engine::PrefsStore store =
+        engine::PrefsStore::Open(dataDir + "/" + std::string(engine::PREFS_FILE_NAME));
     for (const auto& [key, value] : seedPrefs.items()) {
         if (value.is_string())
             store.SetString(key, value.get<std::string>());
@@ -236,7 +247,9 @@ int RunSim(int argc, char** argv) {
         Json prefs = Json::object();
         for (const auto& entry : store.Entries())
             prefs[entry.key] = entry.isInt ? Json(entry.intValue) : Json(entry.text);
-        Json final = {{"type", "final"}, {"scene", sim.activeScene()}, {"prefs", prefs},
+        Json final = {{"type", "final"},
+                      {"scene", sim.activeScene()},
+                      {"prefs", prefs},
                       {"time", std::round(sim.world().time().unscaledTime() * 1000.0) / 1000.0}};
         if (Json game = sim.GameFields(); !game.is_null()) final["game"] = std::move(game);
         events.Emit(final);

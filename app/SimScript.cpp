@@ -20,8 +20,9 @@ bool ReadJsonFile(const std::string& path, const char* what, Json& out, std::str
 bool ReadScript(const std::string& path, std::vector<ScriptAction>& out, std::string& error) {
     std::string text;
     if (!engine::AssetStore::ReadFile(path, text, error)) return false;
-    static const std::vector<std::string> KNOWN = {"pointer_down", "pointer_move", "pointer_up", "click", "call",
-                                                    "set", "inspect", "object", "ad", "time_scale"};
+    static const std::vector<std::string> KNOWN = {
+        "pointer_down", "pointer_move", "pointer_up", "click", "call",
+        "set",          "inspect",      "object",     "ad",    "time_scale"};
     std::size_t start = 0;
     int line = 0;
     while (start < text.size()) {
@@ -43,13 +44,16 @@ bool ReadScript(const std::string& path, std::vector<ScriptAction>& out, std::st
         }
         if (!j.contains("do") || !j["do"].is_string() ||
             std::find(KNOWN.begin(), KNOWN.end(), j["do"].get<std::string>()) == KNOWN.end()) {
-            error = at + "\"do\" must be one of pointer_down, pointer_move, pointer_up, click, call, set, "
-                         "inspect, object, ad, time_scale";
+            error =
+                at +
+                "\"do\" must be one of pointer_down, pointer_move, pointer_up, click, call, set, "
+                "inspect, object, ad, time_scale";
             return false;
         }
         out.push_back({j["t"].get<double>(), j["do"].get<std::string>(), j, line});
     }
-    std::stable_sort(out.begin(), out.end(), [](const ScriptAction& a, const ScriptAction& b) { return a.t < b.t; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ScriptAction& a, const ScriptAction& b) { return a.t < b.t; });
     return true;
 }
 

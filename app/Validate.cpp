@@ -35,7 +35,8 @@ void Check(const std::string& path, std::vector<std::string>& problems) {
 
 // Every file under `folder` (relative to the assets root, searched through its subfolders)
 // whose name ends in `suffix`, as asset paths in a stable order.
-std::vector<std::string> FilesUnder(const std::string& assets, const std::string& folder, const std::string& suffix) {
+std::vector<std::string> FilesUnder(const std::string& assets, const std::string& folder,
+                                    const std::string& suffix) {
     std::vector<std::string> paths;
     std::error_code ec;
     const std::filesystem::path base(assets);
@@ -89,11 +90,13 @@ int RunValidate(int argc, char** argv) {
         ++files;
     }
     for (const std::string& p : FilesUnder(assets, "controllers", ".controller.json")) {
-        if (!engine::AssetStore::Global().Load<engine::AnimatorController>(p, error)) problems.push_back(error);
+        if (!engine::AssetStore::Global().Load<engine::AnimatorController>(p, error))
+            problems.push_back(error);
         ++files;
     }
     for (const std::string& p : problems) std::printf("%s\n", p.c_str());
-    std::printf("%zu files checked, %zu problem%s\n", files, problems.size(), problems.size() == 1 ? "" : "s");
+    std::printf("%zu files checked, %zu problem%s\n", files, problems.size(),
+                problems.size() == 1 ? "" : "s");
     return problems.empty() ? 0 : 1;
 }
 

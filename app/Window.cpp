@@ -26,9 +26,9 @@
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/AdOverlay.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
-#include "engine/render/AdOverlay.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/gl/GlWindow.h"
 #include "engine/render/gl/SceneRenderer.h"
@@ -102,7 +102,8 @@ std::string ParseOptions(int argc, char** argv, WindowOptions& o) {
         if (i + 1 >= argc) return opt + " needs a value";
         const char* value = argv[++i];
         if (opt == "--window") {
-            if (!ParseSize(value, o.width, o.height)) return "--window takes WIDTHxHEIGHT in pixels, e.g. 540x1170";
+            if (!ParseSize(value, o.width, o.height))
+                return "--window takes WIDTHxHEIGHT in pixels, e.g. 540x1170";
         } else if (opt == "--data-dir") {
             o.dataDir = value;
         } else if (opt == "--assets") {
@@ -117,20 +118,24 @@ std::string ParseOptions(int argc, char** argv, WindowOptions& o) {
             char* end = nullptr;
             const double t = std::strtod(value, &end);
             if (end == value || *end != '\0' || !(t >= 0.0 && t <= MAX_SCREENSHOT_AT))
-                return "--at takes seconds of game time from 0 to 3600, e.g. 2.5 (got '" + std::string(value) + "')";
+                return "--at takes seconds of game time from 0 to 3600, e.g. 2.5 (got '" +
+                       std::string(value) + "')";
             o.at = t;
             atGiven = true;
         } else if (opt == "--frames") {
             char* end = nullptr;
             const long n = std::strtol(value, &end, 10);
-            if (end == value || *end != '\0' || n < 1 || n > 100000) return "--frames takes a whole number from 1 to 100000";
+            if (end == value || *end != '\0' || n < 1 || n > 100000)
+                return "--frames takes a whole number from 1 to 100000";
             o.frames = static_cast<int>(n);
         } else {
             return "unknown option '" + opt + "'";
         }
     }
-    if (atGiven && o.frames > 0) return "--at and --frames both say when to take the screenshot: give one of them";
-    if ((atGiven || o.frames > 0) && o.screenshot.empty()) return "--at and --frames need --screenshot FILE";
+    if (atGiven && o.frames > 0)
+        return "--at and --frames both say when to take the screenshot: give one of them";
+    if ((atGiven || o.frames > 0) && o.screenshot.empty())
+        return "--at and --frames need --screenshot FILE";
     return "";
 }
 
@@ -138,8 +143,8 @@ std::string ParseOptions(int argc, char** argv, WindowOptions& o) {
 void AddShowcase(engine::World& world) {
     engine::GameObject& root = world.CreateObject("Showcase");
     world.MarkKeepAlive(root);
-    const auto add = [&](const char* name, engine::PrimitiveMesh mesh, engine::Vec3 at, engine::Vec3 scale,
-                         engine::Color color) -> engine::GameObject& {
+    const auto add = [&](const char* name, engine::PrimitiveMesh mesh, engine::Vec3 at,
+                         engine::Vec3 scale, engine::Color color) -> engine::GameObject& {
         engine::GameObject& o = world.CreateObject(name, &root.transform());
         o.transform().SetPosition(at);
         o.transform().SetLocalScale(scale);
@@ -150,9 +155,12 @@ void AddShowcase(engine::World& world) {
     };
     add("Ground", engine::PrimitiveMesh::Plane, {0, 0, 6}, {3, 1, 3}, {0.45f, 0.72f, 0.38f, 1});
     add("Crate", engine::PrimitiveMesh::Box, {-1.6f, 0.5f, 4}, {1, 1, 1}, {0.86f, 0.55f, 0.27f, 1});
-    add("Ball", engine::PrimitiveMesh::Sphere, {1.5f, 0.6f, 3.5f}, {1.2f, 1.2f, 1.2f}, {0.92f, 0.3f, 0.32f, 1});
-    add("Hero", engine::PrimitiveMesh::Capsule, {0, 1, 2}, {0.6f, 0.5f, 0.6f}, {0.25f, 0.45f, 0.95f, 1});
-    add("Pillar", engine::PrimitiveMesh::Cylinder, {0.5f, 2, 9}, {1, 2, 1}, {0.85f, 0.85f, 0.9f, 1});
+    add("Ball", engine::PrimitiveMesh::Sphere, {1.5f, 0.6f, 3.5f}, {1.2f, 1.2f, 1.2f},
+        {0.92f, 0.3f, 0.32f, 1});
+    add("Hero", engine::PrimitiveMesh::Capsule, {0, 1, 2}, {0.6f, 0.5f, 0.6f},
+        {0.25f, 0.45f, 0.95f, 1});
+    add("Pillar", engine::PrimitiveMesh::Cylinder, {0.5f, 2, 9}, {1, 2, 1},
+        {0.85f, 0.85f, 0.9f, 1});
     engine::GameObject& rope = world.CreateObject("Rope", &root.transform());
     auto& line = rope.AddComponent<engine::LineRenderer>();
     std::vector<engine::Vec3> points;
@@ -169,7 +177,8 @@ void AddShowcase(engine::World& world) {
 }
 
 bool WriteScreenshot(const std::string& path, int width, int height) {
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) *
+                                      static_cast<std::size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -177,9 +186,11 @@ bool WriteScreenshot(const std::string& path, int width, int height) {
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     std::vector<unsigned char> flipped(pixels.size());
     for (int y = 0; y < height; ++y)
-        std::memcpy(&flipped[static_cast<std::size_t>(y) * row], &pixels[static_cast<std::size_t>(height - 1 - y) * row], row);
+        std::memcpy(&flipped[static_cast<std::size_t>(y) * row],
+                    &pixels[static_cast<std::size_t>(height - 1 - y) * row], row);
     for (std::size_t k = 3; k < flipped.size(); k += 4) flipped[k] = 255;  // the screen is opaque
-    return stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(row)) != 0;
+    return stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(row)) !=
+           0;
 }
 
 #ifdef SNAPROPE_HAVE_UI_RENDERER
@@ -241,7 +252,9 @@ public:
         return renderer_->Init(error);
     }
 
-    void DrawableSize(int& w, int& h) const { gl_.DrawableSize(w, h); }
+    void DrawableSize(int& w, int& h) const {
+        gl_.DrawableSize(w, h);
+    }
 
     // Feeds this frame's events to the pointer, through the ad overlay (which keeps the
     // presses made on it from the game); false when the player quits.
@@ -254,7 +267,8 @@ public:
         const float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f;
         // Window points (origin top-left) to screen pixels (origin bottom-left).
         const auto mouse = [&](int x, int y) {
-            return engine::Vec2{static_cast<float>(x) * sx, static_cast<float>(dh) - static_cast<float>(y) * sy};
+            return engine::Vec2{static_cast<float>(x) * sx,
+                                static_cast<float>(dh) - static_cast<float>(y) * sy};
         };
         const auto touch = [&](float x, float y) {
             return engine::Vec2{x * static_cast<float>(dw), (1.0f - y) * static_cast<float>(dh)};
@@ -268,37 +282,49 @@ public:
         bool running = true;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: running = false; break;
+                case SDL_QUIT:
+                    running = false;
+                    break;
                 case SDL_KEYDOWN:
-                    if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) running = false;
+                    if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                        running = false;
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        feed(e.type == SDL_MOUSEBUTTONDOWN ? Kind::Down : Kind::Up, mouse(e.button.x, e.button.y), 0);
+                        feed(e.type == SDL_MOUSEBUTTONDOWN ? Kind::Down : Kind::Up,
+                             mouse(e.button.x, e.button.y), 0);
                     break;
                 case SDL_MOUSEMOTION:
-                    if (e.motion.which != SDL_TOUCH_MOUSEID) feed(Kind::Move, mouse(e.motion.x, e.motion.y), 0);
+                    if (e.motion.which != SDL_TOUCH_MOUSEID)
+                        feed(Kind::Move, mouse(e.motion.x, e.motion.y), 0);
                     break;
                 case SDL_FINGERDOWN:
-                    feed(Kind::Down, touch(e.tfinger.x, e.tfinger.y), fingers_.Id(e.tfinger.fingerId));
+                    feed(Kind::Down, touch(e.tfinger.x, e.tfinger.y),
+                         fingers_.Id(e.tfinger.fingerId));
                     break;
                 case SDL_FINGERMOTION:
-                    feed(Kind::Move, touch(e.tfinger.x, e.tfinger.y), fingers_.Id(e.tfinger.fingerId));
+                    feed(Kind::Move, touch(e.tfinger.x, e.tfinger.y),
+                         fingers_.Id(e.tfinger.fingerId));
                     break;
                 case SDL_FINGERUP:
-                    feed(Kind::Up, touch(e.tfinger.x, e.tfinger.y), fingers_.Id(e.tfinger.fingerId));
+                    feed(Kind::Up, touch(e.tfinger.x, e.tfinger.y),
+                         fingers_.Id(e.tfinger.fingerId));
                     fingers_.Lift(e.tfinger.fingerId);
                     break;
-                case SDL_APP_WILLENTERBACKGROUND: engine::Prefs::Save(); break;
-                default: break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                    engine::Prefs::Save();
+                    break;
+                default:
+                    break;
             }
         }
         pointer.SetScreenSize(static_cast<float>(dw), static_cast<float>(dh));
         return running;
     }
 
-    void Draw(engine::World& world, int width, int height, [[maybe_unused]] const engine::AdOverlay& overlay) {
+    void Draw(engine::World& world, int width, int height,
+              [[maybe_unused]] const engine::AdOverlay& overlay) {
         renderer_->Draw(world, width, height);
 #ifdef SNAPROPE_HAVE_UI_RENDERER
         if (ui_) ui_->Draw(world, width, height, &overlay);
@@ -316,7 +342,9 @@ public:
 #endif
     }
 
-    void Present() { gl_.Present(); }
+    void Present() {
+        gl_.Present();
+    }
 
 private:
     const WindowOptions& options_;
@@ -330,7 +358,9 @@ private:
 
 }  // namespace
 
-bool WindowAvailable() { return engine::GlWindow::DisplayAvailable(); }
+bool WindowAvailable() {
+    return engine::GlWindow::DisplayAvailable();
+}
 
 int RunWindow(int argc, char** argv) {
     WindowOptions options;
@@ -349,12 +379,14 @@ int RunWindow(int argc, char** argv) {
     engine::AdNetwork::Global().Reset();
     engine::RemoteConfig::Global().Reset();
     if (!engine::AdNetwork::Global().Configure(nlohmann::json::object(), error)) return Fail(error);
-    if (!engine::RemoteConfig::Global().Configure(nlohmann::json::object(), error)) return Fail(error);
+    if (!engine::RemoteConfig::Global().Configure(nlohmann::json::object(), error))
+        return Fail(error);
     engine::SetOpenAddressHeadless(false);
     engine::Random::Global().Seed(engine::Random::DEFAULT_SEED);
     engine::DeviceClock::StartAtSystemTime();
 
-    engine::PrefsStore store = engine::PrefsStore::Open(dataDir + "/" + std::string(engine::PREFS_FILE_NAME));
+    engine::PrefsStore store =
+        engine::PrefsStore::Open(dataDir + "/" + std::string(engine::PREFS_FILE_NAME));
     engine::Prefs::Install(&store);
     struct Uninstall {
         ~Uninstall() { engine::Prefs::Install(nullptr); }
@@ -410,7 +442,8 @@ int RunWindow(int argc, char** argv) {
             const int target = world.time().targetFrameRate();
             world.Tick(clock->NextFrame(target > 0 ? target : FALLBACK_FRAME_RATE));
             window.DrawableSize(width, height);
-            overlay.Update(engine::AdNetwork::Global(), world.time().unscaledDeltaTime(), pointer.screenSize());
+            overlay.Update(engine::AdNetwork::Global(), world.time().unscaledDeltaTime(),
+                           pointer.screenSize());
             window.Draw(world, width, height, overlay);
             // The float sum of frame times may land a hair short of a whole time.
             const bool due = options.frames > 0 ? frame + 1 >= options.frames
@@ -419,7 +452,8 @@ int RunWindow(int argc, char** argv) {
                 if (!WriteScreenshot(options.screenshot, width, height)) {
                     code = Fail("cannot write the screenshot '" + options.screenshot + "'", 1);
                 } else {
-                    std::fprintf(stderr, "snaprope: wrote %s (%dx%d)\n", options.screenshot.c_str(), width, height);
+                    std::fprintf(stderr, "snaprope: wrote %s (%dx%d)\n", options.screenshot.c_str(),
+                                 width, height);
                 }
                 break;
             }

@@ -33,7 +33,7 @@ BENCHMARK(BM_BareVirtualLoop);
 void BM_WorldUpdateDispatch(benchmark::State& state) {
     engine::World world;
     for (int i = 0; i < COUNT; ++i) world.CreateObject().AddComponent<Ticker>();
-    world.Tick(0.0);  // run the starts
+    world.Tick(0.0);                  // run the starts
     world.time().SetTimeScale(0.0f);  // keep fixed steps out: this measures update dispatch
     for (auto _ : state) {
         world.Tick(1.0 / 60.0);

@@ -28,9 +28,11 @@ struct Placement {
 };
 
 Placement Place(int i) {
-    const engine::Vec3 p{static_cast<float>(i % 20) * 2.0f - 19.0f, 1.0f + static_cast<float>(i % 3) * 0.5f,
+    const engine::Vec3 p{static_cast<float>(i % 20) * 2.0f - 19.0f,
+                         1.0f + static_cast<float>(i % 3) * 0.5f,
                          static_cast<float>(i / 20) * 2.0f - 9.0f};
-    const engine::Vec3 tilt{15.0f + static_cast<float>(i % 5) * 5.0f, static_cast<float>(i) * 7.0f, 10.0f};
+    const engine::Vec3 tilt{15.0f + static_cast<float>(i % 5) * 5.0f, static_cast<float>(i) * 7.0f,
+                            10.0f};
     // Normalised as the transform stores it, so both worlds start from the same numbers.
     return {p, glm::normalize(engine::FromEuler(tilt))};
 }
@@ -92,8 +94,9 @@ struct RawScene {
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shapes.back().get(), inertia);
             bodies.push_back(std::make_unique<btRigidBody>(info));
             const Placement at = Place(i);
-            const btTransform pose(btQuaternion(at.rotation.x, at.rotation.y, at.rotation.z, at.rotation.w),
-                                   btVector3(at.position.x, at.position.y, at.position.z));
+            const btTransform pose(
+                btQuaternion(at.rotation.x, at.rotation.y, at.rotation.z, at.rotation.w),
+                btVector3(at.position.x, at.position.y, at.position.z));
             bodies.back()->setWorldTransform(pose);
             bodies.back()->setInterpolationWorldTransform(pose);
             bodies.back()->updateInertiaTensor();  // for the pose just set
@@ -115,9 +118,9 @@ struct RawScene {
 // --- benchmarks ------------------------------------------------------------------------------
 
 void PerStep(benchmark::State& state, double stepsPerIteration) {
-    state.counters["per_step"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * stepsPerIteration,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_step"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * stepsPerIteration,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 template <class Scene>
@@ -143,8 +146,14 @@ void Settled(benchmark::State& state) {
     PerStep(state, 1);
 }
 
-BENCHMARK_TEMPLATE(Settling, OurScene)->Name("Settling/ours")->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK_TEMPLATE(Settling, RawScene)->Name("Settling/raw")->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_TEMPLATE(Settling, OurScene)
+    ->Name("Settling/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+BENCHMARK_TEMPLATE(Settling, RawScene)
+    ->Name("Settling/raw")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 BENCHMARK_TEMPLATE(Settled, OurScene)->Name("Settled/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(Settled, RawScene)->Name("Settled/raw")->Unit(benchmark::kMicrosecond);
 

@@ -42,7 +42,8 @@ struct BenchStore {
     std::vector<std::string> intKeys;
     std::vector<std::string> textKeys;
 
-    explicit BenchStore(engine::SaveSync sync) : store(engine::PrefsStore::Open(dir.path + "/prefs.db", sync)) {
+    explicit BenchStore(engine::SaveSync sync)
+        : store(engine::PrefsStore::Open(dir.path + "/prefs.db", sync)) {
         for (int i = 0; i < INT_KEYS; ++i) intKeys.push_back("level" + std::to_string(i) + ".best");
         for (int i = 0; i < TEXT_KEYS; ++i) textKeys.push_back("replay" + std::to_string(i));
         Change(0);

@@ -35,8 +35,9 @@ std::string MakeScene() {
         s += i ? "," : "";
         s += R"({"id": "o)" + std::to_string(i) + R"(", "name": "Crate)" + std::to_string(i) + "\"";
         if (!parent) s += R"(, "parent": "o)" + std::to_string(i - i % 10) + "\"";
-        s += R"(, "position": [1.5, 2.0, -3.25], "euler": [0, 45, 0], "components": [{"type": "BenchCrate", "fields": {"weight": 2.5, "label": "box", "neighbour": "o)" +
-             std::to_string((i + 7) % 500) + R"(", "offset": [0, 1, 0]}}]})";
+        s +=
+            R"(, "position": [1.5, 2.0, -3.25], "euler": [0, 45, 0], "components": [{"type": "BenchCrate", "fields": {"weight": 2.5, "label": "box", "neighbour": "o)" +
+            std::to_string((i + 7) % 500) + R"(", "offset": [0, 1, 0]}}]})";
     }
     return s + "]}";
 }

@@ -29,7 +29,7 @@ struct Keyframe {
 struct AnimationTrack {
     std::size_t node = 0;  // index into AnimatorController::nodePaths()
     AnimatedProperty property = AnimatedProperty::LocalPosition;
-    bool smooth = false;  // ease in and out between keys instead of a straight line
+    bool smooth = false;         // ease in and out between keys instead of a straight line
     std::vector<Keyframe> keys;  // at least one, times strictly increasing
 
     // The value at `time` seconds: held before the first key and after the last one.

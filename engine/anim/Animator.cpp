@@ -19,10 +19,14 @@ constexpr double MAX_PASSES_PER_FRAME = 64.0;
 
 const char* TypeWord(ParameterType type) {
     switch (type) {
-    case ParameterType::Trigger: return "trigger";
-    case ParameterType::Int: return "int";
-    case ParameterType::Float: return "float";
-    case ParameterType::Bool: return "bool";
+        case ParameterType::Trigger:
+            return "trigger";
+        case ParameterType::Int:
+            return "int";
+        case ParameterType::Float:
+            return "float";
+        case ParameterType::Bool:
+            return "bool";
     }
     return "?";
 }
@@ -61,7 +65,8 @@ void Animator::Reset() const {
     for (const AnimatorParameter& p : controller_->parameters())
         values_.push_back({p.intValue, p.floatValue, p.boolValue});
     layers_.resize(controller_->layers().size());
-    for (std::size_t i = 0; i < layers_.size(); ++i) Enter(i, controller_->layers()[i].defaultState, 0.0f);
+    for (std::size_t i = 0; i < layers_.size(); ++i)
+        Enter(i, controller_->layers()[i].defaultState, 0.0f);
 }
 
 void Animator::Enter(std::size_t layer, std::size_t state, float normalizedTime) const {
@@ -78,13 +83,16 @@ void Animator::OnEnable() {
     Sync();
     // Showing the object again starts every layer over; parameter values are kept.
     if (controller_) {
-        for (std::size_t i = 0; i < layers_.size(); ++i) Enter(i, controller_->layers()[i].defaultState, 0.0f);
+        for (std::size_t i = 0; i < layers_.size(); ++i)
+            Enter(i, controller_->layers()[i].defaultState, 0.0f);
     }
     boundNodes_ = nullptr;  // children may have changed while hidden
     world().Service<AnimationSystem>().Add(*this);
 }
 
-void Animator::OnDisable() { world().Service<AnimationSystem>().Remove(*this); }
+void Animator::OnDisable() {
+    world().Service<AnimationSystem>().Remove(*this);
+}
 
 void Animator::Rebind() {
     nodes_.clear();
@@ -93,8 +101,8 @@ void Animator::Rebind() {
     for (const std::string& path : controller_->nodePaths()) {
         Transform* t = path.empty() ? &transform() : transform().Find(path);
         if (!t)
-            LogOnce("node:" + path, Describe() + ": no node '" + path + "' under '" + gameObject().name() +
-                                        "'; its tracks are skipped");
+            LogOnce("node:" + path, Describe() + ": no node '" + path + "' under '" +
+                                        gameObject().name() + "'; its tracks are skipped");
         nodes_.emplace_back(t ? &t->gameObject() : nullptr);
     }
 }
@@ -135,7 +143,8 @@ void Animator::EvaluateTransitions(std::size_t layer) {
     const LayerPlayback& l = layers_[layer];
     auto ready = [&](const AnimatorTransition& t) {
         if (t.hasExitTime) {
-            const double length = static_cast<double>(controller_->clips()[data.states[l.state].clip].length);
+            const double length =
+                static_cast<double>(controller_->clips()[data.states[l.state].clip].length);
             if (l.time / length < static_cast<double>(t.exitTime)) return false;
         }
         return ConditionsHold(t);
@@ -158,7 +167,8 @@ void Animator::EvaluateTransitions(std::size_t layer) {
     }
     if (!chosen) return;
     for (const AnimatorCondition& c : chosen->conditions) {
-        if (controller_->parameters()[c.parameter].type == ParameterType::Trigger) values_[c.parameter].b = false;
+        if (controller_->parameters()[c.parameter].type == ParameterType::Trigger)
+            values_[c.parameter].b = false;
     }
     Enter(layer, chosen->to, 0.0f);
 }
@@ -169,12 +179,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
         const bool isInt = controller_->parameters()[c.parameter].type == ParameterType::Int;
         bool holds = false;
         switch (c.mode) {
-        case ConditionMode::IsSet: holds = v.b; break;
-        case ConditionMode::IsNotSet: holds = !v.b; break;
-        case ConditionMode::Equals: holds = v.i == c.intThreshold; break;
-        case ConditionMode::NotEquals: holds = v.i != c.intThreshold; break;
-        case ConditionMode::Greater: holds = isInt ? v.i > c.intThreshold : v.f > c.threshold; break;
-        case ConditionMode::Less: holds = isInt ? v.i < c.intThreshold : v.f < c.threshold; break;
+            case ConditionMode::IsSet:
+                holds = v.b;
+                break;
+            case ConditionMode::IsNotSet:
+                holds = !v.b;
+                break;
+            case ConditionMode::Equals:
+                holds = v.i == c.intThreshold;
+                break;
+            case ConditionMode::NotEquals:
+                holds = v.i != c.intThreshold;
+                break;
+            case ConditionMode::Greater:
+                holds = isInt ? v.i > c.intThreshold : v.f > c.threshold;
+                break;
+            case ConditionMode::Less:
+                holds = isInt ? v.i < c.intThreshold : v.f < c.threshold;
+                break;
         }
         if (!holds) return false;
     }
@@ -197,10 +219,12 @@ void Animator::CollectEvents(std::size_t layer, double from, double to, bool inc
     // gaps or overlaps; a pass either side is checked in case rounding put the event there.
     const double length = static_cast<double>(clip.length);
     const double last = std::floor(to / length) + 1.0;
-    const double first = std::max({std::floor(from / length) - 1.0, last - MAX_PASSES_PER_FRAME, 0.0});
+    const double first =
+        std::max({std::floor(from / length) - 1.0, last - MAX_PASSES_PER_FRAME, 0.0});
     for (double k = first; k <= last; k += 1.0) {
         for (const AnimationEvent& e : clip.events)
-            if (due(k * length + static_cast<double>(e.time))) due_.push_back({layer, entry, &clip, &e});
+            if (due(k * length + static_cast<double>(e.time)))
+                due_.push_back({layer, entry, &clip, &e});
     }
 }
 
@@ -217,8 +241,8 @@ bool Animator::Fire(const DueEvent& due, const Ref<Animator>& self) {
             std::string error;
             if (!op->Invoke(c, std::span<const OperationArg>(&e.argument, 1), error))
                 LogOnce("argument:" + due.clip->name + "/" + e.operation,
-                        Describe() + ": " + c.TypeName() + "." + e.operation + " " + error + " (clip '" +
-                            due.clip->name + "')");
+                        Describe() + ": " + c.TypeName() + "." + e.operation + " " + error +
+                            " (clip '" + due.clip->name + "')");
         } else if ((op = c.type().FindOperation(e.operation))) {
             (*op)(c);
         } else {
@@ -230,8 +254,9 @@ bool Animator::Fire(const DueEvent& due, const Ref<Animator>& self) {
     }
     if (!declared)
         LogOnce("event:" + due.clip->name + "/" + e.operation,
-                Describe() + ": no component on '" + gameObject().name() + "' declares operation '" + e.operation +
-                    "' (clip '" + due.clip->name + "', event at " + std::to_string(e.time) + " s)");
+                Describe() + ": no component on '" + gameObject().name() +
+                    "' declares operation '" + e.operation + "' (clip '" + due.clip->name +
+                    "', event at " + std::to_string(e.time) + " s)");
     return true;
 }
 
@@ -245,16 +270,23 @@ void Animator::Sample() {
         const AnimationClip& clip = controller_->clips()[state.clip];
         if (clip.tracks.empty()) continue;
         const double length = static_cast<double>(clip.length);
-        const double t = state.loop ? std::fmod(layers_[i].time, length) : std::min(layers_[i].time, length);
+        const double t =
+            state.loop ? std::fmod(layers_[i].time, length) : std::min(layers_[i].time, length);
         for (const AnimationTrack& track : clip.tracks) {
             GameObject* node = nodes_[track.node].Get();
             if (!node) continue;
             const Vec3 v = track.Sample(static_cast<float>(t));
             Transform& tr = node->transform();
             switch (track.property) {
-            case AnimatedProperty::LocalPosition: tr.SetLocalPosition(v); break;
-            case AnimatedProperty::LocalEulerAngles: tr.SetLocalEulerAngles(v); break;
-            case AnimatedProperty::LocalScale: tr.SetLocalScale(v); break;
+                case AnimatedProperty::LocalPosition:
+                    tr.SetLocalPosition(v);
+                    break;
+                case AnimatedProperty::LocalEulerAngles:
+                    tr.SetLocalEulerAngles(v);
+                    break;
+                case AnimatedProperty::LocalScale:
+                    tr.SetLocalScale(v);
+                    break;
             }
         }
     }
@@ -276,9 +308,9 @@ int Animator::Parameter(std::string_view name, ParameterType type, const char* c
     }
     const ParameterType actual = controller_->parameters()[static_cast<std::size_t>(i)].type;
     if (actual != type) {
-        LogOnce("parameter:" + std::string(name), Describe() + ": " + call + ": '" + std::string(name) +
-                                                      "' is of type " + TypeWord(actual) + ", not " +
-                                                      TypeWord(type));
+        LogOnce("parameter:" + std::string(name), Describe() + ": " + call + ": '" +
+                                                      std::string(name) + "' is of type " +
+                                                      TypeWord(actual) + ", not " + TypeWord(type));
         return -1;
     }
     return i;
@@ -338,7 +370,8 @@ Animator::LayerPlayback* Animator::Layer(int layer, const char* call) const {
         return nullptr;
     }
     if (layer < 0 || static_cast<std::size_t>(layer) >= layers_.size()) {
-        LogOnce("layer:" + std::to_string(layer), Describe() + ": " + call + ": no layer " + std::to_string(layer));
+        LogOnce("layer:" + std::to_string(layer),
+                Describe() + ": " + call + ": no layer " + std::to_string(layer));
         return nullptr;
     }
     return &layers_[static_cast<std::size_t>(layer)];
@@ -347,8 +380,9 @@ Animator::LayerPlayback* Animator::Layer(int layer, const char* call) const {
 int Animator::State(int layer, std::string_view name, const char* call) const {
     const int s = controller_->FindState(static_cast<std::size_t>(layer), name);
     if (s < 0)
-        LogOnce("state:" + std::string(name), Describe() + ": " + call + ": no state '" + std::string(name) +
-                                                  "' in layer " + std::to_string(layer));
+        LogOnce("state:" + std::string(name), Describe() + ": " + call + ": no state '" +
+                                                  std::string(name) + "' in layer " +
+                                                  std::to_string(layer));
     return s;
 }
 
@@ -367,7 +401,8 @@ const std::string& Animator::currentStateName(int layer) const {
 float Animator::normalizedTime(int layer) const {
     const LayerPlayback* l = Layer(layer, "normalizedTime");
     if (!l) return 0.0f;
-    const AnimatorState& s = controller_->layers()[static_cast<std::size_t>(layer)].states[l->state];
+    const AnimatorState& s =
+        controller_->layers()[static_cast<std::size_t>(layer)].states[l->state];
     return static_cast<float>(l->time / static_cast<double>(controller_->clips()[s.clip].length));
 }
 
@@ -387,7 +422,8 @@ void Animator::LogOnce(const std::string& key, const std::string& what) const {
 }
 
 std::string Animator::Describe() const {
-    return "Animator on '" + gameObject().name() + "' (" + (controller_ ? controller_->name() : "no controller") + ")";
+    return "Animator on '" + gameObject().name() + "' (" +
+           (controller_ ? controller_->name() : "no controller") + ")";
 }
 
 }  // namespace engine

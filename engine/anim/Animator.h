@@ -123,9 +123,10 @@ private:
     mutable std::vector<std::string> logged_;  // keys already logged
     mutable std::uint32_t entries_ = 0;
     std::vector<Ref<GameObject>> nodes_;  // per controller node path; none when missing
-    mutable const AnimatorController* boundNodes_ = nullptr;  // the controller nodes_ were found for
-    std::vector<DueEvent> due_;           // scratch, kept so a frame does not allocate
-    std::int32_t systemSlot_ = -1;        // index in the AnimationSystem's list
+    mutable const AnimatorController* boundNodes_ =
+        nullptr;                    // the controller nodes_ were found for
+    std::vector<DueEvent> due_;     // scratch, kept so a frame does not allocate
+    std::int32_t systemSlot_ = -1;  // index in the AnimationSystem's list
 };
 
 }  // namespace engine

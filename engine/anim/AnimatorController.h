@@ -26,7 +26,7 @@ struct AnimatorParameter {
 };
 
 enum class ConditionMode : std::uint8_t {
-    IsSet,  // trigger set, or bool true
+    IsSet,     // trigger set, or bool true
     IsNotSet,  // bool false
     Equals,
     NotEquals,
@@ -44,16 +44,16 @@ struct AnimatorCondition {
 struct AnimatorTransition {
     std::size_t to = 0;  // state index in the same layer
     bool hasExitTime = false;
-    float exitTime = 0.0f;  // normalised time of the source state
+    float exitTime = 0.0f;             // normalised time of the source state
     bool canTransitionToSelf = false;  // any-state transitions only
     std::vector<AnimatorCondition> conditions;
 };
 
 struct AnimatorState {
     std::string name;
-    std::size_t clip = 0;  // index into clips()
-    float speed = 1.0f;    // >= 0
-    bool loop = false;     // the clip's flag unless the state overrides it
+    std::size_t clip = 0;                         // index into clips()
+    float speed = 1.0f;                           // >= 0
+    bool loop = false;                            // the clip's flag unless the state overrides it
     std::vector<AnimatorTransition> transitions;  // declaration order
 };
 

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-Audio::Audio(World& world) : world_(world) { SetBackend(nullptr); }
+Audio::Audio(World& world) : world_(world) {
+    SetBackend(nullptr);
+}
 
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) backend = std::make_unique<SilentAudioBackend>([this] { return now(); });
@@ -20,6 +22,8 @@ void Audio::SetVolume(float volume) {
     backend_->SetMasterVolume(volume_);
 }
 
-double Audio::now() const { return world_.time().unscaledTime(); }
+double Audio::now() const {
+    return world_.time().unscaledTime();
+}
 
 }  // namespace engine

@@ -18,7 +18,9 @@ public:
 
     AudioBackend& backend() { return *backend_; }
     // The silent backend when that is the one in use, else null.
-    SilentAudioBackend* silentBackend() { return dynamic_cast<SilentAudioBackend*>(backend_.get()); }
+    SilentAudioBackend* silentBackend() {
+        return dynamic_cast<SilentAudioBackend*>(backend_.get());
+    }
     // Takes over the backend; the global volume is passed on to it. Voices of the old one
     // are not carried over. Null puts a silent backend back.
     void SetBackend(std::unique_ptr<AudioBackend> backend);

@@ -10,6 +10,8 @@ VoiceId SilentAudioBackend::Play(const AudioClip& clip, float volume, bool loop)
     return voice;
 }
 
-void SilentAudioBackend::Stop(VoiceId voice) { stopped_.push_back(voice); }
+void SilentAudioBackend::Stop(VoiceId voice) {
+    stopped_.push_back(voice);
+}
 
 }  // namespace engine

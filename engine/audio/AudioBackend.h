@@ -28,7 +28,7 @@ public:
         std::string clip;
         float volume;  // effective: the source's volume times the master volume
         bool loop;
-        double time;   // from the clock given at construction (unscaled seconds for the world's)
+        double time;  // from the clock given at construction (unscaled seconds for the world's)
         VoiceId voice;
     };
 

@@ -15,9 +15,12 @@ public:
     static constexpr const char* ASSET_KIND = "sound";
 
     AudioClip(std::string name, float lengthSeconds, std::string path = {})
-        : name_(std::move(name)), length_(lengthSeconds > 0.0f ? lengthSeconds : 0.0f), path_(std::move(path)) {}
+        : name_(std::move(name)),
+          length_(lengthSeconds > 0.0f ? lengthSeconds : 0.0f),
+          path_(std::move(path)) {}
 
-    static std::shared_ptr<AudioClip> Make(std::string name, float lengthSeconds, std::string path = {}) {
+    static std::shared_ptr<AudioClip> Make(std::string name, float lengthSeconds,
+                                           std::string path = {}) {
         return std::make_shared<AudioClip>(std::move(name), lengthSeconds, std::move(path));
     }
 

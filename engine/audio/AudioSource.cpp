@@ -48,7 +48,8 @@ bool AudioSource::isPlaying() const {
 
 void AudioSource::PlayOneShot(const AudioClip& clip, float volumeScale) {
     if (!isActiveAndEnabled()) return;
-    world().Service<Audio>().backend().Play(clip, std::clamp(volume_ * volumeScale, 0.0f, 1.0f), false);
+    world().Service<Audio>().backend().Play(clip, std::clamp(volume_ * volumeScale, 0.0f, 1.0f),
+                                            false);
 }
 
 void AudioSource::OnEnable() {

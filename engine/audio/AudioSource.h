@@ -19,7 +19,10 @@ public:
     explicit AudioSource(std::shared_ptr<const AudioClip> clip) : clip_(std::move(clip)) {}
     // A copy has the settings, not the voice.
     AudioSource(const AudioSource& other)
-        : Component(other), clip_(other.clip_), volume_(other.volume_), loop_(other.loop_),
+        : Component(other),
+          clip_(other.clip_),
+          volume_(other.volume_),
+          loop_(other.loop_),
           playOnAwake_(other.playOnAwake_) {}
 
     const std::shared_ptr<const AudioClip>& clip() const { return clip_; }

@@ -13,7 +13,8 @@ std::uint16_t U16(std::string_view b, std::size_t at) {
                                       static_cast<unsigned char>(b[at + 1]) << 8);
 }
 std::uint32_t U32(std::string_view b, std::size_t at) {
-    return static_cast<std::uint32_t>(U16(b, at)) | static_cast<std::uint32_t>(U16(b, at + 2)) << 16;
+    return static_cast<std::uint32_t>(U16(b, at)) | static_cast<std::uint32_t>(U16(b, at + 2))
+                                                        << 16;
 }
 
 bool ReadFormat(std::string_view chunk, WavInfo& out, std::string& error) {
@@ -36,8 +37,8 @@ bool ReadFormat(std::string_view chunk, WavInfo& out, std::string& error) {
     if (out.channels < 1 || out.sampleRate < 1 || out.bitsPerSample < 1 || out.bitsPerSample > 32 ||
         out.blockAlign != out.channels * bytesPerSample) {
         error = "its format makes no sense (" + std::to_string(out.channels) + " channels, " +
-                std::to_string(out.sampleRate) + " Hz, " + std::to_string(out.bitsPerSample) + " bits, " +
-                std::to_string(out.blockAlign) + " bytes a frame)";
+                std::to_string(out.sampleRate) + " Hz, " + std::to_string(out.bitsPerSample) +
+                " bits, " + std::to_string(out.blockAlign) + " bytes a frame)";
         return false;
     }
     return true;
@@ -69,8 +70,8 @@ bool ReadWavInfo(std::string_view bytes, WavInfo& out, std::string& error) {
             haveFormat = true;
         } else if (id == "data") {
             if (size > bytes.size() - body) {
-                error = "it is cut short (the data chunk says " + std::to_string(size) + " bytes, " +
-                        std::to_string(bytes.size() - body) + " are there)";
+                error = "it is cut short (the data chunk says " + std::to_string(size) +
+                        " bytes, " + std::to_string(bytes.size() - body) + " are there)";
                 return false;
             }
             info.dataBytes = size;

@@ -10,9 +10,9 @@ namespace engine {
 
 struct WavInfo {
     int channels = 0;
-    int sampleRate = 0;     // frames per second
+    int sampleRate = 0;  // frames per second
     int bitsPerSample = 0;
-    int blockAlign = 0;     // bytes per frame, all channels
+    int blockAlign = 0;  // bytes per frame, all channels
     std::uint32_t dataBytes = 0;
 
     // Whole frames over the rate (a trailing part-frame is no sound).

@@ -6,8 +6,8 @@
 
 namespace engine {
 
-using AssertHandler = std::function<void(const char* expr, const std::string& message,
-                                         const char* file, int line)>;
+using AssertHandler =
+    std::function<void(const char* expr, const std::string& message, const char* file, int line)>;
 
 // Replaces the handler; returns the previous one. The default prints and aborts.
 AssertHandler SetAssertHandler(AssertHandler handler);
@@ -15,7 +15,7 @@ void AssertFailed(const char* expr, const std::string& message, const char* file
 
 }  // namespace engine
 
-#define ENGINE_ASSERT(cond, message)                                        \
-    do {                                                                    \
+#define ENGINE_ASSERT(cond, message)                                               \
+    do {                                                                           \
         if (!(cond)) ::engine::AssertFailed(#cond, (message), __FILE__, __LINE__); \
     } while (false)

@@ -10,7 +10,8 @@ namespace engine {
 namespace {
 // Paths in data are relative and stay inside the assets folder.
 bool SafeRelative(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos)
+        return false;
     std::size_t start = 0;
     while (start <= path.size()) {
         const std::size_t end = std::min(path.find('/', start), path.size());
@@ -23,11 +24,12 @@ bool SafeRelative(std::string_view path) {
 }  // namespace
 
 AssetStore::AssetStore() {
-    RegisterLoader<TextAsset>([](const std::string& fullPath, std::string& error) -> std::shared_ptr<const Asset> {
-        std::string text;
-        if (!ReadFile(fullPath, text, error)) return nullptr;
-        return std::make_shared<TextAsset>(std::move(text));
-    });
+    RegisterLoader<TextAsset>(
+        [](const std::string& fullPath, std::string& error) -> std::shared_ptr<const Asset> {
+            std::string text;
+            if (!ReadFile(fullPath, text, error)) return nullptr;
+            return std::make_shared<TextAsset>(std::move(text));
+        });
 }
 
 AssetStore& AssetStore::Global() {
@@ -47,7 +49,8 @@ void AssetStore::RegisterLoader(std::type_index type, std::string kind, Loader l
     loaders_.insert_or_assign(type, Kind{std::move(kind), std::move(loader)});
 }
 
-std::shared_ptr<const Asset> AssetStore::Load(std::string_view path, std::type_index type, std::string& error) {
+std::shared_ptr<const Asset> AssetStore::Load(std::string_view path, std::type_index type,
+                                              std::string& error) {
     Loader loader;
     std::string fullPath;
     {
@@ -58,7 +61,8 @@ std::shared_ptr<const Asset> AssetStore::Load(std::string_view path, std::type_i
             return nullptr;
         }
         if (!SafeRelative(path)) {
-            error = "asset path '" + std::string(path) + "' must be relative to the assets folder, without '..'";
+            error = "asset path '" + std::string(path) +
+                    "' must be relative to the assets folder, without '..'";
             return nullptr;
         }
         auto hit = cache_.find({std::string(path), type});
@@ -79,7 +83,8 @@ std::shared_ptr<const Asset> AssetStore::Load(std::string_view path, std::type_i
 
 std::string AssetStore::FullPath(std::string_view path, std::string& error) {
     if (!SafeRelative(path)) {
-        error = "asset path '" + std::string(path) + "' must be relative to the assets folder, without '..'";
+        error = "asset path '" + std::string(path) +
+                "' must be relative to the assets folder, without '..'";
         return {};
     }
     std::lock_guard lock(mutex_);

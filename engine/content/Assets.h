@@ -37,7 +37,8 @@ private:
 class AssetStore {
 public:
     // Loads the asset whose file is `fullPath`; nullptr and `error` on failure.
-    using Loader = std::function<std::shared_ptr<const Asset>(const std::string& fullPath, std::string& error)>;
+    using Loader = std::function<std::shared_ptr<const Asset>(const std::string& fullPath,
+                                                              std::string& error)>;
 
     // The process-wide store (assets do not depend on any world).
     static AssetStore& Global();
@@ -53,7 +54,8 @@ public:
 
     // The asset at `path` (relative to the root; '/'-separated; no "..", no absolute paths).
     // Thread-safe: background scene loads call it.
-    std::shared_ptr<const Asset> Load(std::string_view path, std::type_index type, std::string& error);
+    std::shared_ptr<const Asset> Load(std::string_view path, std::type_index type,
+                                      std::string& error);
     template <class A>
     std::shared_ptr<const A> Load(std::string_view path, std::string& error) {
         return std::static_pointer_cast<const A>(Load(path, std::type_index(typeid(A)), error));

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/WavInfo.h"
+#include "engine/content/Assets.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
@@ -14,6 +15,8 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/ComponentType.h"
+#include "engine/scene/GameObject.h"
 #include "engine/tween/TweenAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -26,9 +29,6 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "engine/content/Assets.h"
-#include "engine/scene/ComponentType.h"
-#include "engine/scene/GameObject.h"
 
 namespace engine {
 
@@ -101,7 +101,8 @@ void RegisterEngineAssetLoaders() {
                 error = AssetPathOf(fullPath) + ": " + error;
                 return nullptr;
             }
-            return AudioClip::Make(StemOf(fullPath), static_cast<float>(info.lengthSeconds()), fullPath);
+            return AudioClip::Make(StemOf(fullPath), static_cast<float>(info.lengthSeconds()),
+                                   fullPath);
         });
     AssetStore::Global().RegisterLoader<Mesh>(
         [](const std::string& fullPath, std::string& error) -> std::shared_ptr<const Asset> {

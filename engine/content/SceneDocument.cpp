@@ -19,11 +19,15 @@ using JsonValue = nlohmann::ordered_json;
 struct Problems {
     std::vector<std::string>& out;
     std::size_t before = out.size();
-    void Add(const std::string& where, const std::string& what) { out.push_back(where + ": " + what); }
+    void Add(const std::string& where, const std::string& what) {
+        out.push_back(where + ": " + what);
+    }
     bool Any() const { return out.size() > before; }
 };
 
-std::string At(const std::string& where, const std::string& id) { return where + ": object '" + id + "'"; }
+std::string At(const std::string& where, const std::string& id) {
+    return where + ": object '" + id + "'";
+}
 
 bool ReadVec3(const JsonValue& j, Vec3& out) {
     if (!j.is_array() || j.size() != 3) return false;
@@ -35,9 +39,11 @@ bool ReadVec3(const JsonValue& j, Vec3& out) {
 }
 
 // Applies the object-level keys found in `j` (used by plain objects and by overrides).
-void ReadObjectKeys(const JsonValue& j, ObjectSpec& desc, const std::string& where, Problems& problems) {
-    static const std::set<std::string> KNOWN = {"id", "name", "tag", "layer", "shown", "parent", "position",
-                                                 "euler", "scale", "components", "prefab", "inner"};
+void ReadObjectKeys(const JsonValue& j, ObjectSpec& desc, const std::string& where,
+                    Problems& problems) {
+    static const std::set<std::string> KNOWN = {"id",    "name",       "tag",      "layer",
+                                                "shown", "parent",     "position", "euler",
+                                                "scale", "components", "prefab",   "inner"};
     for (const auto& [key, value] : j.items()) {
         if (!KNOWN.contains(key)) problems.Add(where, "unknown key '" + key + "'");
     }
@@ -64,14 +70,15 @@ void ReadObjectKeys(const JsonValue& j, ObjectSpec& desc, const std::string& whe
         else
             desc.shown = j["shown"].get<bool>();
     }
-    for (auto [key, target] : {std::pair{"position", &desc.position}, std::pair{"euler", &desc.euler},
-                               std::pair{"scale", &desc.scale}}) {
+    for (auto [key, target] : {std::pair{"position", &desc.position},
+                               std::pair{"euler", &desc.euler}, std::pair{"scale", &desc.scale}}) {
         if (j.contains(key) && !ReadVec3(j[key], *target))
             problems.Add(where, std::string("'") + key + "' must be [x, y, z]");
     }
 }
 
-void ReadComponentList(const JsonValue& list, ObjectSpec& desc, const std::string& where, Problems& problems) {
+void ReadComponentList(const JsonValue& list, ObjectSpec& desc, const std::string& where,
+                       Problems& problems) {
     if (!list.is_array()) {
         problems.Add(where, "'components' must be a list");
         return;
@@ -116,7 +123,8 @@ void ApplyComponentOverrides(const JsonValue& overrides, ObjectSpec& desc, const
                 break;
             }
         if (!target) {
-            problems.Add(where, "overrides component " + type + ", which the prefab object does not have");
+            problems.Add(where,
+                         "overrides component " + type + ", which the prefab object does not have");
             continue;
         }
         if (!fields.is_object()) {
@@ -134,7 +142,8 @@ void ApplyComponentOverrides(const JsonValue& overrides, ObjectSpec& desc, const
 
 class Parser {
 public:
-    Parser(const std::string& file, std::vector<std::string>& errors) : file_(file), problems_{errors} {}
+    Parser(const std::string& file, std::vector<std::string>& errors)
+        : file_(file), problems_{errors} {}
 
     std::shared_ptr<SceneDocument> Parse(std::string_view text) {
         JsonValue root = JsonValue::parse(text, nullptr, /*allow_exceptions=*/false);
@@ -147,10 +156,12 @@ public:
             return nullptr;
         }
         if (root.contains("version") && root["version"] != FORMAT_VERSION)
-            problems_.Add(file_, "format version " + root["version"].dump() + " is not supported (expected 1)");
+            problems_.Add(file_, "format version " + root["version"].dump() +
+                                     " is not supported (expected 1)");
         auto doc = std::make_shared<SceneDocument>();
         doc->file = file_;
-        for (std::size_t i = 0; i < root["objects"].size(); ++i) ReadObject(root["objects"][i], i, *doc);
+        for (std::size_t i = 0; i < root["objects"].size(); ++i)
+            ReadObject(root["objects"][i], i, *doc);
         Order(*doc);
         if (problems_.Any()) return nullptr;
         return doc;
@@ -159,7 +170,8 @@ public:
 private:
     void ReadObject(const JsonValue& j, std::size_t index, SceneDocument& doc) {
         const std::string at = file_ + ": objects[" + std::to_string(index) + "]";
-        if (!j.is_object() || !j.contains("id") || !j["id"].is_string() || j["id"].get<std::string>().empty()) {
+        if (!j.is_object() || !j.contains("id") || !j["id"].is_string() ||
+            j["id"].get<std::string>().empty()) {
             problems_.Add(at, "an object needs a non-empty string \"id\"");
             return;
         }
@@ -179,7 +191,8 @@ private:
         doc.objects.push_back(std::move(desc));
     }
 
-    void ReadInstance(const JsonValue& j, const std::string& id, const std::string& where, SceneDocument& doc) {
+    void ReadInstance(const JsonValue& j, const std::string& id, const std::string& where,
+                      SceneDocument& doc) {
         if (!j["prefab"].is_string()) {
             problems_.Add(where, "'prefab' must be a prefab name");
             return;
@@ -198,10 +211,13 @@ private:
         // `inner` overrides and references serve the base and every variant of it.
         const std::string basePrefix = src.objects.front().id + "/";
         const auto instanceId = [&](const std::string& prefabId) {
-            return id + "/" + (prefabId.starts_with(basePrefix) ? prefabId.substr(basePrefix.size()) : prefabId);
+            return id + "/" +
+                   (prefabId.starts_with(basePrefix) ? prefabId.substr(basePrefix.size())
+                                                     : prefabId);
         };
         std::map<std::string, std::string> ids;  // prefab id -> instance id
-        for (const ObjectSpec& o : src.objects) ids[o.id] = o.parent.empty() ? id : instanceId(o.id);
+        for (const ObjectSpec& o : src.objects)
+            ids[o.id] = o.parent.empty() ? id : instanceId(o.id);
         for (const ObjectSpec& o : src.objects) {
             ObjectSpec copy = o;
             copy.where = "prefab " + name + " in " + file_;
@@ -216,7 +232,8 @@ private:
         }
         ObjectSpec& root = doc.objects[first];
         ReadObjectKeys(j, root, where, problems_);  // the instance's own keys override the root
-        if (j.contains("components")) ApplyComponentOverrides(j["components"], root, where, problems_);
+        if (j.contains("components"))
+            ApplyComponentOverrides(j["components"], root, where, problems_);
         if (j.contains("inner")) {
             if (!j["inner"].is_object()) {
                 problems_.Add(where, "'inner' must map prefab object ids to overrides");
@@ -229,14 +246,16 @@ private:
                     if (doc.objects[k].id == full) target = &doc.objects[k];
                 const std::string innerWhere = where + ": inner '" + innerId + "'";
                 if (!target || !overrides.is_object()) {
-                    problems_.Add(innerWhere, target ? "overrides must be an object" : "the prefab has no such object");
+                    problems_.Add(innerWhere, target ? "overrides must be an object"
+                                                     : "the prefab has no such object");
                     continue;
                 }
                 const std::string keepParent = target->parent;
                 ReadObjectKeys(overrides, *target, innerWhere, problems_);
                 target->parent = keepParent;  // the inside of a prefab keeps its shape
                 if (overrides.contains("components"))
-                    ApplyComponentOverrides(overrides["components"], *target, innerWhere, problems_);
+                    ApplyComponentOverrides(overrides["components"], *target, innerWhere,
+                                            problems_);
             }
         }
     }
@@ -244,7 +263,8 @@ private:
     // Strings in field values that are ids inside the prefab become instance ids. Fields of
     // other kinds (plain text) that happen to equal an inner id are rare; ids are chosen to
     // read like names of things ("hand", "ragdollHip"), so authors keep them distinct.
-    static void RewriteIds(JsonValue& v, const std::map<std::string, std::string>& ids, const std::string& id) {
+    static void RewriteIds(JsonValue& v, const std::map<std::string, std::string>& ids,
+                           const std::string& id) {
         if (v.is_string()) {
             auto it = ids.find(v.get<std::string>());
             if (it != ids.end()) v = it->second;
@@ -259,7 +279,8 @@ private:
         std::set<std::string> componentIds;
         for (std::size_t i = 0; i < doc.objects.size(); ++i) {
             const ObjectSpec& o = doc.objects[i];
-            if (!byId.emplace(o.id, i).second) problems_.Add(At(file_, o.id), "the id is used twice");
+            if (!byId.emplace(o.id, i).second)
+                problems_.Add(At(file_, o.id), "the id is used twice");
             for (const ComponentSpec& c : o.components)
                 if (!c.id.empty() && !componentIds.insert(c.id).second)
                     problems_.Add(At(file_, o.id), "component id '" + c.id + "' is used twice");
@@ -312,13 +333,14 @@ public:
 
 }  // namespace
 
-std::shared_ptr<const SceneDocument> ParseSceneDocument(std::string_view text, const std::string& file,
+std::shared_ptr<const SceneDocument> ParseSceneDocument(std::string_view text,
+                                                        const std::string& file,
                                                         std::vector<std::string>& errors) {
     return Parser(file, errors).Parse(text);
 }
 
-bool BuildDocument(World& world, const SceneDocument& doc, Transform* parent, std::vector<Ref<GameObject>>& roots,
-                   std::vector<std::string>& errors) {
+bool BuildDocument(World& world, const SceneDocument& doc, Transform* parent,
+                   std::vector<Ref<GameObject>>& roots, std::vector<std::string>& errors) {
     Problems problems{errors};
     BuildResolver resolver;
     std::vector<Ref<GameObject>> made;
@@ -328,7 +350,8 @@ bool BuildDocument(World& world, const SceneDocument& doc, Transform* parent, st
     std::vector<std::vector<Ref<Component>>> madeComponents(doc.objects.size());
     for (std::size_t i = 0; i < doc.objects.size(); ++i) {
         const ObjectSpec& desc = doc.objects[i];
-        Transform* p = desc.parent.empty() ? parent : &resolver.FindObject(desc.parent)->transform();
+        Transform* p =
+            desc.parent.empty() ? parent : &resolver.FindObject(desc.parent)->transform();
         GameObject& o = world.CreateDormantObject(desc.name, p);
         o.SetTag(desc.tag);
         o.SetLayer(desc.layer);
@@ -363,13 +386,17 @@ bool BuildDocument(World& world, const SceneDocument& doc, Transform* parent, st
             const ComponentType& type = c->type();
             for (const auto& [name, value] : cs.fields.items()) {
                 // The place is spelled out only when there is something to report.
-                auto where = [&] { return At(desc.where, desc.id) + ": component " + cs.type + ": field '" + name + "'"; };
+                auto where = [&] {
+                    return At(desc.where, desc.id) + ": component " + cs.type + ": field '" + name +
+                           "'";
+                };
                 const ComponentType::Field* field = type.FindField(name);
                 if (!field) {
                     problems.Add(where(), "unknown field");
                     continue;
                 }
-                if (std::string e = field->read(*c, value, resolver); !e.empty()) problems.Add(where(), e);
+                if (std::string e = field->read(*c, value, resolver); !e.empty())
+                    problems.Add(where(), e);
             }
         }
     }
@@ -414,7 +441,8 @@ void RegisterSceneAssetLoaders() {
             std::size_t roots = 0;
             for (const ObjectSpec& o : doc->objects) roots += o.parent.empty() ? 1 : 0;
             if (roots != 1) {
-                error = shown + ": a prefab needs exactly one root object, found " + std::to_string(roots);
+                error = shown + ": a prefab needs exactly one root object, found " +
+                        std::to_string(roots);
                 return nullptr;
             }
             return std::make_shared<Prefab>(doc);

@@ -75,7 +75,8 @@ private:
 // Parses a scene or prefab file's text. Prefabs named by instances are read through the
 // asset store ("prefabs/<Name>.json"). Returns nullptr when anything is wrong; every problem
 // is appended to `errors`.
-std::shared_ptr<const SceneDocument> ParseSceneDocument(std::string_view text, const std::string& file,
+std::shared_ptr<const SceneDocument> ParseSceneDocument(std::string_view text,
+                                                        const std::string& file,
                                                         std::vector<std::string>& errors);
 
 // Makes the document's objects in `world`, dormant, under `parent` (roots when nullptr).

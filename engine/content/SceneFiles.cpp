@@ -47,14 +47,16 @@ bool FileSceneSource::Has(std::string_view name) const {
 
 SceneSource::Prepared FileSceneSource::Prepare(const std::string& name, std::string& error) const {
     std::string text;
-    if (!AssetStore::ReadFile(AssetStore::Global().root() + "/" + PathOf(name), text, error)) return nullptr;
+    if (!AssetStore::ReadFile(AssetStore::Global().root() + "/" + PathOf(name), text, error))
+        return nullptr;
     std::vector<std::string> errors;
     auto doc = ParseSceneDocument(text, PathOf(name), errors);
     if (!doc) error = Join(errors);
     return doc;
 }
 
-bool FileSceneSource::Build(World& world, const std::string&, const Prepared& prepared, std::string& error) const {
+bool FileSceneSource::Build(World& world, const std::string&, const Prepared& prepared,
+                            std::string& error) const {
     const auto* doc = static_cast<const SceneDocument*>(prepared.get());
     if (!doc) {
         error = "nothing was prepared";

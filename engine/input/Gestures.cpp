@@ -9,12 +9,18 @@ namespace engine {
 
 const char* ToString(GestureState state) {
     switch (state) {
-        case GestureState::Possible: return "Possible";
-        case GestureState::Began: return "Began";
-        case GestureState::Executing: return "Executing";
-        case GestureState::Ended: return "Ended";
-        case GestureState::EndPending: return "EndPending";
-        case GestureState::Failed: return "Failed";
+        case GestureState::Possible:
+            return "Possible";
+        case GestureState::Began:
+            return "Began";
+        case GestureState::Executing:
+            return "Executing";
+        case GestureState::Ended:
+            return "Ended";
+        case GestureState::EndPending:
+            return "EndPending";
+        case GestureState::Failed:
+            return "Failed";
     }
     return "?";
 }
@@ -29,7 +35,8 @@ void GestureRecognizer::RequireFailureOf(GestureRecognizer& other) {
 
 void GestureRecognizer::SetState(GestureState state) {
     if (state == state_ && state != GestureState::Executing) return;
-    const bool first = (state == GestureState::Began || state == GestureState::Ended) && !recognised_;
+    const bool first =
+        (state == GestureState::Began || state == GestureState::Ended) && !recognised_;
     if (first) recognised_ = true;
     state_ = state;
     stateChanged_.Raise(*this);
@@ -62,7 +69,8 @@ void TapGesture::OnFrame(float now) {
 void TapGesture::OnPress(Vec2 p, float now) {
     if (taps_ == 0) {
         firstTap_ = p;
-    } else if (glm::distance(p, firstTap_) > multiTapDistance_ || now - lastRelease_ > longestGap_) {
+    } else if (glm::distance(p, firstTap_) > multiTapDistance_ ||
+               now - lastRelease_ > longestGap_) {
         SetState(GestureState::Failed);
         return;
     }
@@ -91,7 +99,8 @@ void TapGesture::OnRelease(Vec2 p, float now) {
 // --- LongPressGesture ------------------------------------------------------------------------
 
 void LongPressGesture::OnFrame(float now) {
-    if (state() == GestureState::Possible && tracking() && pointerHeld() && now - startTime() >= shortestPress_)
+    if (state() == GestureState::Possible && tracking() && pointerHeld() &&
+        now - startTime() >= shortestPress_)
         SetState(GestureState::Began);
 }
 
@@ -125,7 +134,8 @@ void SwipeGesture::OnMove(Vec2 p, float now) {
         if (distance < minDistance_) return;
         const float elapsed = now - startTime();
         // Down and move in the same frame: no time has passed, as fast as it gets.
-        const float speed = elapsed > 0.0f ? distance / elapsed : std::numeric_limits<float>::infinity();
+        const float speed =
+            elapsed > 0.0f ? distance / elapsed : std::numeric_limits<float>::infinity();
         SetState(speed >= minSpeed_ ? GestureState::Began : GestureState::Failed);
     } else if (state() == GestureState::Began || state() == GestureState::Executing) {
         SetState(GestureState::Executing);
@@ -170,7 +180,8 @@ void Gestures::Remove(GestureRecognizer& gesture) {
 }
 
 std::size_t Gestures::count() const {
-    return static_cast<std::size_t>(std::count_if(gestures_.begin(), gestures_.end(), [](const auto& g) { return g != nullptr; }));
+    return static_cast<std::size_t>(std::count_if(gestures_.begin(), gestures_.end(),
+                                                  [](const auto& g) { return g != nullptr; }));
 }
 
 void Gestures::Sweep() {
@@ -195,7 +206,8 @@ void Gestures::Applied(const PointerEvent& e) {
     for (std::size_t i = 0; i < gestures_.size(); ++i) {
         GestureRecognizer* g = gestures_[i].get();
         if (!g) continue;
-        const bool live = g->tracking_ && (g->state_ == GestureState::Possible || g->state_ == GestureState::Began ||
+        const bool live = g->tracking_ && (g->state_ == GestureState::Possible ||
+                                           g->state_ == GestureState::Began ||
                                            g->state_ == GestureState::Executing);
         switch (e.kind) {
             case PointerEvent::Kind::Down:

@@ -19,7 +19,9 @@ Pointer::Pointer(World& world) : world_(world) {
     world_.AddHook(FramePhase::Input, [this] { ApplyQueue(); });
 }
 
-void Pointer::Feed(const PointerEvent& event) { queue_.push_back(event); }
+void Pointer::Feed(const PointerEvent& event) {
+    queue_.push_back(event);
+}
 
 void Pointer::SetScreenSize(float width, float height) {
     screenWidth_ = width > 1.0f ? width : 1.0f;

@@ -38,18 +38,27 @@ void CapsuleCollider::DeclareType(ComponentType& type) {
     DeclareColliderFields(type);
     type.AddProperty("radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius);
     type.AddProperty("height", &CapsuleCollider::height, &CapsuleCollider::SetHeight);
-    type.AddProperty("direction", &CapsuleCollider::direction, &CapsuleCollider::SetDirection, [](const int& axis) {
-        return axis >= 0 && axis <= 2 ? std::string() : "expected the capsule's axis: 0 (x), 1 (y) or 2 (z)";
-    });
+    type.AddProperty("direction", &CapsuleCollider::direction, &CapsuleCollider::SetDirection,
+                     [](const int& axis) {
+                         return axis >= 0 && axis <= 2
+                                    ? std::string()
+                                    : "expected the capsule's axis: 0 (x), 1 (y) or 2 (z)";
+                     });
 }
 
-Collider::~Collider() { Leave(); }
+Collider::~Collider() {
+    Leave();
+}
 
 void Collider::OnEnable() {
     if (!physics_) world().Service<PhysicsWorld>().AddCollider(*this);
 }
-void Collider::OnDisable() { Leave(); }
-void Collider::OnDestroy() { Leave(); }
+void Collider::OnDisable() {
+    Leave();
+}
+void Collider::OnDestroy() {
+    Leave();
+}
 
 void Collider::Leave() {
     if (physics_) physics_->RemoveCollider(*this);
@@ -130,9 +139,12 @@ btCollisionShape* CapsuleCollider::BuildShape(Vec3 scale) const {
     // Bullet's height is the straight part between the caps.
     const float straight = std::max(length - 2.0f * r, 0.0f);
     switch (axis) {
-        case 0: return new btCapsuleShapeX(r, straight);
-        case 2: return new btCapsuleShapeZ(r, straight);
-        default: return new btCapsuleShape(r, straight);
+        case 0:
+            return new btCapsuleShapeX(r, straight);
+        case 2:
+            return new btCapsuleShapeZ(r, straight);
+        default:
+            return new btCapsuleShape(r, straight);
     }
 }
 

@@ -20,7 +20,9 @@ struct FieldCodec<SoftJointLimit> {
     static constexpr const char* KIND = "joint limit";
     static std::string Read(const Json& j, SoftJointLimit& out, const FieldResolver& r) {
         if (j.is_number()) return FieldCodec<float>::Read(j, out.limit, r);
-        if (!j.is_object()) return field_detail::Expected("a number or {\"limit\", \"bounciness\", \"contactDistance\"}", j);
+        if (!j.is_object())
+            return field_detail::Expected(
+                "a number or {\"limit\", \"bounciness\", \"contactDistance\"}", j);
         SoftJointLimit read = out;
         for (const auto& [key, value] : j.items()) {
             float* part = key == "limit"             ? &read.limit
@@ -28,20 +30,27 @@ struct FieldCodec<SoftJointLimit> {
                           : key == "contactDistance" ? &read.contactDistance
                                                      : nullptr;
             if (!part) return "unknown key '" + key + "' (limit, bounciness, contactDistance)";
-            if (std::string e = FieldCodec<float>::Read(value, *part, r); !e.empty()) return key + ": " + e;
+            if (std::string e = FieldCodec<float>::Read(value, *part, r); !e.empty())
+                return key + ": " + e;
         }
         out = read;
         return {};
     }
     static Json Write(const SoftJointLimit& v) {
-        return Json{{"limit", v.limit}, {"bounciness", v.bounciness}, {"contactDistance", v.contactDistance}};
+        return Json{{"limit", v.limit},
+                    {"bounciness", v.bounciness},
+                    {"contactDistance", v.contactDistance}};
     }
 };
 
 namespace {
 
-btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
-btScalar Radians(float degrees) { return static_cast<btScalar>(glm::radians(degrees)); }
+btVector3 ToBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+btScalar Radians(float degrees) {
+    return static_cast<btScalar>(glm::radians(degrees));
+}
 
 // Any unit direction at right angles to the unit vector `x`.
 Vec3 AnyPerpendicular(Vec3 x) {
@@ -70,8 +79,10 @@ void CharacterJoint::DeclareType(ComponentType& type) {
     type.SetName("CharacterJoint");
     DeclareJointFields(type);
     type.AddProperty("swingAxis", &CharacterJoint::swingAxis, &CharacterJoint::SetSwingAxis);
-    type.AddProperty("lowTwistLimit", &CharacterJoint::lowTwistLimit, &CharacterJoint::SetLowTwistLimit);
-    type.AddProperty("highTwistLimit", &CharacterJoint::highTwistLimit, &CharacterJoint::SetHighTwistLimit);
+    type.AddProperty("lowTwistLimit", &CharacterJoint::lowTwistLimit,
+                     &CharacterJoint::SetLowTwistLimit);
+    type.AddProperty("highTwistLimit", &CharacterJoint::highTwistLimit,
+                     &CharacterJoint::SetHighTwistLimit);
     type.AddProperty("swing1Limit", &CharacterJoint::swing1Limit, &CharacterJoint::SetSwing1Limit);
     type.AddProperty("swing2Limit", &CharacterJoint::swing2Limit, &CharacterJoint::SetSwing2Limit);
 }
@@ -84,13 +95,19 @@ Joint::Joint(const Joint& other)
       connectedSet_(other.connectedSet_),
       enableCollision_(other.enableCollision_) {}
 
-Joint::~Joint() { Leave(); }
+Joint::~Joint() {
+    Leave();
+}
 
 void Joint::OnEnable() {
     if (!physics_) world().Service<PhysicsWorld>().AddJoint(*this);
 }
-void Joint::OnDisable() { Leave(); }
-void Joint::OnDestroy() { Leave(); }
+void Joint::OnDisable() {
+    Leave();
+}
+void Joint::OnDestroy() {
+    Leave();
+}
 
 void Joint::Leave() {
     if (physics_) physics_->RemoveJoint(*this);
@@ -123,7 +140,9 @@ void Joint::Rejoin() {
     physics_->QueueJoin();
 }
 
-Vec3 Joint::CrossAxis() const { return AnyPerpendicular(SafeNormalize(axis_)); }
+Vec3 Joint::CrossAxis() const {
+    return AnyPerpendicular(SafeNormalize(axis_));
+}
 
 bool Joint::TryJoin() {
     Rigidbody* self = gameObject().GetComponent<Rigidbody>();
@@ -141,7 +160,8 @@ bool Joint::TryJoin() {
     const Vec3 z = glm::cross(x, y);
     const btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
     // The anchor is given from the pivot; Bullet's body frame sits on the centre of mass.
-    const btTransform frameSelf(basis, ToBt(anchor_ * transform().lossyScale() - self->centreOfMass_));
+    const btTransform frameSelf(basis,
+                                ToBt(anchor_ * transform().lossyScale() - self->centreOfMass_));
 
     // The other side's frame is where this one is now, so the current pose is the rest pose.
     btRigidBody& b = *self->body_;
@@ -201,7 +221,8 @@ btTypedConstraint* HingeJoint::Build(btRigidBody& a, btRigidBody& b, const btTra
     // Bullet reads B's turn with the opposite sign to ours (Transform::Rotate's).
     // The angles may have been set one at a time, in any order.
     if (useLimits_)
-        hinge->setLimit(-Radians(std::max(minAngle_, maxAngle_)), -Radians(std::min(minAngle_, maxAngle_)));
+        hinge->setLimit(-Radians(std::max(minAngle_, maxAngle_)),
+                        -Radians(std::min(minAngle_, maxAngle_)));
     return hinge;
 }
 

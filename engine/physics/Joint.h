@@ -86,7 +86,7 @@ private:
 
     PhysicsWorld* physics_ = nullptr;
     btTypedConstraint* constraint_ = nullptr;
-    Rigidbody* joinedSelf_ = nullptr;   // the bodies the constraint holds, to drop it with them
+    Rigidbody* joinedSelf_ = nullptr;  // the bodies the constraint holds, to drop it with them
     Rigidbody* joinedOther_ = nullptr;
     std::int32_t slot_ = -1;
 };

@@ -30,7 +30,9 @@ void* CountedAlloc(size_t size) {
     bulletAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size);
 }
-void CountedFree(void* p) { std::free(p); }
+void CountedFree(void* p) {
+    std::free(p);
+}
 
 void InstallAllocationCounter() {
     // Blocks made before this (by the default allocator, also malloc) free the same way.
@@ -38,16 +40,22 @@ void InstallAllocationCounter() {
     std::call_once(once, [] { btAlignedAllocSetCustom(CountedAlloc, CountedFree); });
 }
 
-btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+btVector3 ToBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
 Vec3 ToVec3(const btVector3& v) {
     return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
 }
-btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+btQuaternion ToBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
 Quat ToQuat(const btQuaternion& q) {
     return Quat(static_cast<float>(q.w()), static_cast<float>(q.x()), static_cast<float>(q.y()),
                 static_cast<float>(q.z()));
 }
-btTransform Pose(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
+btTransform Pose(Vec3 p, Quat q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
 bool IsIdentity(Vec3 p, Quat q) {
     return glm::dot(p, p) < 1e-12f && std::abs(std::abs(q.w) - 1.0f) < 1e-6f;
@@ -97,7 +105,8 @@ void DeliverTo(GameObject& target, const Ref<Collider>& other, Send&& send) {
 struct ClosestRay final : btCollisionWorld::RayResultCallback {
     ClosestRay(LayerMask mask, bool triggers) : layerMask(mask), hitTriggers(triggers) {}
     bool needsCollision(btBroadphaseProxy*) const override { return true; }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
         Collider* c = ColliderOf(r.m_collisionObject,
                                  r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
         if (!Accepts(c, layerMask, hitTriggers) || r.m_hitFraction > m_closestHitFraction)
@@ -105,9 +114,9 @@ struct ClosestRay final : btCollisionWorld::RayResultCallback {
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         collider = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() *
-                                          r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
     LayerMask layerMask;
@@ -120,13 +129,15 @@ struct AllRay final : btCollisionWorld::RayResultCallback {
     AllRay(LayerMask mask, bool triggers, std::vector<RaycastHit>& out)
         : layerMask(mask), hitTriggers(triggers), hits(out) {}
     bool needsCollision(btBroadphaseProxy*) const override { return true; }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
         Collider* c = ColliderOf(r.m_collisionObject,
                                  r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
         if (!Accepts(c, layerMask, hitTriggers)) return m_closestHitFraction;
-        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                               : r.m_collisionObject->getWorldTransform().getBasis() *
-                                                     r.m_hitNormalLocal;
+        const btVector3 n =
+            normalInWorldSpace
+                ? r.m_hitNormalLocal
+                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         RaycastHit hit;
         hit.normal = ToVec3(n);
         hit.distance = static_cast<float>(r.m_hitFraction);  // a fraction until scaled
@@ -144,7 +155,8 @@ struct ClosestSweep final : btCollisionWorld::ConvexResultCallback {
                  const std::vector<const Collider*>& skip)
         : layerMask(mask), hitTriggers(triggers), ignore(ignoreThis), excluded(skip) {}
     bool needsCollision(btBroadphaseProxy*) const override { return true; }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                             bool normalInWorldSpace) override {
         Collider* c = ColliderOf(r.m_hitCollisionObject,
                                  r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
         if (!Accepts(c, layerMask, hitTriggers) || c == ignore ||
@@ -154,9 +166,9 @@ struct ClosestSweep final : btCollisionWorld::ConvexResultCallback {
         m_closestHitFraction = r.m_hitFraction;
         collider = c;
         point = r.m_hitPointLocal;  // Bullet gives the hit point in world space here
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                          r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
     LayerMask layerMask;
@@ -173,8 +185,9 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
     OverlapCollector(const btCollisionObject& probeObject, std::vector<const Collider*>& out)
         : probe(&probeObject), found(out) {}
     bool needsCollision(btBroadphaseProxy*) const override { return true; }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
-                             const btCollisionObjectWrapper* b, int, int indexB) override {
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int,
+                             int indexA, const btCollisionObjectWrapper* b, int,
+                             int indexB) override {
         if (cp.getDistance() > 0) return 0;
         const bool probeIsA = a->getCollisionObject() == probe;
         const btCollisionObjectWrapper* other = probeIsA ? b : a;
@@ -196,8 +209,10 @@ public:
     void Reset(std::size_t count) {
         std::size_t want = 16;
         while (want < count * 2) want *= 2;
-        if (slots_.size() < want) slots_.assign(want, 0);
-        else std::fill(slots_.begin(), slots_.end(), 0);
+        if (slots_.size() < want)
+            slots_.assign(want, 0);
+        else
+            std::fill(slots_.begin(), slots_.end(), 0);
         mask_ = slots_.size() - 1;
     }
     // False when the key was already in.
@@ -235,8 +250,8 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
 
-    std::vector<Rigidbody*> bodies;     // every body in the world; Rigidbody::slot_ indexes it
-    std::vector<Collider*> owned;       // colliders with their own collision object (slot_)
+    std::vector<Rigidbody*> bodies;  // every body in the world; Rigidbody::slot_ indexes it
+    std::vector<Collider*> owned;    // colliders with their own collision object (slot_)
     std::vector<Collider*> pendingColliders;  // waiting for the next sync to find their body
     std::vector<Rigidbody*> pendingBodies;    // to (re)build and (re)add at the next sync
     std::vector<SpringJoint*> springs;
@@ -266,7 +281,9 @@ struct PhysicsWorld::Impl {
     Impl() { layerMasks.fill(ALL_LAYERS); }
 
     int Group(int layer) const { return static_cast<int>(LayerBit(layer)); }
-    int Mask(int layer) const { return static_cast<int>(layerMasks[static_cast<std::size_t>(layer)]); }
+    int Mask(int layer) const {
+        return static_cast<int>(layerMasks[static_cast<std::size_t>(layer)]);
+    }
 
     void Refilter(btCollisionObject& object, int layer) {
         // The broadphase only filters pairs as they form: file the object again.
@@ -282,8 +299,12 @@ struct PhysicsWorld::Impl {
 
 // --- hits ----------------------------------------------------------------------------------
 
-GameObject& RaycastHit::gameObject() const { return collider->gameObject(); }
-Transform& RaycastHit::transform() const { return collider->transform(); }
+GameObject& RaycastHit::gameObject() const {
+    return collider->gameObject();
+}
+Transform& RaycastHit::transform() const {
+    return collider->transform();
+}
 
 // --- lifetime --------------------------------------------------------------------------------
 
@@ -536,7 +557,8 @@ void PhysicsWorld::RebuildShape(Rigidbody& rb) {
 
     // One part sitting on the centre of mass is used as it is; anything else goes in a compound.
     btCollisionShape* shape = nullptr;
-    if (rb.parts_.size() == 1 && IsIdentity(rb.parts_[0]->offsetPosition_ - com, rb.parts_[0]->offsetRotation_)) {
+    if (rb.parts_.size() == 1 &&
+        IsIdentity(rb.parts_[0]->offsetPosition_ - com, rb.parts_[0]->offsetRotation_)) {
         shape = rb.parts_[0]->shape_;
     } else {
         // A fresh compound: a reused one would keep the bounds of the parts it lost.
@@ -552,7 +574,8 @@ void PhysicsWorld::RebuildShape(Rigidbody& rb) {
     const Transform& t = rb.transform();
     rb.writtenPosition_ = t.position();
     rb.writtenRotation_ = t.rotation();
-    const btTransform pose = Pose(rb.writtenPosition_ + rb.writtenRotation_ * com, rb.writtenRotation_);
+    const btTransform pose =
+        Pose(rb.writtenPosition_ + rb.writtenRotation_ * com, rb.writtenRotation_);
     rb.body_->setWorldTransform(pose);
     rb.body_->setInterpolationWorldTransform(pose);
     ApplyBodyType(rb, *rb.body_, gravity_, !rb.parts_.empty());
@@ -638,9 +661,9 @@ void PhysicsWorld::Attach(Collider& c) {
     auto* object = new btCollisionObject();
     object->setCollisionShape(c.shape_);
     if (c.isTrigger_) {
-        object->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                                  (rb ? btCollisionObject::CF_KINEMATIC_OBJECT
-                                      : btCollisionObject::CF_STATIC_OBJECT));
+        object->setCollisionFlags(
+            btCollisionObject::CF_NO_CONTACT_RESPONSE |
+            (rb ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
     }
     // Static objects rest, so static pairs are never tested; a trigger riding on a body stays
     // awake so it keeps looking for what it overlaps.
@@ -820,7 +843,8 @@ void PhysicsWorld::PullPoses() {
     // A body nested under another (a ragdoll's bones) is carried along when the outer one is
     // written, so outer bodies go first and each nested body's own pose has the last word.
     // The body list keeps no such order: a removal moves its last body forward.
-    const auto outerFirst = [](const std::pair<int, Rigidbody*>& a, const std::pair<int, Rigidbody*>& b) {
+    const auto outerFirst = [](const std::pair<int, Rigidbody*>& a,
+                               const std::pair<int, Rigidbody*>& b) {
         return a.first != b.first ? a.first < b.first : a.second->slot_ < b.second->slot_;
     };
     if (!std::is_sorted(w.pulls.begin(), w.pulls.end(), outerFirst))
@@ -881,20 +905,14 @@ void PhysicsWorld::CollectTouches() {
         Rigidbody* ra = a->attached_;
         Rigidbody* rb = b->attached_;
         const bool trigger = a->isTrigger_ || b->isTrigger_;
-        const bool report = trigger ? (ra || rb)
-                                    : ((ra && !ra->isKinematic_) || (rb && !rb->isKinematic_));
+        const bool report =
+            trigger ? (ra || rb) : ((ra && !ra->isKinematic_) || (rb && !rb->isKinematic_));
         if (!report) continue;
-        w.messages.push_back({key,
-                              Ref<Collider>(a),
-                              Ref<Collider>(b),
-                              Ref<Rigidbody>(ra),
-                              Ref<Rigidbody>(rb),
-                              ToVec3((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * btScalar(0.5)),
-                              ToVec3(pt.m_normalWorldOnB),
-                              ra ? ra->stepVelocity_ : vec3::Zero,
-                              rb ? rb->stepVelocity_ : vec3::Zero,
-                              static_cast<float>(depth),
-                              trigger});
+        w.messages.push_back(
+            {key, Ref<Collider>(a), Ref<Collider>(b), Ref<Rigidbody>(ra), Ref<Rigidbody>(rb),
+             ToVec3((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * btScalar(0.5)),
+             ToVec3(pt.m_normalWorldOnB), ra ? ra->stepVelocity_ : vec3::Zero,
+             rb ? rb->stepVelocity_ : vec3::Zero, static_cast<float>(depth), trigger});
     }
     // Sent in the order of the colliders' ids, whatever order Bullet keeps its pairs in.
     std::sort(w.messages.begin(), w.messages.end(),
@@ -912,7 +930,8 @@ void PhysicsWorld::DeliverMessages() {
             const Ref<Rigidbody>& selfBody = side == 0 ? msg.bodyA : msg.bodyB;
             const Ref<Rigidbody>& otherBody = side == 0 ? msg.bodyB : msg.bodyA;
             const Vec3 normal = side == 0 ? msg.normal : -msg.normal;
-            const Vec3 relative = side == 0 ? msg.velocityB - msg.velocityA : msg.velocityA - msg.velocityB;
+            const Vec3 relative =
+                side == 0 ? msg.velocityB - msg.velocityA : msg.velocityA - msg.velocityB;
             Collider* receiver = self.Get();
             if (!receiver || !other.Get()) break;
             // The collider's object, and its body's object when that is another one.
@@ -922,11 +941,12 @@ void PhysicsWorld::DeliverMessages() {
             for (GameObject* target : targets) {
                 if (!target) continue;
                 if (msg.trigger) {
-                    DeliverTo(*target, other, [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
+                    DeliverTo(*target, other,
+                              [](Component& c, Collider& o) { c.OnTriggerEnter(o); });
                 } else {
                     DeliverTo(*target, other, [&](Component& c, Collider& o) {
-                        const Collision collision{o, otherBody.Get(), msg.point, normal, relative,
-                                                  msg.separation};
+                        const Collision collision{o,      otherBody.Get(), msg.point,
+                                                  normal, relative,        msg.separation};
                         c.OnCollisionEnter(collision);
                     });
                 }

@@ -33,7 +33,9 @@ class Joint;
 // One bit per layer (GameObject::layer(), 0..31).
 using LayerMask = std::uint32_t;
 inline constexpr LayerMask ALL_LAYERS = 0xFFFFFFFFu;
-constexpr LayerMask LayerBit(int layer) { return LayerMask{1} << layer; }
+constexpr LayerMask LayerBit(int layer) {
+    return LayerMask{1} << layer;
+}
 
 // A query hit. The pointers are valid during the call that produced the hit (and, as
 // destruction is deferred, until the end of the frame); keep a Ref to hold on longer.
@@ -89,8 +91,7 @@ public:
     // length (or direction) reports nothing.
     std::optional<RaycastHit> SphereCast(Vec3 origin, float radius, Vec3 direction,
                                          float maxDistance, LayerMask layerMask = ALL_LAYERS,
-                                         bool hitTriggers = true,
-                                         const Collider* ignore = nullptr);
+                                         bool hitTriggers = true, const Collider* ignore = nullptr);
     // Every collider touching or inside the sphere, in the order they joined the simulation.
     std::vector<Collider*> OverlapSphere(Vec3 centre, float radius,
                                          LayerMask layerMask = ALL_LAYERS, bool hitTriggers = true);

@@ -14,7 +14,9 @@ namespace engine {
 
 namespace {
 
-btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+btVector3 ToBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
 Vec3 ToVec3(const btVector3& v) {
     return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
 }
@@ -35,15 +37,19 @@ btVector3 Factor(std::uint8_t constraints, int firstBit) {
 
 void Rigidbody::DeclareType(ComponentType& type) {
     type.SetName("Rigidbody");
-    type.AddProperty("mass", &Rigidbody::mass, &Rigidbody::SetMass,
-                     [](const float& m) { return m > 0.0f ? std::string() : "a body's mass must be above 0"; });
+    type.AddProperty("mass", &Rigidbody::mass, &Rigidbody::SetMass, [](const float& m) {
+        return m > 0.0f ? std::string() : "a body's mass must be above 0";
+    });
     type.AddProperty("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetKinematic);
     type.AddProperty("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity);
     type.AddProperty("drag", &Rigidbody::drag, &Rigidbody::SetDrag);
     type.AddProperty("angularDrag", &Rigidbody::angularDrag, &Rigidbody::SetAngularDrag);
-    type.AddProperty("constraints", &Rigidbody::constraints, &Rigidbody::SetConstraints, [](const std::uint8_t& bits) {
-        return bits <= FREEZE_ALL ? std::string() : "expected freeze bits, 0 to 63 (1, 2, 4: position x, y, z; 8, 16, 32: rotation)";
-    });
+    type.AddProperty("constraints", &Rigidbody::constraints, &Rigidbody::SetConstraints,
+                     [](const std::uint8_t& bits) {
+                         return bits <= FREEZE_ALL ? std::string()
+                                                   : "expected freeze bits, 0 to 63 (1, 2, 4: "
+                                                     "position x, y, z; 8, 16, 32: rotation)";
+                     });
 }
 
 Rigidbody::Rigidbody(const Rigidbody& other)
@@ -55,13 +61,19 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       isKinematic_(other.isKinematic_),
       useGravity_(other.useGravity_) {}
 
-Rigidbody::~Rigidbody() { Leave(); }
+Rigidbody::~Rigidbody() {
+    Leave();
+}
 
 void Rigidbody::OnEnable() {
     if (!physics_) world().Service<PhysicsWorld>().AddBody(*this);
 }
-void Rigidbody::OnDisable() { Leave(); }
-void Rigidbody::OnDestroy() { Leave(); }
+void Rigidbody::OnDisable() {
+    Leave();
+}
+void Rigidbody::OnDestroy() {
+    Leave();
+}
 
 void Rigidbody::Leave() {
     if (physics_) physics_->RemoveBody(*this);
@@ -169,10 +181,18 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     if (!body_ || isKinematic_) return;
     const btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force: body_->applyCentralForce(f); break;
-        case ForceMode::Acceleration: body_->applyCentralForce(f * mass_); break;
-        case ForceMode::Impulse: body_->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: body_->applyCentralImpulse(f * mass_); break;
+        case ForceMode::Force:
+            body_->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            body_->applyCentralForce(f * mass_);
+            break;
+        case ForceMode::Impulse:
+            body_->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            body_->applyCentralImpulse(f * mass_);
+            break;
     }
     body_->activate(true);
 }
@@ -181,8 +201,12 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
     if (!body_ || isKinematic_) return;
     const btVector3 t = ToBt(torque);
     switch (mode) {
-        case ForceMode::Force: body_->applyTorque(t); break;
-        case ForceMode::Impulse: body_->applyTorqueImpulse(t); break;
+        case ForceMode::Force:
+            body_->applyTorque(t);
+            break;
+        case ForceMode::Impulse:
+            body_->applyTorqueImpulse(t);
+            break;
         case ForceMode::Acceleration:
         case ForceMode::VelocityChange: {
             // Mass ignored: scale by the body's own inertia so the turn rate comes out as asked.
@@ -203,15 +227,24 @@ void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) 
     const btVector3 rel = ToBt(worldPoint) - body_->getCenterOfMassPosition();
     const btVector3 f = ToBt(force);
     switch (mode) {
-        case ForceMode::Force: body_->applyForce(f, rel); break;
-        case ForceMode::Acceleration: body_->applyForce(f * mass_, rel); break;
-        case ForceMode::Impulse: body_->applyImpulse(f, rel); break;
-        case ForceMode::VelocityChange: body_->applyImpulse(f * mass_, rel); break;
+        case ForceMode::Force:
+            body_->applyForce(f, rel);
+            break;
+        case ForceMode::Acceleration:
+            body_->applyForce(f * mass_, rel);
+            break;
+        case ForceMode::Impulse:
+            body_->applyImpulse(f, rel);
+            break;
+        case ForceMode::VelocityChange:
+            body_->applyImpulse(f * mass_, rel);
+            break;
     }
     body_->activate(true);
 }
 
-void Rigidbody::AddExplosionForce(float strength, Vec3 centre, float radius, float upwardsModifier) {
+void Rigidbody::AddExplosionForce(float strength, Vec3 centre, float radius,
+                                  float upwardsModifier) {
     if (!body_ || isKinematic_) return;
     const Vec3 p = position();
     float falloff = 1.0f;

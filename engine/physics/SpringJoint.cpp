@@ -13,9 +13,13 @@ namespace engine {
 
 namespace {
 
-btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+btVector3 ToBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
 
-bool Movable(const btRigidBody* body) { return body && !body->isStaticOrKinematicObject(); }
+bool Movable(const btRigidBody* body) {
+    return body && !body->isStaticOrKinematicObject();
+}
 
 }  // namespace
 
@@ -23,7 +27,8 @@ void SpringJoint::DeclareType(ComponentType& type) {
     type.SetName("SpringJoint");
     type.AddProperty("connectedBody", &SpringJoint::connectedBody, &SpringJoint::SetConnectedBody);
     type.AddProperty("anchor", &SpringJoint::anchor, &SpringJoint::SetAnchor);
-    type.AddProperty("connectedAnchor", &SpringJoint::connectedAnchor, &SpringJoint::SetConnectedAnchor);
+    type.AddProperty("connectedAnchor", &SpringJoint::connectedAnchor,
+                     &SpringJoint::SetConnectedAnchor);
     type.AddProperty("minDistance", &SpringJoint::minDistance, &SpringJoint::SetMinDistance);
     type.AddProperty("maxDistance", &SpringJoint::maxDistance, &SpringJoint::SetMaxDistance);
     type.AddProperty("spring", &SpringJoint::spring, &SpringJoint::SetSpring);
@@ -43,13 +48,19 @@ SpringJoint::SpringJoint(const SpringJoint& other)
       damper_(other.damper_),
       massScale_(other.massScale_) {}
 
-SpringJoint::~SpringJoint() { Leave(); }
+SpringJoint::~SpringJoint() {
+    Leave();
+}
 
 void SpringJoint::OnEnable() {
     if (!physics_) world().Service<PhysicsWorld>().AddSpring(*this);
 }
-void SpringJoint::OnDisable() { Leave(); }
-void SpringJoint::OnDestroy() { Leave(); }
+void SpringJoint::OnDisable() {
+    Leave();
+}
+void SpringJoint::OnDestroy() {
+    Leave();
+}
 
 void SpringJoint::Leave() {
     if (physics_) physics_->RemoveSpring(*this);
@@ -68,10 +79,12 @@ void SpringJoint::Apply(float dt) {
     if (!moveA && !moveB) return;
 
     // Anchors are given from the pivots; Bullet's body frames sit on the centres of mass.
-    const btVector3 pa = a->getWorldTransform() * ToBt(anchor_ * transform().lossyScale() - self->centreOfMass_);
-    const btVector3 pb = b ? b->getWorldTransform() * ToBt(connectedAnchor_ * other->transform().lossyScale() -
-                                                           other->centreOfMass_)
-                           : ToBt(connectedAnchor_);
+    const btVector3 pa =
+        a->getWorldTransform() * ToBt(anchor_ * transform().lossyScale() - self->centreOfMass_);
+    const btVector3 pb =
+        b ? b->getWorldTransform() *
+                ToBt(connectedAnchor_ * other->transform().lossyScale() - other->centreOfMass_)
+          : ToBt(connectedAnchor_);
     const btVector3 delta = pa - pb;
     const btScalar d = delta.length();
 
@@ -127,8 +140,10 @@ float SpringJoint::currentDistance() const {
     if (!self) return 0.0f;
     Rigidbody* other = connectedBody_.Get();
     const Vec3 pa = self->position() + self->rotation() * (anchor_ * transform().lossyScale());
-    const Vec3 pb = other ? other->position() + other->rotation() * (connectedAnchor_ * other->transform().lossyScale())
-                          : connectedAnchor_;
+    const Vec3 pb =
+        other ? other->position() +
+                    other->rotation() * (connectedAnchor_ * other->transform().lossyScale())
+              : connectedAnchor_;
     return glm::length(pa - pb);
 }
 

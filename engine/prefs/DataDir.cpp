@@ -28,7 +28,8 @@ std::string ResolveDataDir(const std::string& overrideDir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     // create_directories reports success for an existing path of any kind, so check the result.
-    if (!ec && !fs::is_directory(dir, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
+    if (!ec && !fs::is_directory(dir, ec) && !ec)
+        ec = std::make_error_code(std::errc::not_a_directory);
     if (ec) throw std::runtime_error("cannot make data folder '" + dir + "': " + ec.message());
     return dir;
 }

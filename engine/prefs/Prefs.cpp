@@ -14,8 +14,12 @@ PrefsStore& MemoryOnly() {
 }
 }  // namespace
 
-void Prefs::Install(PrefsStore* store) { Installed() = store; }
+void Prefs::Install(PrefsStore* store) {
+    Installed() = store;
+}
 
-PrefsStore& Prefs::Store() { return Installed() ? *Installed() : MemoryOnly(); }
+PrefsStore& Prefs::Store() {
+    return Installed() ? *Installed() : MemoryOnly();
+}
 
 }  // namespace engine

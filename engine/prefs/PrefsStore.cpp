@@ -80,7 +80,8 @@ int MoveNoReplace(const std::string& from, const std::string& to) {
 // A non-empty file that does not start with SQLite's header is refused before SQLite sees it,
 // so nothing (not even a side file) is touched before it is moved aside.
 bool HasForeignHeader(const std::string& path) {
-    static constexpr char MAGIC[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    static constexpr char MAGIC[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                       'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return false;  // missing (made fresh) or not readable (SQLite says why)
     char head[sizeof MAGIC] = {};
@@ -172,7 +173,9 @@ PrefsStore& PrefsStore::operator=(PrefsStore&& other) noexcept {
     return *this;
 }
 
-PrefsStore::~PrefsStore() { Close(); }
+PrefsStore::~PrefsStore() {
+    Close();
+}
 
 // --- memory ----------------------------------------------------------------------------
 
@@ -185,13 +188,18 @@ int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
     auto it = values_.find(key);
-    const std::string* value = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+    const std::string* value =
+        it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
     return value ? *value : std::string(defaultValue);
 }
 
-bool PrefsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PrefsStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
-void PrefsStore::SetInt(std::string_view key, int value) { Set(key, Value(value)); }
+void PrefsStore::SetInt(std::string_view key, int value) {
+    Set(key, Value(value));
+}
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
     Set(key, Value(std::string(value)));
@@ -250,8 +258,9 @@ bool PrefsStore::Connect() {
     std::string movedTo;
     bool movedSideFiles = false;
     if (int err = MoveAside(path_, movedTo, movedSideFiles); err != 0) {
-        Log::Error("prefs", "'" + path_ + "' cannot be read (" + reason + ") and cannot be moved aside (" +
-                                std::strerror(err) + "); it is left untouched and values stay in memory");
+        Log::Error("prefs", "'" + path_ + "' cannot be read (" + reason +
+                                ") and cannot be moved aside (" + std::strerror(err) +
+                                "); it is left untouched and values stay in memory");
         return false;
     }
     Log::Error("prefs", "'" + path_ + "' cannot be read (" + reason + "); moved it" +
@@ -271,8 +280,9 @@ PrefsStore::LoadResult PrefsStore::LoadFile(std::string& reason) {
         reason = "not an SQLite database";
         return LoadResult::Unreadable;
     }
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path_.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     auto fail = [&](int code) {
         reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         return IsUnreadableCode(code) ? LoadResult::Unreadable : LoadResult::Failed;
@@ -290,7 +300,8 @@ PrefsStore::LoadResult PrefsStore::LoadFile(std::string& reason) {
     std::int64_t schemaObjects = 0;
     if ((rc = QueryInt(db_, "PRAGMA application_id", appId)) != SQLITE_OK) return fail(rc);
     if ((rc = QueryInt(db_, "PRAGMA user_version", version)) != SQLITE_OK) return fail(rc);
-    if ((rc = QueryInt(db_, "SELECT count(*) FROM sqlite_master", schemaObjects)) != SQLITE_OK) return fail(rc);
+    if ((rc = QueryInt(db_, "SELECT count(*) FROM sqlite_master", schemaObjects)) != SQLITE_OK)
+        return fail(rc);
 
     bool fresh = appId == 0 && schemaObjects == 0;
     ValueMap loaded;
@@ -305,7 +316,8 @@ PrefsStore::LoadResult PrefsStore::LoadFile(std::string& reason) {
             return LoadResult::Unreadable;
         }
         sqlite3_stmt* stmt = nullptr;
-        if ((rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr)) != SQLITE_OK) return fail(rc);
+        if ((rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr)) != SQLITE_OK)
+            return fail(rc);
         rc = sqlite3_step(stmt);
         std::string check = rc == SQLITE_ROW ? ColumnText(stmt, 0) : std::string();
         sqlite3_finalize(stmt);
@@ -315,7 +327,8 @@ PrefsStore::LoadResult PrefsStore::LoadFile(std::string& reason) {
             return LoadResult::Unreadable;
         }
 
-        if ((rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &stmt, nullptr)) != SQLITE_OK) {
+        if ((rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &stmt, nullptr)) !=
+            SQLITE_OK) {
             if (rc != SQLITE_ERROR) return fail(rc);
             reason = std::string("wrong layout: ") + sqlite3_errmsg(db_);
             return LoadResult::Unreadable;
@@ -324,14 +337,19 @@ PrefsStore::LoadResult PrefsStore::LoadFile(std::string& reason) {
             std::string key = ColumnText(stmt, 0);
             switch (sqlite3_column_type(stmt, 1)) {
                 case SQLITE_INTEGER: {
-                    // Only ints are ever written; anything wider came from elsewhere and is left alone.
+                    // Only ints are ever written; anything wider came from elsewhere and is left
+                    // alone.
                     sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
-                    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+                    if (v >= std::numeric_limits<int>::min() &&
+                        v <= std::numeric_limits<int>::max())
                         loaded.emplace(std::move(key), Value(static_cast<int>(v)));
                     break;
                 }
-                case SQLITE_TEXT: loaded.emplace(std::move(key), Value(ColumnText(stmt, 1))); break;
-                default: break;
+                case SQLITE_TEXT:
+                    loaded.emplace(std::move(key), Value(ColumnText(stmt, 1)));
+                    break;
+                default:
+                    break;
             }
         }
         sqlite3_finalize(stmt);
@@ -357,21 +375,30 @@ PrefsStore::LoadResult PrefsStore::LoadFile(std::string& reason) {
     // process but may drop the last saves on power loss. FULL stays far inside the 5 ms budget
     // even allowing for slower phone flash, and progress the game reported saved must stay
     // saved, so FULL is the default; Normal remains for callers that save very often.
-    if ((rc = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
+    if ((rc = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr)) !=
+        SQLITE_OK)
         return fail(rc);
-    const char* syncPragma = sync_ == SaveSync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL";
-    if ((rc = sqlite3_exec(db_, syncPragma, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc);
+    const char* syncPragma =
+        sync_ == SaveSync::Full ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL";
+    if ((rc = sqlite3_exec(db_, syncPragma, nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail(rc);
     if (fresh) {
         // One transaction, so a file is either empty or a whole store. The value column has no
         // declared type, so SQLite keeps each value's kind as written: a text "42" stays text.
-        const std::string schema = "BEGIN IMMEDIATE;"
-                                   "PRAGMA application_id = " + std::to_string(APPLICATION_ID) + ";"
-                                   "PRAGMA user_version = " + std::to_string(FORMAT_VERSION) + ";"
-                                   "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
-                                   "COMMIT;";
+        const std::string schema =
+            "BEGIN IMMEDIATE;"
+            "PRAGMA application_id = " +
+            std::to_string(APPLICATION_ID) +
+            ";"
+            "PRAGMA user_version = " +
+            std::to_string(FORMAT_VERSION) +
+            ";"
+            "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+            "COMMIT;";
         if ((rc = sqlite3_exec(db_, schema.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK) {
             LoadResult result = fail(rc);
-            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (!sqlite3_get_autocommit(db_))
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
             return result;
         }
         if (!Prepare()) return fail(sqlite3_errcode(db_));
@@ -389,12 +416,16 @@ bool PrefsStore::Prepare() {
     auto make = [&](const char* sql, sqlite3_stmt*& out) {
         sqlite3_finalize(out);
         out = nullptr;
-        return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &out, nullptr) == SQLITE_OK;
+        return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &out, nullptr) ==
+               SQLITE_OK;
     };
     return make("BEGIN IMMEDIATE", begin_) && make("COMMIT", commit_) &&
-           make("INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                upsert_) &&
-           make("DELETE FROM prefs WHERE key = ?1", deleteOne_) && make("DELETE FROM prefs", deleteAll_);
+           make(
+               "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value "
+               "= excluded.value",
+               upsert_) &&
+           make("DELETE FROM prefs WHERE key = ?1", deleteOne_) &&
+           make("DELETE FROM prefs", deleteAll_);
 }
 
 void PrefsStore::Close() {
@@ -425,13 +456,15 @@ int PrefsStore::WriteChanges() {
             rc = sqlite3_bind_int(upsert_, 2, *number);
         } else {
             const std::string& text = std::get<std::string>(entry->second);
-            rc = sqlite3_bind_text(upsert_, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+            rc = sqlite3_bind_text(upsert_, 2, text.data(), static_cast<int>(text.size()),
+                                   SQLITE_STATIC);
         }
         if (rc == SQLITE_OK) rc = Run(upsert_);
     }
     if (rc == SQLITE_OK) rc = Run(commit_);
     // A failed COMMIT can leave the transaction open (SQLITE_BUSY); nothing of it may stay.
-    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return rc;
 }
 
@@ -444,7 +477,8 @@ bool PrefsStore::Save() {
         return true;
     }
     if (!db_ && !Connect()) {
-        Log::Error("prefs", "cannot save to '" + path_ + "': the file is not open; changes kept for the next save");
+        Log::Error("prefs", "cannot save to '" + path_ +
+                                "': the file is not open; changes kept for the next save");
         return false;
     }
     int rc = WriteChanges();
@@ -458,7 +492,8 @@ bool PrefsStore::Save() {
         }
     }
     if (rc != SQLITE_OK) {
-        Log::Error("prefs", "cannot save to '" + path_ + "': " + error + "; changes kept for the next save");
+        Log::Error("prefs",
+                   "cannot save to '" + path_ + "': " + error + "; changes kept for the next save");
         return false;
     }
     dirty_.clear();

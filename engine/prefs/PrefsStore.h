@@ -101,8 +101,8 @@ private:
     std::string path_;
     SaveSync sync_ = SaveSync::Full;
     ValueMap values_;
-    KeySet dirty_;         // set since the last save
-    KeySet deleted_;       // deleted since the last save
+    KeySet dirty_;          // set since the last save
+    KeySet deleted_;        // deleted since the last save
     bool cleared_ = false;  // DeleteAll since the last save: the file's rows all go first
 
     sqlite3* db_ = nullptr;

@@ -10,7 +10,8 @@ namespace engine {
 
 void LineRenderer::DeclareType(ComponentType& t) {
     t.SetName("LineRenderer");
-    t.AddProperty("positions", &LineRenderer::positions, &LineRenderer::SetPositions);  // the count follows
+    t.AddProperty("positions", &LineRenderer::positions,
+                  &LineRenderer::SetPositions);  // the count follows
     t.AddField("startWidth", &LineRenderer::startWidth_);
     t.AddField("endWidth", &LineRenderer::endWidth_);
     t.AddProperty("color", &LineRenderer::color, &LineRenderer::SetColor);
@@ -23,8 +24,9 @@ void LineRenderer::SetPositionCount(int count) {
 
 void LineRenderer::SetPosition(int index, Vec3 p) {
     if (index < 0 || index >= positionCount()) {
-        Log::Error("LineRenderer", "'" + gameObject().name() + "': position " + std::to_string(index) +
-                                       " is outside 0.." + std::to_string(positionCount() - 1));
+        Log::Error("LineRenderer", "'" + gameObject().name() + "': position " +
+                                       std::to_string(index) + " is outside 0.." +
+                                       std::to_string(positionCount() - 1));
         return;
     }
     points_[static_cast<std::size_t>(index)] = p;

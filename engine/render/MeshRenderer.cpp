@@ -4,13 +4,20 @@ namespace engine {
 
 const char* ToString(PrimitiveMesh mesh) {
     switch (mesh) {
-        case PrimitiveMesh::None: return "None";
-        case PrimitiveMesh::Box: return "Box";
-        case PrimitiveMesh::Sphere: return "Sphere";
-        case PrimitiveMesh::Capsule: return "Capsule";
-        case PrimitiveMesh::Cylinder: return "Cylinder";
-        case PrimitiveMesh::Plane: return "Plane";
-        case PrimitiveMesh::Quad: return "Quad";
+        case PrimitiveMesh::None:
+            return "None";
+        case PrimitiveMesh::Box:
+            return "Box";
+        case PrimitiveMesh::Sphere:
+            return "Sphere";
+        case PrimitiveMesh::Capsule:
+            return "Capsule";
+        case PrimitiveMesh::Cylinder:
+            return "Cylinder";
+        case PrimitiveMesh::Plane:
+            return "Plane";
+        case PrimitiveMesh::Quad:
+            return "Quad";
     }
     return "?";
 }

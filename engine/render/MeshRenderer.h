@@ -14,9 +14,9 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/scene/FieldCodec.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentType.h"
+#include "engine/scene/FieldCodec.h"
 
 namespace engine {
 
@@ -27,8 +27,11 @@ class MeshRenderer : public Component {
 public:
     static void DeclareType(ComponentType& t) {
         t.SetName("MeshRenderer");
-        t.AddField("mesh", &MeshRenderer::primitive_);  // 1 box, 2 sphere, 3 capsule, 4 cylinder, 5 plane, 6 quad
-        t.AddField("meshAsset", &MeshRenderer::meshAsset_);  // an OBJ under assets/, drawn when mesh is 0
+        t.AddField(
+            "mesh",
+            &MeshRenderer::primitive_);  // 1 box, 2 sphere, 3 capsule, 4 cylinder, 5 plane, 6 quad
+        t.AddField("meshAsset",
+                   &MeshRenderer::meshAsset_);  // an OBJ under assets/, drawn when mesh is 0
         t.AddField("color", &MeshRenderer::color_);
         t.AddField("texture", &MeshRenderer::texture_);
         t.AddField("textureOffset", &MeshRenderer::textureOffset_);
@@ -37,8 +40,12 @@ public:
     // ones (the scene's "color", "texture", "textureOffset") when it has no material. The
     // first material() call takes the authored ones into its new material.
     Color drawColor() const { return material_ ? material_->color() : color_; }
-    const std::string& drawTexture() const { return material_ ? material_->mainTexture() : texture_; }
-    Vec2 drawTextureOffset() const { return material_ ? material_->mainTextureOffset() : textureOffset_; }
+    const std::string& drawTexture() const {
+        return material_ ? material_->mainTexture() : texture_;
+    }
+    Vec2 drawTextureOffset() const {
+        return material_ ? material_->mainTextureOffset() : textureOffset_;
+    }
 
     MeshRenderer() = default;
     explicit MeshRenderer(PrimitiveMesh primitive, std::shared_ptr<Material> material = nullptr)

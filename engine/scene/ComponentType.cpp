@@ -27,7 +27,9 @@ std::string ReadableName(const std::type_info& info) {
 }
 }  // namespace
 
-void ComponentType::SetName(std::string name) { name_ = std::move(name); }
+void ComponentType::SetName(std::string name) {
+    name_ = std::move(name);
+}
 
 void ComponentType::AddOperation(std::string name, int arity, Operation::Call call) {
     // Overloads by argument count; declaring the same name and count again replaces it.
@@ -42,7 +44,8 @@ void ComponentType::AddOperation(std::string name, int arity, Operation::Call ca
 
 void ComponentType::AddOperation(std::string name, std::function<void(Component&)> call) {
     AddOperation(std::move(name), 0,
-                 [call = std::move(call)](Component& c, std::span<const OperationArg> args, std::string& error) {
+                 [call = std::move(call)](Component& c, std::span<const OperationArg> args,
+                                          std::string& error) {
                      if (!args.empty()) {
                          error = "takes no arguments";
                          return false;
@@ -92,7 +95,9 @@ ComponentType& ComponentRegistry::Add(const std::type_info& info) {
     return *r.types.back();
 }
 
-void ComponentRegistry::Index(ComponentType& type) { TheRegistry().byName[type.name()] = &type; }
+void ComponentRegistry::Index(ComponentType& type) {
+    TheRegistry().byName[type.name()] = &type;
+}
 
 std::vector<const ComponentType*> ComponentRegistry::All() {
     std::vector<const ComponentType*> out;

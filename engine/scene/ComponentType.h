@@ -19,11 +19,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <utility>
-#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -155,22 +155,29 @@ template <class P>
 bool Convert(const OperationArg& arg, P& out) {
     if constexpr (std::is_same_v<P, bool>) {
         if (const bool* b = std::get_if<bool>(&arg)) return out = *b, true;
-    } else if constexpr (std::is_same_v<P, int> || std::is_same_v<P, float> || std::is_same_v<P, double>) {
+    } else if constexpr (std::is_same_v<P, int> || std::is_same_v<P, float> ||
+                         std::is_same_v<P, double>) {
         if (const double* d = std::get_if<double>(&arg)) return out = static_cast<P>(*d), true;
     } else if constexpr (std::is_enum_v<P>) {
-        if (const double* d = std::get_if<double>(&arg)) return out = static_cast<P>(static_cast<int>(*d)), true;
+        if (const double* d = std::get_if<double>(&arg))
+            return out = static_cast<P>(static_cast<int>(*d)), true;
     } else if constexpr (std::is_same_v<P, std::string>) {
         if (const std::string* s = std::get_if<std::string>(&arg)) return out = *s, true;
     } else if constexpr (std::is_same_v<P, GameObject*>) {
         if (const auto* r = std::get_if<Ref<GameObject>>(&arg)) return out = r->Get(), true;
-        if (const auto* c = std::get_if<Ref<Component>>(&arg)) return out = c->Get() ? &c->Get()->gameObject() : nullptr, true;
+        if (const auto* c = std::get_if<Ref<Component>>(&arg))
+            return out = c->Get() ? &c->Get()->gameObject() : nullptr, true;
         if (std::holds_alternative<std::monostate>(arg)) return out = nullptr, true;
-    } else if constexpr (std::is_pointer_v<P> && std::is_base_of_v<Component, std::remove_pointer_t<P>>) {
+    } else if constexpr (std::is_pointer_v<P> &&
+                         std::is_base_of_v<Component, std::remove_pointer_t<P>>) {
         using C = std::remove_pointer_t<P>;
-        if (const auto* c = std::get_if<Ref<Component>>(&arg)) return out = dynamic_cast<C*>(c->Get()), out != nullptr;
+        if (const auto* c = std::get_if<Ref<Component>>(&arg))
+            return out = dynamic_cast<C*>(c->Get()), out != nullptr;
         if (std::holds_alternative<std::monostate>(arg)) return out = nullptr, true;
     } else {
-        static_assert(sizeof(P) == 0, "operations called by name take bool, int, float, text, objects or components");
+        static_assert(
+            sizeof(P) == 0,
+            "operations called by name take bool, int, float, text, objects or components");
     }
     return false;
 }
@@ -179,15 +186,18 @@ bool Convert(const OperationArg& arg, P& out) {
 template <class T, class... Args>
 void ComponentType::AddOperation(std::string name, void (T::*method)(Args...)) {
     constexpr int ARITY = static_cast<int>(sizeof...(Args));
-    Operation::Call call = [method](Component& c, std::span<const OperationArg> args, std::string& error) {
+    Operation::Call call = [method](Component& c, std::span<const OperationArg> args,
+                                    std::string& error) {
         if (args.size() != ARITY) {
-            error = "takes " + std::to_string(ARITY) + " argument(s), got " + std::to_string(args.size());
+            error = "takes " + std::to_string(ARITY) + " argument(s), got " +
+                    std::to_string(args.size());
             return false;
         }
         std::tuple<std::decay_t<Args>...> values;
         bool ok = true;
         std::size_t i = 0;
-        std::apply([&](auto&... v) { ((ok = ok && operation_detail::Convert(args[i++], v)), ...); }, values);
+        std::apply([&](auto&... v) { ((ok = ok && operation_detail::Convert(args[i++], v)), ...); },
+                   values);
         if (!ok) {
             error = "argument " + std::to_string(i) + " has the wrong kind";
             return false;
@@ -218,9 +228,10 @@ private:
 
 template <class V, class Get, class Put>
 void ComponentType::AddAccessorField(std::string name, Get get, Put put, ValueCheck<V> check) {
-    static_assert(requires { sizeof(FieldCodec<V>); },
-                  "no field codec for this value type here: include engine/scene/FieldCodec.h where the "
-                  "type declares its fields (and check the type is one scene data can hold)");
+    static_assert(
+        requires { sizeof(FieldCodec<V>); },
+        "no field codec for this value type here: include engine/scene/FieldCodec.h where the "
+        "type declares its fields (and check the type is one scene data can hold)");
     using Codec = FieldCodec<V>;
     Field f;
     f.name = std::move(name);
@@ -234,7 +245,7 @@ void ComponentType::AddAccessorField(std::string name, Get get, Put put, ValueCh
         return std::string();
     };
     f.write = [get](const Component& c) { return Codec::Write(get(c)); };
-    if constexpr (requires(V& v, const RefRemap& remap) { Codec::Remap(v, remap); }) {
+    if constexpr (requires(V & v, const RefRemap& remap) { Codec::Remap(v, remap); }) {
         f.remap = [get, put](Component& c, const RefRemap& remap) {
             V v = get(std::as_const(c));
             field_detail::NotingRemap noting(remap);
@@ -250,7 +261,8 @@ void ComponentType::AddAccessorField(std::string name, Get get, Put put, ValueCh
 template <class T, class M>
 void ComponentType::AddField(std::string name, M T::*member) {
     AddAccessorField<M>(
-        std::move(name), [member](const Component& c) -> const M& { return static_cast<const T&>(c).*member; },
+        std::move(name),
+        [member](const Component& c) -> const M& { return static_cast<const T&>(c).*member; },
         [member](Component& c, M&& v) { static_cast<T&>(c).*member = std::move(v); }, nullptr);
 }
 
@@ -260,7 +272,8 @@ void ComponentType::AddProperty(std::string name, G (T::*getter)() const, void (
     using V = std::remove_cvref_t<G>;
     static_assert(std::is_convertible_v<V&&, S>, "the setter must take what the getter gives");
     AddAccessorField<V>(
-        std::move(name), [getter](const Component& c) -> G { return (static_cast<const T&>(c).*getter)(); },
+        std::move(name),
+        [getter](const Component& c) -> G { return (static_cast<const T&>(c).*getter)(); },
         [setter](Component& c, V&& v) { (static_cast<T&>(c).*setter)(std::move(v)); }, check);
 }
 
@@ -296,7 +309,7 @@ private:
     template <class T>
     static ComponentType& Make() {
         ComponentType& type = Add(typeid(T));
-        if constexpr (requires(ComponentType& t) { T::DeclareType(t); }) T::DeclareType(type);
+        if constexpr (requires(ComponentType & t) { T::DeclareType(t); }) T::DeclareType(type);
         type.SetFactory<T>();
         Index(type);
         return type;

@@ -16,20 +16,23 @@ constexpr double TIME_SLACK = 1e-6;  // same rounding slack as timed routines
 bool DelayedCalls::Schedule(Component& target, std::string_view name, double dueAt) {
     const ComponentType::Operation* op = target.type().FindOperation(name);
     if (!op) {
-        Log::Error("delayed call", std::string(target.TypeName()) + " on '" + target.gameObject().name() +
-                                       "' has no operation named '" + std::string(name) + "'");
+        Log::Error("delayed call", std::string(target.TypeName()) + " on '" +
+                                       target.gameObject().name() + "' has no operation named '" +
+                                       std::string(name) + "'");
         return false;
     }
     Call call{dueAt, nextOrder_++, Ref<Component>(&target), op, std::string(name)};
-    auto at = std::upper_bound(calls_.begin(), calls_.end(), call, [](const Call& a, const Call& b) {
-        return a.dueAt != b.dueAt ? a.dueAt < b.dueAt : a.order < b.order;
-    });
+    auto at =
+        std::upper_bound(calls_.begin(), calls_.end(), call, [](const Call& a, const Call& b) {
+            return a.dueAt != b.dueAt ? a.dueAt < b.dueAt : a.order < b.order;
+        });
     calls_.insert(at, std::move(call));
     return true;
 }
 
 void DelayedCalls::Cancel(const Component& target, std::string_view name) {
-    std::erase_if(calls_, [&](const Call& c) { return c.target.Get() == &target && c.name == name; });
+    std::erase_if(calls_,
+                  [&](const Call& c) { return c.target.Get() == &target && c.name == name; });
     for (Call& c : due_)  // being run right now: blank them, the walk is by index
         if (c.target.Get() == &target && c.name == name) c.target.Reset();
 }
@@ -46,7 +49,8 @@ bool DelayedCalls::IsScheduled(const Component& target, std::string_view name) c
 }
 
 bool DelayedCalls::IsScheduled(const Component& target) const {
-    return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) { return c.target.Get() == &target; });
+    return std::any_of(calls_.begin(), calls_.end(),
+                       [&](const Call& c) { return c.target.Get() == &target; });
 }
 
 void DelayedCalls::RunDue(double now) {

@@ -43,7 +43,9 @@ public:
 
 // Assets declare the kind name used in messages: static constexpr const char* ASSET_KIND.
 template <class T>
-concept AssetType = requires { T::ASSET_KIND; };
+concept AssetType = requires {
+    T::ASSET_KIND;
+};
 
 template <class T>
 struct FieldCodec;  // specialised below; a field of any other type does not compile
@@ -79,7 +81,8 @@ struct FieldCodec<int> {
     static std::string Read(const Json& j, int& out, const FieldResolver&) {
         if (!j.is_number()) return field_detail::Expected("a whole number", j);
         const double d = j.get<double>();
-        if (d != std::floor(d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+        if (d != std::floor(d) || d < std::numeric_limits<int>::min() ||
+            d > std::numeric_limits<int>::max())
             return "expected a whole number in 32-bit range, got " + j.dump();
         out = static_cast<int>(d);
         return {};
@@ -181,7 +184,8 @@ struct FieldCodec<Color> {
     static constexpr const char* KIND = "color";
     static std::string Read(const Json& j, Color& out, const FieldResolver&) {
         float f[4] = {1, 1, 1, 1};
-        if (!field_detail::ReadFloats(j, f, 3, 4)) return "expected [r, g, b] or [r, g, b, a], got " + j.dump();
+        if (!field_detail::ReadFloats(j, f, 3, 4))
+            return "expected [r, g, b] or [r, g, b, a], got " + j.dump();
         out = {f[0], f[1], f[2], f[3]};
         return {};
     }
@@ -190,14 +194,15 @@ struct FieldCodec<Color> {
 
 // Enumerations are stored as their number (the game's enums have fixed values).
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldCodec<E> {
     static constexpr const char* KIND = "enum";
     static std::string Read(const Json& j, E& out, const FieldResolver& r) {
         int v = 0;
         if (std::string error = FieldCodec<int>::Read(j, v, r); !error.empty()) return error;
-        if (ENUM_VALUE_COUNT<E> > 0 && (v < 0 || v >= ENUM_VALUE_COUNT<E>))
-            return "expected a number from 0 to " + std::to_string(ENUM_VALUE_COUNT<E> - 1) + ", got " + j.dump();
+        if (ENUM_VALUE_COUNT < E >> 0 && (v < 0 || v >= ENUM_VALUE_COUNT<E>))
+            return "expected a number from 0 to " + std::to_string(ENUM_VALUE_COUNT<E> - 1) +
+                   ", got " + j.dump();
         out = static_cast<E>(v);
         return {};
     }
@@ -231,7 +236,7 @@ struct FieldCodec<Ref<GameObject>> {
 // A reference to a component: the id of that component, or of an object, meaning the first
 // component of the field's type on it.
 template <class T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct FieldCodec<Ref<T>> {
     static constexpr const char* KIND = "component";
     static std::string Read(const Json& j, Ref<T>& out, const FieldResolver& r) {
@@ -246,7 +251,8 @@ struct FieldCodec<Ref<T>> {
                 out = t;
                 return {};
             }
-            return "component '" + id + "' is a " + c->TypeName() + ", not the type this field needs";
+            return "component '" + id + "' is a " + c->TypeName() +
+                   ", not the type this field needs";
         }
         if (GameObject* o = r.FindObject(id)) {
             if (T* t = o->GetComponent<T>()) {
@@ -265,7 +271,8 @@ template <>
 struct FieldCodec<OperationBinding> {
     static constexpr const char* KIND = "binding";
     static std::string Read(const Json& j, OperationBinding& out, const FieldResolver& r) {
-        if (!j.is_object()) return field_detail::Expected("{\"target\", \"component\", \"operation\"}", j);
+        if (!j.is_object())
+            return field_detail::Expected("{\"target\", \"component\", \"operation\"}", j);
         OperationBinding b;
         for (const char* key : {"target", "component", "operation"})
             if (!j.contains(key)) return std::string("binding has no \"") + key + "\"";
@@ -325,7 +332,7 @@ struct FieldCodec<std::vector<T>> {
         return a;
     }
     static void Remap(std::vector<T>& v, const RefRemap& remap) {
-        if constexpr (requires(T& t) { FieldCodec<T>::Remap(t, remap); })
+        if constexpr (requires(T & t) { FieldCodec<T>::Remap(t, remap); })
             for (T& item : v) FieldCodec<T>::Remap(item, remap);
     }
 };

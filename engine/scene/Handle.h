@@ -3,8 +3,8 @@
 // generation; when its target is destroyed the slot's generation moves on and every handle
 // to it reads as none. Slots are process-wide, so a handle can never alias an object of a
 // later world either.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -44,8 +44,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* target) : id_(target ? target->HandleId() : HandleTable::Id{}) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const {
         // Slots hold a pointer to the handle base (GameObject or Component); going through

@@ -19,17 +19,20 @@ bool OperationBinding::Invoke(std::span<const OperationArg> args) const {
         if (const Operation* op = arity ? c.type().FindOperation(operation, arity) : nullptr) {
             std::string error;
             if (!op->Invoke(c, args, error))
-                Log::Error("binding", component + "." + operation + " on '" + object->name() + "': " + error);
+                Log::Error("binding",
+                           component + "." + operation + " on '" + object->name() + "': " + error);
             return error.empty();
         }
         if (const Operation* op = c.type().FindOperation(operation)) {
             (*op)(c);
             return true;
         }
-        Log::Error("binding", component + " on '" + object->name() + "' has no operation '" + operation + "'");
+        Log::Error("binding",
+                   component + " on '" + object->name() + "' has no operation '" + operation + "'");
         return false;
     }
-    Log::Error("binding", "'" + object->name() + "' has no component " + component + " for '" + operation + "'");
+    Log::Error("binding", "'" + object->name() + "' has no component " + component + " for '" +
+                              operation + "'");
     return false;
 }
 

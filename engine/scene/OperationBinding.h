@@ -14,7 +14,8 @@ class GameObject;
 class Component;
 // An argument of an operation called by name (scripts, bindings): a number, text, a flag, or
 // an object / component reference.
-using OperationArg = std::variant<std::monostate, double, bool, std::string, Ref<GameObject>, Ref<Component>>;
+using OperationArg =
+    std::variant<std::monostate, double, bool, std::string, Ref<GameObject>, Ref<Component>>;
 
 struct OperationBinding {
     Ref<GameObject> target;

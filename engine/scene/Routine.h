@@ -28,9 +28,9 @@ class RoutineScheduler;
 struct RoutineWait {
     enum class Kind : std::uint8_t { None, Seconds, Frame, Until };
     Kind kind = Kind::None;
-    double resumeAt = 0.0;          // game time (Seconds)
-    std::int64_t resumeFrame = 0;   // frame count (Frame)
-    std::function<bool()> until;    // predicate (Until)
+    double resumeAt = 0.0;         // game time (Seconds)
+    std::int64_t resumeFrame = 0;  // frame count (Frame)
+    std::function<bool()> until;   // predicate (Until)
 };
 
 class Routine {
@@ -120,12 +120,13 @@ struct NextFrame {
 // that mistake a compile error. The awaiter itself holds plain pointers.
 struct WaitUntil {
     template <class F>
-        requires std::is_invocable_r_v<bool, F&>
-    WaitUntil(F& predicate)
-        : context_(&predicate), call_([](const void* p) { return static_cast<bool>((*static_cast<F*>(const_cast<void*>(p)))()); }) {}
+    requires std::is_invocable_r_v<bool, F&> WaitUntil(F& predicate)
+        : context_(&predicate), call_([](const void* p) {
+              return static_cast<bool>((*static_cast<F*>(const_cast<void*>(p)))());
+          }) {}
     template <class F>
-        requires(!std::is_lvalue_reference_v<F>)
-    WaitUntil(F&&) = delete;  // name the predicate first (see above)
+    requires(!std::is_lvalue_reference_v<F>) WaitUntil(F&&)
+    = delete;  // name the predicate first (see above)
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {

@@ -21,7 +21,8 @@ RoutineScheduler::~RoutineScheduler() {
         if (e.handle) e.handle.destroy();
 }
 
-RoutineId RoutineScheduler::Start(Component& owner, Routine routine, double now, std::int64_t frame) {
+RoutineId RoutineScheduler::Start(Component& owner, Routine routine, double now,
+                                  std::int64_t frame) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
     const RoutineId id{nextId_++};
@@ -86,8 +87,8 @@ bool RoutineScheduler::IsRunning(RoutineId id) const {
 }
 
 std::size_t RoutineScheduler::count() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                                  [](const Entry& e) { return e.handle && !e.stopped; }));
+    return static_cast<std::size_t>(std::count_if(
+        entries_.begin(), entries_.end(), [](const Entry& e) { return e.handle && !e.stopped; }));
 }
 
 bool RoutineScheduler::Due(const RoutineWait& wait, double now, std::int64_t frame) {

@@ -31,13 +31,17 @@ SceneManager::~SceneManager() {
         if (b.prepared.valid()) b.prepared.wait();  // never leave a worker touching freed state
 }
 
-void SceneManager::SetSceneList(std::vector<std::string> names) { list_ = std::move(names); }
+void SceneManager::SetSceneList(std::vector<std::string> names) {
+    list_ = std::move(names);
+}
 
 bool SceneManager::InList(std::string_view name) const {
     return std::find(list_.begin(), list_.end(), name) != list_.end();
 }
 
-void SceneManager::AddSource(std::shared_ptr<SceneSource> source) { sources_.push_back(std::move(source)); }
+void SceneManager::AddSource(std::shared_ptr<SceneSource> source) {
+    sources_.push_back(std::move(source));
+}
 
 void SceneManager::RegisterCodeScene(std::string name, CodeSceneSource::Builder builder) {
     if (!codeScenes_) {
@@ -69,9 +73,10 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::LoadSceneAsync(std::string_view na
     state->name_ = std::string(name);
     const SceneSource* source = InList(name) ? SourceFor(name) : nullptr;
     if (!source) {
-        Log::Error("scene", "cannot load '" + std::string(name) + "' in the background: " +
-                                (InList(name) ? "no source can make it" : "it is not in the scene list") +
-                                "; staying in '" + active_ + "'");
+        Log::Error("scene",
+                   "cannot load '" + std::string(name) + "' in the background: " +
+                       (InList(name) ? "no source can make it" : "it is not in the scene list") +
+                       "; staying in '" + active_ + "'");
         state->failed_ = true;
         state->done_ = true;
         return state;
@@ -92,9 +97,11 @@ bool SceneManager::Activate(const SceneSource& source, const std::string& name,
     // Build the new scene dormant first: if its data is broken, the current scene runs on.
     std::string error;
     std::vector<Ref<GameObject>> roots;
-    const bool built = world_.BuildDormant([&] { return source.Build(world_, name, prepared, error); }, roots);
+    const bool built =
+        world_.BuildDormant([&] { return source.Build(world_, name, prepared, error); }, roots);
     if (!built) {
-        Log::Error("scene", "cannot load '" + name + "': " + error + "; staying in '" + active_ + "'");
+        Log::Error("scene",
+                   "cannot load '" + name + "': " + error + "; staying in '" + active_ + "'");
         return false;
     }
     world_.DestroySceneObjects();
@@ -139,7 +146,8 @@ void SceneManager::ProcessPending() {
         const std::string& name = b.state->name_;
         bool ok = false;
         if (!b.error->empty()) {
-            Log::Error("scene", "cannot load '" + name + "': " + *b.error + "; staying in '" + active_ + "'");
+            Log::Error("scene", "cannot load '" + name + "': " + *b.error + "; staying in '" +
+                                    active_ + "'");
         } else {
             ok = Activate(*b.source, name, prepared);
         }

@@ -38,7 +38,9 @@ public:
 class CodeSceneSource final : public SceneSource {
 public:
     using Builder = std::function<void(World&)>;
-    void Register(std::string name, Builder builder) { builders_[std::move(name)] = std::move(builder); }
+    void Register(std::string name, Builder builder) {
+        builders_[std::move(name)] = std::move(builder);
+    }
     bool Has(std::string_view name) const override { return builders_.contains(std::string(name)); }
     Prepared Prepare(const std::string& name, std::string& error) const override;
     bool Build(World& world, const std::string& name, const Prepared& prepared,

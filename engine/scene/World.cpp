@@ -93,15 +93,14 @@ GameObject& World::CloneTree(const GameObject& original, Transform* parent,
 namespace {
 class TableRemap final : public RefRemap {
 public:
-    explicit TableRemap(std::vector<std::pair<HandleTable::Id, HandleTable::Id>>& map)
-        : map_(map) {
-        std::sort(map_.begin(), map_.end(), [](const auto& a, const auto& b) {
-            return a.first.index < b.first.index;
-        });
+    explicit TableRemap(std::vector<std::pair<HandleTable::Id, HandleTable::Id>>& map) : map_(map) {
+        std::sort(map_.begin(), map_.end(),
+                  [](const auto& a, const auto& b) { return a.first.index < b.first.index; });
     }
     HandleTable::Id Map(HandleTable::Id id) const override {
-        auto it = std::lower_bound(map_.begin(), map_.end(), id.index,
-                                   [](const auto& e, std::uint32_t i) { return e.first.index < i; });
+        auto it =
+            std::lower_bound(map_.begin(), map_.end(), id.index,
+                             [](const auto& e, std::uint32_t i) { return e.first.index < i; });
         if (it != map_.end() && it->first == id) return it->second;
         return id;
     }
@@ -211,7 +210,8 @@ void World::RefreshActivity(GameObject& object) {
         for (const auto& c : object.components_) routines_.StopAll(*c);
     }
     // Hooks below may add or remove components and children: walk by index.
-    for (std::size_t i = 0; i < object.components_.size(); ++i) RefreshComponent(*object.components_[i]);
+    for (std::size_t i = 0; i < object.components_.size(); ++i)
+        RefreshComponent(*object.components_[i]);
     for (std::size_t i = 0; i < object.transform_.children_.size(); ++i)
         RefreshActivity(object.transform_.children_[i]->gameObject());
 }
@@ -280,9 +280,11 @@ void World::RunStarts() {
         if (c->live_) Link(*c);
     }
     if (done == 0) return;
-    pendingStart_.erase(pendingStart_.begin(), pendingStart_.begin() + static_cast<std::ptrdiff_t>(done));
+    pendingStart_.erase(pendingStart_.begin(),
+                        pendingStart_.begin() + static_cast<std::ptrdiff_t>(done));
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
-        if (pendingStart_[i].component) pendingStart_[i].component->startSlot_ = static_cast<std::int32_t>(i);
+        if (pendingStart_[i].component)
+            pendingStart_[i].component->startSlot_ = static_cast<std::int32_t>(i);
     }
 }
 

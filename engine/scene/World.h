@@ -6,8 +6,8 @@
 // due -> update -> timed routines -> delayed calls -> tweens -> late update -> deferred
 // destruction -> scene change -> render hooks. docs/engine.md has the full rules.
 #include <array>
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>

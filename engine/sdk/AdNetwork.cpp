@@ -7,9 +7,10 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<const char*, AD_KIND_COUNT> KIND_NAMES = {"banner", "mrec", "interstitial", "rewarded",
-                                                               "app_open"};
-constexpr std::array<const char*, AD_KIND_COUNT> FORMATS = {"BANNER", "MREC", "INTER", "REWARDED", "APPOPEN"};
+constexpr std::array<const char*, AD_KIND_COUNT> KIND_NAMES = {"banner", "mrec", "interstitial",
+                                                               "rewarded", "app_open"};
+constexpr std::array<const char*, AD_KIND_COUNT> FORMATS = {"BANNER", "MREC", "INTER", "REWARDED",
+                                                            "APPOPEN"};
 
 bool IsFullScreen(AdKind kind) {
     return kind == AdKind::Interstitial || kind == AdKind::Rewarded || kind == AdKind::AppOpen;
@@ -17,14 +18,19 @@ bool IsFullScreen(AdKind kind) {
 
 const char* ShowOp(AdKind kind) {
     switch (kind) {
-        case AdKind::Interstitial: return "show_interstitial";
-        case AdKind::Rewarded: return "show_rewarded";
-        case AdKind::AppOpen: return "show_app_open";
-        default: return "show";
+        case AdKind::Interstitial:
+            return "show_interstitial";
+        case AdKind::Rewarded:
+            return "show_rewarded";
+        case AdKind::AppOpen:
+            return "show_app_open";
+        default:
+            return "show";
     }
 }
 
-bool ReadNonNegative(const nlohmann::json& v, const std::string& key, double& out, std::string& error) {
+bool ReadNonNegative(const nlohmann::json& v, const std::string& key, double& out,
+                     std::string& error) {
     if (!v.is_number() || v.get<double>() < 0.0) {
         error = "ads: '" + key + "' must be a number of at least 0, got " + v.dump();
         return false;
@@ -35,7 +41,9 @@ bool ReadNonNegative(const nlohmann::json& v, const std::string& key, double& ou
 
 }  // namespace
 
-const char* AdKindName(AdKind kind) { return KIND_NAMES[static_cast<std::size_t>(kind)]; }
+const char* AdKindName(AdKind kind) {
+    return KIND_NAMES[static_cast<std::size_t>(kind)];
+}
 
 AdNetwork& AdNetwork::Global() {
     static AdNetwork network;
@@ -58,11 +66,13 @@ bool AdNetwork::Configure(const nlohmann::json& json, std::string& error) {
                 const auto it = std::find_if(KIND_NAMES.begin(), KIND_NAMES.end(),
                                              [&](const char* n) { return kindName == n; });
                 if (it == KIND_NAMES.end()) {
-                    error = "ads: 'fill." + kindName + "' is not an ad kind (banner, mrec, interstitial, rewarded, app_open)";
+                    error = "ads: 'fill." + kindName +
+                            "' is not an ad kind (banner, mrec, interstitial, rewarded, app_open)";
                     return false;
                 }
                 if (!fills.is_boolean()) {
-                    error = "ads: 'fill." + kindName + "' must be true or false, got " + fills.dump();
+                    error =
+                        "ads: 'fill." + kindName + "' must be true or false, got " + fills.dump();
                     return false;
                 }
                 read.fill[static_cast<std::size_t>(it - KIND_NAMES.begin())] = fills.get<bool>();
@@ -71,7 +81,9 @@ bool AdNetwork::Configure(const nlohmann::json& json, std::string& error) {
             if (!ReadNonNegative(value, key, read.loadSeconds, error)) return false;
         } else if (key == "fail_loads") {
             if (!value.is_object()) {
-                error = "ads: 'fail_loads' must be an object with 'interstitial' and/or 'rewarded' counts";
+                error =
+                    "ads: 'fail_loads' must be an object with 'interstitial' and/or 'rewarded' "
+                    "counts";
                 return false;
             }
             for (const auto& [kindName, count] : value.items()) {
@@ -79,11 +91,14 @@ bool AdNetwork::Configure(const nlohmann::json& json, std::string& error) {
                             : kindName == "rewarded"   ? &read.failRewardedLoads
                                                        : nullptr;
                 if (!slot) {
-                    error = "ads: 'fail_loads." + kindName + "' is not allowed (only interstitial and rewarded)";
+                    error = "ads: 'fail_loads." + kindName +
+                            "' is not allowed (only interstitial and rewarded)";
                     return false;
                 }
-                if (!count.is_number_integer() || count.get<long long>() < 0 || count.get<long long>() > 1000000) {
-                    error = "ads: 'fail_loads." + kindName + "' must be a whole number of at least 0, got " + count.dump();
+                if (!count.is_number_integer() || count.get<long long>() < 0 ||
+                    count.get<long long>() > 1000000) {
+                    error = "ads: 'fail_loads." + kindName +
+                            "' must be a whole number of at least 0, got " + count.dump();
                     return false;
                 }
                 *slot = count.get<int>();
@@ -93,7 +108,8 @@ bool AdNetwork::Configure(const nlohmann::json& json, std::string& error) {
                 read.autoCloseSeconds.reset();
             } else {
                 if (!value.is_number() || value.get<double>() <= 0.0) {
-                    error = "ads: 'auto_close_seconds' must be null or a number above 0, got " + value.dump();
+                    error = "ads: 'auto_close_seconds' must be null or a number above 0, got " +
+                            value.dump();
                     return false;
                 }
                 read.autoCloseSeconds = value.get<double>();
@@ -164,7 +180,9 @@ void AdNetwork::Load(AdKind kind, const std::string& unitId) {
     Queue(code ? Note::LoadFailed : Note::Loaded, kind, unitId, settings_.loadSeconds, code);
 }
 
-bool AdNetwork::IsReady(AdKind kind) const { return IsFullScreen(kind) && slots_[Index(kind)].loaded; }
+bool AdNetwork::IsReady(AdKind kind) const {
+    return IsFullScreen(kind) && slots_[Index(kind)].loaded;
+}
 
 void AdNetwork::Show(AdKind kind, const std::string& unitId, const std::string& placement) {
     if (!IsFullScreen(kind)) return;
@@ -187,17 +205,27 @@ void AdNetwork::Show(AdKind kind, const std::string& unitId, const std::string& 
     showing_ = OnScreen{kind, unitId, showId};
     Queue(Note::Displayed, kind, unitId, 0.0);
     Queue(Note::Revenue, kind, unitId, 0.0, 0, placement);
-    if (settings_.autoCloseSeconds) Queue(Note::AutoClose, kind, unitId, *settings_.autoCloseSeconds, 0, {}, showId);
+    if (settings_.autoCloseSeconds)
+        Queue(Note::AutoClose, kind, unitId, *settings_.autoCloseSeconds, 0, {}, showId);
 }
 
-void AdNetwork::ShowBanner() { SetVisible(AdKind::Banner, true); }
-void AdNetwork::HideBanner() { SetVisible(AdKind::Banner, false); }
-void AdNetwork::ShowMrec() { SetVisible(AdKind::Mrec, true); }
-void AdNetwork::HideMrec() { SetVisible(AdKind::Mrec, false); }
+void AdNetwork::ShowBanner() {
+    SetVisible(AdKind::Banner, true);
+}
+void AdNetwork::HideBanner() {
+    SetVisible(AdKind::Banner, false);
+}
+void AdNetwork::ShowMrec() {
+    SetVisible(AdKind::Mrec, true);
+}
+void AdNetwork::HideMrec() {
+    SetVisible(AdKind::Mrec, false);
+}
 
 void AdNetwork::SetVisible(AdKind kind, bool visible) {
     const bool banner = kind == AdKind::Banner;
-    Emit(visible ? (banner ? "show_banner" : "show_mrec") : (banner ? "hide_banner" : "hide_mrec"), kind);
+    Emit(visible ? (banner ? "show_banner" : "show_mrec") : (banner ? "hide_banner" : "hide_mrec"),
+         kind);
     const bool was = visible_[Index(kind)];
     visible_[Index(kind)] = visible;
     // An impression is paid when a loaded creative comes on screen.
@@ -214,19 +242,24 @@ bool AdNetwork::CloseShowing(bool grantReward) {
     if (!showing_) return false;
     const OnScreen closed = *showing_;
     showing_.reset();
-    if (grantReward && closed.kind == AdKind::Rewarded) Queue(Note::Rewarded, closed.kind, closed.unitId, 0.0);
+    if (grantReward && closed.kind == AdKind::Rewarded)
+        Queue(Note::Rewarded, closed.kind, closed.unitId, 0.0);
     Queue(Note::Hidden, closed.kind, closed.unitId, 0.0);
     return true;
 }
 
-void AdNetwork::FailNextDisplay(AdKind kind) { failNextDisplay_[Index(kind)] = true; }
+void AdNetwork::FailNextDisplay(AdKind kind) {
+    failNextDisplay_[Index(kind)] = true;
+}
 
-void AdNetwork::Queue(Note note, AdKind kind, std::string unitId, double delay, int code, std::string placement,
-                      std::uint64_t showId) {
-    Pending p{now_ + delay, nextOrder_++, note, kind, std::move(unitId), std::move(placement), code, showId};
-    const auto at = std::upper_bound(pending_.begin(), pending_.end(), p, [](const Pending& a, const Pending& b) {
-        return a.dueAt < b.dueAt || (a.dueAt == b.dueAt && a.order < b.order);
-    });
+void AdNetwork::Queue(Note note, AdKind kind, std::string unitId, double delay, int code,
+                      std::string placement, std::uint64_t showId) {
+    Pending p{now_ + delay,      nextOrder_++,         note, kind,
+              std::move(unitId), std::move(placement), code, showId};
+    const auto at = std::upper_bound(
+        pending_.begin(), pending_.end(), p, [](const Pending& a, const Pending& b) {
+            return a.dueAt < b.dueAt || (a.dueAt == b.dueAt && a.order < b.order);
+        });
     pending_.insert(at, std::move(p));
 }
 
@@ -236,8 +269,9 @@ void AdNetwork::Advance(double unscaledSeconds) {
     // once (a failed medium rectangle) waits for the next frame instead of looping here.
     const std::uint64_t cutoff = nextOrder_;
     for (;;) {
-        const auto it = std::find_if(pending_.begin(), pending_.end(),
-                                     [&](const Pending& p) { return p.dueAt <= now_ && p.order < cutoff; });
+        const auto it = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) {
+            return p.dueAt <= now_ && p.order < cutoff;
+        });
         if (it == pending_.end() || it->dueAt > now_) break;
         const Pending p = std::move(*it);
         pending_.erase(it);
@@ -259,7 +293,8 @@ void AdNetwork::Deliver(const Pending& p) {
             slot.loaded = true;
             Emit("loaded", p.kind);
             // A banner or rectangle loading while on screen is an impression at once.
-            if (!IsFullScreen(p.kind) && visible_[Index(p.kind)]) PayImpression(p.kind, p.unitId, {});
+            if (!IsFullScreen(p.kind) && visible_[Index(p.kind)])
+                PayImpression(p.kind, p.unitId, {});
             OnLoaded.Raise(p.kind, p.unitId);
             break;
         case Note::LoadFailed:
@@ -267,9 +302,15 @@ void AdNetwork::Deliver(const Pending& p) {
             Emit("load_failed", p.kind, {{"error", p.code}});
             OnLoadFailed.Raise(p.kind, p.unitId, p.code);
             break;
-        case Note::Displayed: OnDisplayed.Raise(p.kind, p.unitId); break;
-        case Note::DisplayFailed: OnDisplayFailed.Raise(p.kind, p.unitId, p.code); break;
-        case Note::Revenue: PayImpression(p.kind, p.unitId, p.placement); break;
+        case Note::Displayed:
+            OnDisplayed.Raise(p.kind, p.unitId);
+            break;
+        case Note::DisplayFailed:
+            OnDisplayFailed.Raise(p.kind, p.unitId, p.code);
+            break;
+        case Note::Revenue:
+            PayImpression(p.kind, p.unitId, p.placement);
+            break;
         case Note::Rewarded:
             Emit("reward", p.kind);
             OnRewarded.Raise(p.kind, p.unitId);
@@ -288,7 +329,8 @@ void AdNetwork::Deliver(const Pending& p) {
     }
 }
 
-void AdNetwork::PayImpression(AdKind kind, const std::string& unitId, const std::string& placement) {
+void AdNetwork::PayImpression(AdKind kind, const std::string& unitId,
+                              const std::string& placement) {
     const AdInfo info{NETWORK_NAME, unitId, placement, FORMATS[Index(kind)], settings_.revenue};
     OnRevenuePaid.Raise(kind, info);
 }
@@ -306,6 +348,8 @@ AdNetworkDriver::AdNetworkDriver(World& world)
           AdNetwork::Global().Advance(world.time().unscaledDeltaTime());
       })) {}
 
-AdNetworkDriver::~AdNetworkDriver() { world_.RemoveHook(hook_); }
+AdNetworkDriver::~AdNetworkDriver() {
+    world_.RemoveHook(hook_);
+}
 
 }  // namespace engine

@@ -100,8 +100,8 @@ public:
 
     // --- notifications (joined by the game's ad fronts) ----------------------------------
     Event<> OnInitialized;
-    Event<AdKind, const std::string&> OnLoaded;              // kind, unit
-    Event<AdKind, const std::string&, int> OnLoadFailed;     // kind, unit, error code
+    Event<AdKind, const std::string&> OnLoaded;           // kind, unit
+    Event<AdKind, const std::string&, int> OnLoadFailed;  // kind, unit, error code
     Event<AdKind, const std::string&> OnDisplayed;
     Event<AdKind, const std::string&, int> OnDisplayFailed;  // kind, unit, error code
     Event<AdKind, const std::string&> OnHidden;
@@ -113,8 +113,17 @@ public:
     void SetEventListener(EventListener listener) { eventListener_ = std::move(listener); }
 
 private:
-    enum class Note : std::uint8_t { Initialized, Loaded, LoadFailed, Displayed, DisplayFailed, Rewarded, Hidden,
-                                     Revenue, AutoClose };
+    enum class Note : std::uint8_t {
+        Initialized,
+        Loaded,
+        LoadFailed,
+        Displayed,
+        DisplayFailed,
+        Rewarded,
+        Hidden,
+        Revenue,
+        AutoClose
+    };
     struct Pending {
         double dueAt;
         std::uint64_t order;
@@ -137,10 +146,11 @@ private:
     };
 
     static std::size_t Index(AdKind kind) { return static_cast<std::size_t>(kind); }
-    void Queue(Note note, AdKind kind, std::string unitId, double delay, int code = 0, std::string placement = {},
-               std::uint64_t showId = 0);
+    void Queue(Note note, AdKind kind, std::string unitId, double delay, int code = 0,
+               std::string placement = {}, std::uint64_t showId = 0);
     void Deliver(const Pending& p);
-    void Emit(const char* op, std::optional<AdKind> kind, nlohmann::ordered_json extra = nlohmann::ordered_json::object());
+    void Emit(const char* op, std::optional<AdKind> kind,
+              nlohmann::ordered_json extra = nlohmann::ordered_json::object());
     void SetVisible(AdKind kind, bool visible);
     void PayImpression(AdKind kind, const std::string& unitId, const std::string& placement);
 

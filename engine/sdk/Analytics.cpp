@@ -18,7 +18,8 @@ void AnalyticsSink::LogEvent(const std::string& event, const Params& params) {
     nlohmann::ordered_json line = {{"event", event}, {"params", nlohmann::ordered_json::object()}};
     for (const auto& [k, v] : params) line["params"][k] = v;
     if (std::FILE* f = std::fopen(file_.c_str(), "a")) {
-        const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+        const std::string text =
+            line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
         std::fputs(text.c_str(), f);
         std::fclose(f);
     }

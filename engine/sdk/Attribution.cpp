@@ -22,8 +22,9 @@ void AttributionSink::LogEvent(const std::string& event, const Values& values) {
     Publish({{"type", "attribution"}, {"event", event}, {"values", ToJson(values)}});
 }
 
-void AttributionSink::LogAdRevenue(const std::string& networkName, const std::string& mediationNetwork,
-                                   double revenue, const std::string& currency, const Values& extra) {
+void AttributionSink::LogAdRevenue(const std::string& networkName,
+                                   const std::string& mediationNetwork, double revenue,
+                                   const std::string& currency, const Values& extra) {
     revenues_.push_back({networkName, mediationNetwork, revenue, currency, extra});
     Publish({{"type", "attribution_revenue"},
              {"network", networkName},
@@ -37,7 +38,8 @@ void AttributionSink::Publish(const nlohmann::ordered_json& line) {
     if (listener_) listener_(line);
     if (file_.empty()) return;
     if (std::FILE* f = std::fopen(file_.c_str(), "a")) {
-        const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+        const std::string text =
+            line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
         std::fputs(text.c_str(), f);
         std::fclose(f);
     }

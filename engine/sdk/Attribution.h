@@ -27,8 +27,8 @@ public:
     static AttributionSink& Global();
 
     void LogEvent(const std::string& event, const Values& values = {});
-    void LogAdRevenue(const std::string& networkName, const std::string& mediationNetwork, double revenue,
-                      const std::string& currency, const Values& extra = {});
+    void LogAdRevenue(const std::string& networkName, const std::string& mediationNetwork,
+                      double revenue, const std::string& currency, const Values& extra = {});
 
     // Receives {"type":"attribution","event":E,"values":{...}} and
     // {"type":"attribution_revenue","network":N,"mediation":M,"revenue":R,"currency":C,"values":{...}}.

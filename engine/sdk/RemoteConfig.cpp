@@ -21,7 +21,8 @@ const char* StatusText(int s) {
 }
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -48,27 +49,38 @@ bool RemoteConfig::Configure(const nlohmann::json& settings, std::string& error)
             read.available = value.get<bool>();
         } else if (key == "status") {
             const std::string* s = value.get_ptr<const std::string*>();
-            if (s && *s == "success") read.status = Status::Success;
-            else if (s && *s == "failure") read.status = Status::Failure;
-            else if (s && *s == "pending") read.status = Status::Pending;
-            else if (s && *s == "canceled") read.status = Status::Canceled;
+            if (s && *s == "success")
+                read.status = Status::Success;
+            else if (s && *s == "failure")
+                read.status = Status::Failure;
+            else if (s && *s == "pending")
+                read.status = Status::Pending;
+            else if (s && *s == "canceled")
+                read.status = Status::Canceled;
             else {
-                error = "remote config: 'status' must be \"success\", \"failure\", \"pending\" or \"canceled\", got " +
-                        value.dump();
+                error =
+                    "remote config: 'status' must be \"success\", \"failure\", \"pending\" or "
+                    "\"canceled\", got " +
+                    value.dump();
                 return false;
             }
         } else if (key == "reason") {
             const std::string* s = value.get_ptr<const std::string*>();
-            if (s && *s == "throttled") read.reason = FetchFailureReason::Throttled;
-            else if (s && *s == "error") read.reason = FetchFailureReason::Error;
+            if (s && *s == "throttled")
+                read.reason = FetchFailureReason::Throttled;
+            else if (s && *s == "error")
+                read.reason = FetchFailureReason::Error;
             else {
-                error = "remote config: 'reason' must be \"throttled\" or \"error\", got " + value.dump();
+                error = "remote config: 'reason' must be \"throttled\" or \"error\", got " +
+                        value.dump();
                 return false;
             }
             reasonGiven = true;
         } else if (key == "latency") {
-            if (!value.is_number() || !std::isfinite(value.get<double>()) || value.get<double>() < 0.0) {
-                error = "remote config: 'latency' must be a number of seconds, 0 or more, got " + value.dump();
+            if (!value.is_number() || !std::isfinite(value.get<double>()) ||
+                value.get<double>() < 0.0) {
+                error = "remote config: 'latency' must be a number of seconds, 0 or more, got " +
+                        value.dump();
                 return false;
             }
             read.latency = value.get<double>();
@@ -79,7 +91,8 @@ bool RemoteConfig::Configure(const nlohmann::json& settings, std::string& error)
             }
             for (const auto& [name, v] : value.items()) {
                 if (!v.is_boolean() && !v.is_number() && !v.is_string()) {
-                    error = "remote config: value '" + name + "' must be a boolean, number or text, got " + v.dump();
+                    error = "remote config: value '" + name +
+                            "' must be a boolean, number or text, got " + v.dump();
                     return false;
                 }
             }
@@ -103,13 +116,15 @@ void RemoteConfig::Reset() {
 }
 
 void RemoteConfig::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
-    const DependencyStatus status = settings_.available ? DependencyStatus::Available : DependencyStatus::UnavailableOther;
+    const DependencyStatus status =
+        settings_.available ? DependencyStatus::Available : DependencyStatus::UnavailableOther;
     Schedule(0.0, [done = std::move(done), status] {
         if (done) done(status);
     });
 }
 
-void RemoteConfig::FetchAsync(double /*cacheExpirationSeconds*/, std::function<void(TaskResult)> done) {
+void RemoteConfig::FetchAsync(double /*cacheExpirationSeconds*/,
+                              std::function<void(TaskResult)> done) {
     // Every fetch asks the stand-in afresh, so the cache age changes nothing here.
     Schedule(settings_.latency, [this, done = std::move(done)] {
         const Settings& s = settings_;
@@ -126,7 +141,8 @@ void RemoteConfig::FetchAsync(double /*cacheExpirationSeconds*/, std::function<v
                 result = TaskResult::Faulted;
                 info_.lastFetchStatus = LastFetchStatus::Failure;
                 info_.lastFetchFailureReason = s.reason;
-                if (s.reason == FetchFailureReason::Throttled) info_.throttledEndTime = now_ + THROTTLE_SECONDS;
+                if (s.reason == FetchFailureReason::Throttled)
+                    info_.throttledEndTime = now_ + THROTTLE_SECONDS;
                 break;
             case Status::Pending:
                 info_.lastFetchStatus = LastFetchStatus::Pending;
@@ -161,7 +177,9 @@ const nlohmann::json* RemoteConfig::Find(std::string_view key) const {
     return it == active_.end() ? nullptr : &*it;
 }
 
-bool RemoteConfig::HasValue(std::string_view key) const { return Find(key) != nullptr; }
+bool RemoteConfig::HasValue(std::string_view key) const {
+    return Find(key) != nullptr;
+}
 
 bool RemoteConfig::GetBool(std::string_view key) const {
     const nlohmann::json* v = Find(key);
@@ -226,9 +244,12 @@ const char* RemoteConfig::Name(DependencyStatus s) {
 
 const char* RemoteConfig::Name(TaskResult r) {
     switch (r) {
-        case TaskResult::Completed: return "Completed";
-        case TaskResult::Faulted: return "Faulted";
-        case TaskResult::Canceled: return "Canceled";
+        case TaskResult::Completed:
+            return "Completed";
+        case TaskResult::Faulted:
+            return "Faulted";
+        case TaskResult::Canceled:
+            return "Canceled";
     }
     return "";
 }
@@ -238,6 +259,8 @@ RemoteConfigDriver::RemoteConfigDriver(World& world)
           RemoteConfig::Global().Advance(world.time().unscaledDeltaTime());
       })) {}
 
-RemoteConfigDriver::~RemoteConfigDriver() { world_.RemoveHook(hook_); }
+RemoteConfigDriver::~RemoteConfigDriver() {
+    world_.RemoveHook(hook_);
+}
 
 }  // namespace engine

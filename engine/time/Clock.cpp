@@ -15,7 +15,8 @@ RealClock::RealClock() : last_(std::chrono::steady_clock::now()) {}
 double RealClock::NextFrame(int targetFrameRate) {
     using namespace std::chrono;
     if (targetFrameRate > 0) {
-        const auto frame = duration_cast<steady_clock::duration>(duration<double>(1.0 / targetFrameRate));
+        const auto frame =
+            duration_cast<steady_clock::duration>(duration<double>(1.0 / targetFrameRate));
         std::this_thread::sleep_until(last_ + frame);
     }
     const auto now = steady_clock::now();

@@ -43,14 +43,16 @@ void DeviceClock::StartAtSystemTime() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    StartAt({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec});
+    StartAt({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+             local.tm_sec});
 }
 
 bool DeviceClock::StartAt(const LocalDateTime& t) {
-    if (!ValidDate(t.year, t.month, t.day) || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 ||
-        t.second < 0 || t.second > 59)
+    if (!ValidDate(t.year, t.month, t.day) || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
+        t.minute > 59 || t.second < 0 || t.second > 59)
         return false;
-    startSeconds = DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+    startSeconds =
+        DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
     return true;
 }
 
@@ -79,7 +81,8 @@ std::string DeviceClock::FormatDate(const LocalDateTime& t) {
 bool DeviceClock::ParseDate(const std::string& text, LocalDateTime& out) {
     int y, m, d;
     char tail;
-    if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return false;
+    if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3)
+        return false;
     if (!ValidDate(y, m, d)) return false;
     out.year = y;
     out.month = m;
@@ -90,7 +93,8 @@ bool DeviceClock::ParseDate(const std::string& text, LocalDateTime& out) {
 bool DeviceClock::ParseClock(const std::string& text, LocalDateTime& out) {
     int h, m;
     char tail;
-    if (text.size() != 5 || std::sscanf(text.c_str(), "%2d:%2d%c", &h, &m, &tail) != 2) return false;
+    if (text.size() != 5 || std::sscanf(text.c_str(), "%2d:%2d%c", &h, &m, &tail) != 2)
+        return false;
     if (h < 0 || h > 23 || m < 0 || m > 59) return false;
     out.hour = h;
     out.minute = m;
@@ -99,7 +103,8 @@ bool DeviceClock::ParseClock(const std::string& text, LocalDateTime& out) {
 }
 
 std::int64_t DeviceClock::DaysBetween(const LocalDateTime& from, const LocalDateTime& to) {
-    return DaysFromCivil(to.year, to.month, to.day) - DaysFromCivil(from.year, from.month, from.day);
+    return DaysFromCivil(to.year, to.month, to.day) -
+           DaysFromCivil(from.year, from.month, from.day);
 }
 
 }  // namespace engine

@@ -14,9 +14,7 @@ public:
     // Scaled game time since the world began (during a fixed step: the time of that step).
     float time() const { return static_cast<float>(inFixedStep_ ? FixedTime() : time_); }
     // Scaled frame time (during a fixed step: the fixed step).
-    float deltaTime() const {
-        return static_cast<float>(inFixedStep_ ? FIXED_DELTA : deltaTime_);
-    }
+    float deltaTime() const { return static_cast<float>(inFixedStep_ ? FIXED_DELTA : deltaTime_); }
     // Game time at full precision (timed work compares against this, not the float).
     double timeExact() const { return inFixedStep_ ? FixedTime() : time_; }
     float unscaledTime() const { return static_cast<float>(unscaledTime_); }

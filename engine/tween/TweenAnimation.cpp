@@ -45,15 +45,29 @@ void TweenAnimation::Play() {
     const RotateMode turn = isRelative ? RotateMode::Full : RotateMode::Shortest;
     TweenHandle t;
     switch (kind) {
-        case Kind::Move: t = tweens.Move(node, endValue, duration); break;
-        case Kind::MoveLocal: t = tweens.MoveLocal(node, endValue, duration); break;
-        case Kind::Rotate: t = tweens.Rotate(node, endValue, duration, turn); break;
-        case Kind::RotateLocal: t = tweens.RotateLocal(node, endValue, duration, turn); break;
-        case Kind::Scale: t = tweens.Scale(node, endValue, duration); break;
+        case Kind::Move:
+            t = tweens.Move(node, endValue, duration);
+            break;
+        case Kind::MoveLocal:
+            t = tweens.MoveLocal(node, endValue, duration);
+            break;
+        case Kind::Rotate:
+            t = tweens.Rotate(node, endValue, duration, turn);
+            break;
+        case Kind::RotateLocal:
+            t = tweens.RotateLocal(node, endValue, duration, turn);
+            break;
+        case Kind::Scale:
+            t = tweens.Scale(node, endValue, duration);
+            break;
     }
-    tween_ = t.SetDelay(delay).SetLoops(loops, yoyo ? LoopType::Yoyo : LoopType::Restart).SetRelative(isRelative);
+    tween_ = t.SetDelay(delay)
+                 .SetLoops(loops, yoyo ? LoopType::Yoyo : LoopType::Restart)
+                 .SetRelative(isRelative);
 }
 
-void TweenAnimation::Kill() { tween_.Kill(); }
+void TweenAnimation::Kill() {
+    tween_.Kill();
+}
 
 }  // namespace engine

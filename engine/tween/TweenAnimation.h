@@ -16,7 +16,13 @@ class TweenAnimation final : public Component {
 public:
     // What endValue is: a world or local position, world or local Euler angles (degrees), or
     // the local scale. Scene data gives the number.
-    enum class Kind : std::uint8_t { Move = 0, MoveLocal = 1, Rotate = 2, RotateLocal = 3, Scale = 4 };
+    enum class Kind : std::uint8_t {
+        Move = 0,
+        MoveLocal = 1,
+        Rotate = 2,
+        RotateLocal = 3,
+        Scale = 4
+    };
 
     static void DeclareType(ComponentType& type);
 

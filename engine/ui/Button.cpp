@@ -6,6 +6,8 @@ void Button::Click() {
     if (IsInteractable()) onClick_.Invoke();
 }
 
-void Button::OnPointerClick(const PointerData& /*data*/) { Click(); }
+void Button::OnPointerClick(const PointerData& /*data*/) {
+    Click();
+}
 
 }  // namespace engine

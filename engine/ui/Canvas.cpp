@@ -9,10 +9,13 @@
 
 namespace engine {
 
-void CanvasScaler::SetMatchWidthOrHeight(float match) { match_ = std::clamp(match, 0.0f, 1.0f); }
+void CanvasScaler::SetMatchWidthOrHeight(float match) {
+    match_ = std::clamp(match, 0.0f, 1.0f);
+}
 
 float CanvasScaler::ScaleFactor(Vec2 screen, Vec2 reference, float match) {
-    if (screen.x <= 0.0f || screen.y <= 0.0f || reference.x <= 0.0f || reference.y <= 0.0f) return 1.0f;
+    if (screen.x <= 0.0f || screen.y <= 0.0f || reference.x <= 0.0f || reference.y <= 0.0f)
+        return 1.0f;
     match = std::clamp(match, 0.0f, 1.0f);
     const float byWidth = std::log2(screen.x / reference.x);
     const float byHeight = std::log2(screen.y / reference.y);

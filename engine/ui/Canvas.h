@@ -6,8 +6,8 @@
 // (its sortingOrder is ignored) but has its own scale factor.
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/FieldCodec.h"
 #include "engine/scene/ComponentType.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/ui/Rect.h"
 
 namespace engine {
@@ -31,7 +31,9 @@ public:
     void SetMatchWidthOrHeight(float match);
 
     // Factor for a screen of this size; 1 when either size is not positive.
-    float ScaleFactor(Vec2 screen) const { return ScaleFactor(screen, referenceResolution_, match_); }
+    float ScaleFactor(Vec2 screen) const {
+        return ScaleFactor(screen, referenceResolution_, match_);
+    }
     static float ScaleFactor(Vec2 screen, Vec2 reference, float match);
 
 private:

@@ -23,7 +23,10 @@ public:
     Dropdown() = default;
     // A copy starts closed.
     Dropdown(const Dropdown& other)
-        : Selectable(other), options_(other.options_), value_(other.value_), onValueChanged_(other.onValueChanged_) {}
+        : Selectable(other),
+          options_(other.options_),
+          value_(other.value_),
+          onValueChanged_(other.onValueChanged_) {}
 
     const std::vector<std::string>& options() const { return options_; }
     void AddOptions(const std::vector<std::string>& options);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/math/Color.h"
-#include "engine/ui/Sprite.h"
 #include "engine/scene/FieldCodec.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {

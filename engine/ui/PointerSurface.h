@@ -15,7 +15,8 @@ public:
         t.AddField("onPointerUp", &PointerSurface::onUp_);
     }
     PointerSurface() = default;
-    PointerSurface(const PointerSurface& other) : Widget(other), onDown_(other.onDown_), onUp_(other.onUp_) {}
+    PointerSurface(const PointerSurface& other)
+        : Widget(other), onDown_(other.onDown_), onUp_(other.onUp_) {}
 
     UiEvent<Vec2>& onPointerDown() { return onDown_; }
     UiEvent<Vec2>& onPointerUp() { return onUp_; }

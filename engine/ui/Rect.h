@@ -15,7 +15,9 @@ struct Rect {
     Vec2 center() const { return (min + max) * 0.5f; }
     // Edges count as inside, so two widgets that share an edge both take a press on it (the
     // topmost wins).
-    bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    bool Contains(Vec2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
     Rect Scaled(float s) const { return {min * s, max * s}; }
     friend bool operator==(const Rect&, const Rect&) = default;
 };

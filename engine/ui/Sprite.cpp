@@ -15,7 +15,8 @@ std::shared_ptr<Sprite> SpriteAtlas::GetSprite(const std::string& name) const {
     return it == sprites_.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, const std::string& source, std::string& error) {
+std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, const std::string& source,
+                                                std::string& error) {
     const auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         error = source + ": not a JSON object";
@@ -37,12 +38,13 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, const std
         Rect rect{};
         if (s.contains("rect")) {
             const auto& r = s["rect"];
-            if (!r.is_array() || r.size() != 4 || !r[0].is_number() || !r[1].is_number() || !r[2].is_number() ||
-                !r[3].is_number()) {
+            if (!r.is_array() || r.size() != 4 || !r[0].is_number() || !r[1].is_number() ||
+                !r[2].is_number() || !r[3].is_number()) {
                 error = at + ": \"rect\" must be [x, y, width, height]";
                 return nullptr;
             }
-            rect = Rect::FromPositionSize({r[0].get<float>(), r[1].get<float>()}, {r[2].get<float>(), r[3].get<float>()});
+            rect = Rect::FromPositionSize({r[0].get<float>(), r[1].get<float>()},
+                                          {r[2].get<float>(), r[3].get<float>()});
         }
         atlas->Add(std::make_shared<Sprite>(s["name"].get<std::string>(), texture, rect));
     }

@@ -36,7 +36,8 @@ public:
     static constexpr const char* ASSET_KIND = "atlas";
     explicit SpriteAtlas(std::string name) : name_(std::move(name)) {}
     // Reads an atlas file's text; nullptr with `error` naming the place when it is malformed.
-    static std::shared_ptr<SpriteAtlas> Parse(std::string_view text, const std::string& source, std::string& error);
+    static std::shared_ptr<SpriteAtlas> Parse(std::string_view text, const std::string& source,
+                                              std::string& error);
 
     const std::string& name() const { return name_; }
     // Adds or replaces the sprite of that name.

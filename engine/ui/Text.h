@@ -14,14 +14,20 @@ namespace engine {
 // Where the lines sit in the rect: the row (upper, middle, lower) times three plus the column
 // (left, centre, right).
 enum class TextAlignment : std::uint8_t {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 inline constexpr std::array<std::string_view, 9> TEXT_ALIGNMENT_NAMES = {
-    "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-    "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+    "UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+    "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
 
 // In scene data an alignment is its name ("MiddleLeft"): a number would say nothing to the
 // person editing the file.
@@ -38,7 +44,8 @@ struct FieldCodec<TextAlignment> {
                 }
         }
         std::string names;
-        for (std::string_view n : TEXT_ALIGNMENT_NAMES) names += (names.empty() ? "" : ", ") + std::string(n);
+        for (std::string_view n : TEXT_ALIGNMENT_NAMES)
+            names += (names.empty() ? "" : ", ") + std::string(n);
         return "expected one of " + names + ", got " + j.dump();
     }
     static Json Write(const TextAlignment& v) {

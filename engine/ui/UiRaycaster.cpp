@@ -42,7 +42,8 @@ bool Walk(GameObject& o, const Rect& parentRect, float scale, Vec2 screenPoint, 
     }
     const Transform& t = o.transform();
     for (std::size_t i = t.childCount(); i-- > 0;) {
-        if (Walk(t.GetChild(i)->gameObject(), rect, scale, screenPoint, all, out) && !all) return true;
+        if (Walk(t.GetChild(i)->gameObject(), rect, scale, screenPoint, all, out) && !all)
+            return true;
     }
     if (rect.Contains(screenPoint / scale) && IsRaycastTarget(o)) {
         out.push_back(&o);
@@ -56,11 +57,13 @@ bool Walk(GameObject& o, const Rect& parentRect, float scale, Vec2 screenPoint, 
 void UiRaycaster::SortedCanvases(World& world, std::vector<Canvas*>& out) {
     out.clear();
     world.FindObjectsOfType<Canvas>(out);
-    std::erase_if(out, [](const Canvas* c) { return !c->isActiveAndEnabled() || &c->rootCanvas() != c; });
+    std::erase_if(
+        out, [](const Canvas* c) { return !c->isActiveAndEnabled() || &c->rootCanvas() != c; });
     // Found in creation order; reversing first makes the later of two equal orders come first.
     std::reverse(out.begin(), out.end());
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder() > b->sortingOrder(); });
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder() > b->sortingOrder();
+    });
 }
 
 void UiRaycaster::RaycastAll(World& world, Vec2 screenPoint, std::vector<GameObject*>& out) {

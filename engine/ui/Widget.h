@@ -90,11 +90,15 @@ struct FieldCodec<UiEvent<Args...>> {
     static constexpr const char* KIND = "event";
     static std::string Read(const Json& j, UiEvent<Args...>& out, const FieldResolver& r) {
         std::vector<OperationBinding> bindings;
-        if (std::string e = FieldCodec<std::vector<OperationBinding>>::Read(j, bindings, r); !e.empty()) return e;
+        if (std::string e = FieldCodec<std::vector<OperationBinding>>::Read(j, bindings, r);
+            !e.empty())
+            return e;
         out.bindings() = std::move(bindings);
         return {};
     }
-    static Json Write(const UiEvent<Args...>& v) { return FieldCodec<std::vector<OperationBinding>>::Write(v.bindings()); }
+    static Json Write(const UiEvent<Args...>& v) {
+        return FieldCodec<std::vector<OperationBinding>>::Write(v.bindings());
+    }
     static void Remap(UiEvent<Args...>& v, const RefRemap& remap) { v.RemapRefs(remap); }
 };
 

@@ -18,8 +18,8 @@ bool IsAdUnitId(const std::string& s) {
 bool IsSdkKey(const std::string& s) {
     if (s.size() != 86) return false;
     for (char c : s) {
-        const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                        c == '-' || c == '_';
+        const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                        (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
         if (!ok) return false;
     }
     return true;
@@ -54,7 +54,8 @@ bool Constant::Load(std::string& error) {
     };
     static const Key KEYS[] = {
         {"ADMOB_BANNER", &Settings::banner, IsAdUnitId, "16 lowercase hexadecimal characters"},
-        {"ADMOB_INTERSTITIAL", &Settings::interstitial, IsAdUnitId, "16 lowercase hexadecimal characters"},
+        {"ADMOB_INTERSTITIAL", &Settings::interstitial, IsAdUnitId,
+         "16 lowercase hexadecimal characters"},
         {"ADMOB_REWARD", &Settings::reward, IsAdUnitId, "16 lowercase hexadecimal characters"},
         {"ADMOB_MREC", &Settings::mrec, IsAdUnitId, "16 lowercase hexadecimal characters"},
         {"MAX_SDK_KEY", &Settings::sdkKey, IsSdkKey, "86 letters, digits, '-' or '_'"},
@@ -70,7 +71,8 @@ bool Constant::Load(std::string& error) {
         const nlohmann::json& value = json.at(key.name);
         const std::string* text = value.get_ptr<const std::string*>();
         if (!text || !key.valid(*text)) {
-            error = file + ": key '" + key.name + "' must be " + key.shape + ", got " + value.dump();
+            error =
+                file + ": key '" + key.name + "' must be " + key.shape + ", got " + value.dump();
             return false;
         }
         read.*key.slot = *text;

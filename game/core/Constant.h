@@ -27,7 +27,8 @@ public:
     static constexpr std::string_view KEY_SAVE_PET = "ListPets";
     static constexpr std::string_view KEY_SAVE_SKIN = "ListSkins";
     static constexpr std::string_view KEY_SAVE_WET = "ListWet";
-    static constexpr std::string_view KEY_SAVE_MAX_LEVEL = "MaxLevel";  // kept for old saves; unused
+    static constexpr std::string_view KEY_SAVE_MAX_LEVEL =
+        "MaxLevel";  // kept for old saves; unused
 
     // The build's settings, empty until Load succeeds. Read-only views of the loaded values.
     static inline const std::string& ADMOB_BANNER = settings_.banner;

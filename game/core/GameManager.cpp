@@ -27,7 +27,8 @@ constexpr int LEVELS_PER_ROUND = 32;
 void AdvanceLoadingBar(float amount) {
     SplashScreen* splash = SplashScreen::Instance();
     if (!splash) return;
-    if (engine::Slider* slider = splash->sliderLoading.Get()) slider->SetValue(slider->value() + amount);
+    if (engine::Slider* slider = splash->sliderLoading.Get())
+        slider->SetValue(slider->value() + amount);
 }
 
 // Reads one saved ownership list. A text that does not parse is not thrown away: the old
@@ -42,7 +43,8 @@ ListItemData ReadSavedList(std::string_view key) {
         const std::string backup = std::string(key) + ".unreadable";
         engine::Prefs::SetString(backup, text);
         engine::Log::Error("saves", "'" + std::string(key) + "' cannot be read (" + error->message +
-                                        "); kept under '" + backup + "', starting from the catalogue: " + text);
+                                        "); kept under '" + backup +
+                                        "', starting from the catalogue: " + text);
         return {};
     }
     return list;
@@ -110,9 +112,10 @@ void GameManager::DeclareType(engine::ComponentType& t) {
     t.AddField("listWet", &GameManager::listWet);
     t.AddField("matTranparent", &GameManager::matTranparent);
 
-    t.AddOperation("LoadScenenAsync", static_cast<void (GameManager::*)()>(&GameManager::LoadScenenAsync));
     t.AddOperation("LoadScenenAsync",
-                   static_cast<void (GameManager::*)(float, std::string)>(&GameManager::LoadScenenAsync));
+                   static_cast<void (GameManager::*)()>(&GameManager::LoadScenenAsync));
+    t.AddOperation("LoadScenenAsync", static_cast<void (GameManager::*)(float, std::string)>(
+                                          &GameManager::LoadScenenAsync));
     t.AddOperation("PassLevel", &GameManager::PassLevel);
     t.AddOperation("SaveInfo", &GameManager::SaveInfo);
     t.AddOperation("LoadData", &GameManager::LoadData);
@@ -149,7 +152,8 @@ engine::Routine GameManager::StartUp() {
     if (ItemDataManager* items = ItemDataManager::Instance())
         items->LoadData();
     else
-        engine::Log::Error("GameManager", "no ItemDataManager in the start-up scene; progress not loaded");
+        engine::Log::Error("GameManager",
+                           "no ItemDataManager in the start-up scene; progress not loaded");
     co_await step;
 
     AdvanceLoadingBar(0.1f);
@@ -177,9 +181,13 @@ engine::Routine GameManager::StartUp() {
 
 // --- scene changes ---------------------------------------------------------------------------
 
-void GameManager::LoadScenenAsync() { world().scenes().LoadScene("Level" + std::to_string(currentLevel)); }
+void GameManager::LoadScenenAsync() {
+    world().scenes().LoadScene("Level" + std::to_string(currentLevel));
+}
 
-void GameManager::LoadScenenAsync(float time, std::string _name) { StartRoutine(CoChangeScene(time, std::move(_name))); }
+void GameManager::LoadScenenAsync(float time, std::string _name) {
+    StartRoutine(CoChangeScene(time, std::move(_name)));
+}
 
 engine::Routine GameManager::CoChangeScene(float time, std::string name) {
     co_await engine::WaitForSeconds{time};
@@ -242,7 +250,9 @@ void GameManager::GetMoney(int _money) {
     engine::Prefs::Save();
 }
 
-void GameManager::GetProcessBonus(int _percent) { processBonus += _percent; }
+void GameManager::GetProcessBonus(int _percent) {
+    processBonus += _percent;
+}
 
 // --- items -----------------------------------------------------------------------------------
 
@@ -254,13 +264,25 @@ void GameManager::LoadDataFromMainData() {
     MergeCatalogue(listWet, catalogue->listWet);
 }
 
-std::shared_ptr<ItemData> GameManager::GetSkinData(int _id) const { return FindById(listSkin, _id); }
-std::shared_ptr<ItemData> GameManager::GetWetData(int _id) const { return FindById(listWet, _id); }
-std::shared_ptr<ItemData> GameManager::GetPetData(int _id) const { return FindById(listPet, _id); }
+std::shared_ptr<ItemData> GameManager::GetSkinData(int _id) const {
+    return FindById(listSkin, _id);
+}
+std::shared_ptr<ItemData> GameManager::GetWetData(int _id) const {
+    return FindById(listWet, _id);
+}
+std::shared_ptr<ItemData> GameManager::GetPetData(int _id) const {
+    return FindById(listPet, _id);
+}
 
-void GameManager::SaveWet() { SaveList(Constant::KEY_SAVE_WET, listWet); }
-void GameManager::SaveSkins() { SaveList(Constant::KEY_SAVE_SKIN, listSkin); }
-void GameManager::SavePet() { SaveList(Constant::KEY_SAVE_PET, listPet); }
+void GameManager::SaveWet() {
+    SaveList(Constant::KEY_SAVE_WET, listWet);
+}
+void GameManager::SaveSkins() {
+    SaveList(Constant::KEY_SAVE_SKIN, listSkin);
+}
+void GameManager::SavePet() {
+    SaveList(Constant::KEY_SAVE_PET, listPet);
+}
 
 std::shared_ptr<ItemData> GameManager::GetRandomBonusReward() {
     // Only skins are ever offered as the bonus.
@@ -276,17 +298,25 @@ std::shared_ptr<ItemData> GameManager::GetRandomBonusReward() {
     return reward;  // unlocked only once the player has watched the rewarded ad
 }
 
-std::shared_ptr<const engine::Sprite> GameManager::GetSprite(const std::string& _name, TypeItemShop _type) const {
+std::shared_ptr<const engine::Sprite> GameManager::GetSprite(const std::string& _name,
+                                                             TypeItemShop _type) const {
     const engine::SpriteAtlas* atlas = nullptr;
     switch (_type) {
-        case TypeItemShop::Wet: atlas = wetsSpriteAtlas.get(); break;
-        case TypeItemShop::Skin: atlas = SkinsSpriteAtlas.get(); break;
-        case TypeItemShop::Pet: atlas = petSpriteAtlas.get(); break;
+        case TypeItemShop::Wet:
+            atlas = wetsSpriteAtlas.get();
+            break;
+        case TypeItemShop::Skin:
+            atlas = SkinsSpriteAtlas.get();
+            break;
+        case TypeItemShop::Pet:
+            atlas = petSpriteAtlas.get();
+            break;
     }
     return atlas ? atlas->GetSprite(_name) : nullptr;
 }
 
-std::shared_ptr<const engine::Sprite> GameManager::GetSprite(const std::shared_ptr<ItemData>& _item) const {
+std::shared_ptr<const engine::Sprite> GameManager::GetSprite(
+    const std::shared_ptr<ItemData>& _item) const {
     // Which list holds this very record decides the atlas; a copy with equal fields is not
     // one of ours.
     if (!_item) return nullptr;
@@ -300,7 +330,8 @@ std::shared_ptr<const engine::Sprite> GameManager::GetSprite(const std::shared_p
     return atlas ? atlas->GetSprite(std::to_string(_item->id)) : nullptr;
 }
 
-std::shared_ptr<const engine::Sprite> GameManager::GetSpriteIconItem(const std::string& _name) const {
+std::shared_ptr<const engine::Sprite> GameManager::GetSpriteIconItem(
+    const std::string& _name) const {
     return iconItemSpriteAtlas ? iconItemSpriteAtlas->GetSprite(_name) : nullptr;
 }
 

@@ -39,7 +39,7 @@ public:
     std::shared_ptr<const engine::SpriteAtlas> wetsSpriteAtlas;
     std::shared_ptr<const engine::SpriteAtlas> SkinsSpriteAtlas;
     std::shared_ptr<const engine::SpriteAtlas> petSpriteAtlas;
-    std::vector<std::string> listTextureSkin;                        // texture names by skin id
+    std::vector<std::string> listTextureSkin;                            // texture names by skin id
     std::vector<std::shared_ptr<const engine::Prefab>> listHatsPrefabs;  // each named by its id
     engine::Ref<engine::GameObject> rootHats;
     engine::Ref<engine::GameObject> noticePanel;
@@ -56,8 +56,8 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    void LoadScenenAsync();                                  // "Level" + currentLevel, at once
-    void LoadScenenAsync(float time, std::string _name);     // after `time` s of game time
+    void LoadScenenAsync();                               // "Level" + currentLevel, at once
+    void LoadScenenAsync(float time, std::string _name);  // after `time` s of game time
     void PassLevel();
     void SaveInfo();
     void LoadData();
@@ -68,7 +68,8 @@ public:
     void SaveWet();
     void SaveSkins();
     void SavePet();
-    std::shared_ptr<const engine::Sprite> GetSprite(const std::string& _name, TypeItemShop _type) const;
+    std::shared_ptr<const engine::Sprite> GetSprite(const std::string& _name,
+                                                    TypeItemShop _type) const;
     std::shared_ptr<const engine::Sprite> GetSprite(const std::shared_ptr<ItemData>& _item) const;
     std::shared_ptr<const engine::Sprite> GetSpriteIconItem(const std::string& _name) const;
     std::shared_ptr<const engine::Prefab> GetHat(int _id) const;

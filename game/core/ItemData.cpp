@@ -22,7 +22,8 @@ std::optional<engine::JsonError> FromJson(std::string_view text, ListItemData& o
     if (auto error = engine::FromJson(text, record)) return error;
     ListItemData list;
     list.data.reserve(record.data.size());
-    for (ItemData& item : record.data) list.data.push_back(std::make_shared<ItemData>(std::move(item)));
+    for (ItemData& item : record.data)
+        list.data.push_back(std::make_shared<ItemData>(std::move(item)));
     out = std::move(list);
     return std::nullopt;
 }
@@ -31,16 +32,20 @@ std::optional<engine::JsonError> FromJson(std::string_view text, ListItemData& o
 
 namespace engine {
 
-std::string FieldCodec<game::ListItemData>::Read(const Json& j, game::ListItemData& out, const FieldResolver&) {
+std::string FieldCodec<game::ListItemData>::Read(const Json& j, game::ListItemData& out,
+                                                 const FieldResolver&) {
     if (!j.is_object()) return field_detail::Expected("{\"data\": [...]}", j);
     if (auto error = game::FromJson(j.dump(), out)) return error->message;
     return {};
 }
 
-Json FieldCodec<game::ListItemData>::Write(const game::ListItemData& v) { return Json::parse(game::ToJson(v)); }
+Json FieldCodec<game::ListItemData>::Write(const game::ListItemData& v) {
+    return Json::parse(game::ToJson(v));
+}
 
-std::string FieldCodec<std::shared_ptr<game::ItemData>>::Read(const Json& j, std::shared_ptr<game::ItemData>& out,
-                                                             const FieldResolver&) {
+std::string FieldCodec<std::shared_ptr<game::ItemData>>::Read(const Json& j,
+                                                              std::shared_ptr<game::ItemData>& out,
+                                                              const FieldResolver&) {
     if (j.is_null()) {
         out.reset();
         return {};

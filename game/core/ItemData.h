@@ -16,13 +16,13 @@ namespace game {
 enum class TypeItemShop : int { Wet = 0, Skin = 1, Pet = 2 };
 
 struct ItemData {
-    int id = 0;            // identity within its kind; also names its icon, hat and texture slot
+    int id = 0;  // identity within its kind; also names its icon, hat and texture slot
     std::string name;
     bool unlocked = false;
     int price = 0;
-    int numAds = 0;        // catalogue: ads to unlock; saved list after the merge: ads still needed
+    int numAds = 0;  // catalogue: ads to unlock; saved list after the merge: ads still needed
     int numAdsWatched = 0;
-    int typeItem = 0;      // a TypeItemShop value
+    int typeItem = 0;  // a TypeItemShop value
 };
 JSON_RECORD(ItemData, id, name, unlocked, price, numAds, numAdsWatched, typeItem)
 
@@ -53,7 +53,8 @@ struct FieldCodec<game::ListItemData> {
 template <>
 struct FieldCodec<std::shared_ptr<game::ItemData>> {
     static constexpr const char* KIND = "item";
-    static std::string Read(const Json& j, std::shared_ptr<game::ItemData>& out, const FieldResolver&);
+    static std::string Read(const Json& j, std::shared_ptr<game::ItemData>& out,
+                            const FieldResolver&);
     static Json Write(const std::shared_ptr<game::ItemData>& v);
 };
 

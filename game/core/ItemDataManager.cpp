@@ -12,14 +12,17 @@ namespace {
 
 // A catalogue that is missing or broken is a packaging fault; the game still runs, with no
 // items of that kind, and the log says which file and why.
-ListItemData ParseCatalogue(const std::shared_ptr<const engine::TextAsset>& asset, const char* field) {
+ListItemData ParseCatalogue(const std::shared_ptr<const engine::TextAsset>& asset,
+                            const char* field) {
     ListItemData list;
     if (!asset) {
-        engine::Log::Error("catalogue", std::string("ItemDataManager.") + field + " is not set; no items of this kind");
+        engine::Log::Error("catalogue", std::string("ItemDataManager.") + field +
+                                            " is not set; no items of this kind");
         return list;
     }
     if (auto error = FromJson(asset->text(), list)) {
-        const std::string file = asset->assetPath().empty() ? std::string(field) : asset->assetPath();
+        const std::string file =
+            asset->assetPath().empty() ? std::string(field) : asset->assetPath();
         engine::Log::Error("catalogue", file + ": " + error->message + "; no items of this kind");
         return {};
     }

@@ -49,8 +49,8 @@ void ScaleCanvas::Awake() {
     engine::CanvasScaler* scaler = canvasScaler_.Get();
     if (!scaler) return;
     const engine::Pointer& screen = world().Service<engine::Pointer>();
-    scaler->SetMatchWidthOrHeight(
-        MatchFor(baseAspectRatio, screen.screenWidth(), screen.screenHeight(), scaler->matchWidthOrHeight()));
+    scaler->SetMatchWidthOrHeight(MatchFor(baseAspectRatio, screen.screenWidth(),
+                                           screen.screenHeight(), scaler->matchWidthOrHeight()));
 }
 
 }  // namespace game

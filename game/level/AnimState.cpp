@@ -12,11 +12,16 @@ void AnimState::DeclareType(engine::ComponentType& t) {
 
 const char* AnimState::TriggerOf(State state) {
     switch (state) {
-        case State::ShowGun: return "ShowGun";
-        case State::HoldOn: return "HoldOn";
-        case State::Stun: return "Stun";
-        case State::Run: return "Run";
-        case State::Idle: break;
+        case State::ShowGun:
+            return "ShowGun";
+        case State::HoldOn:
+            return "HoldOn";
+        case State::Stun:
+            return "Stun";
+        case State::Run:
+            return "Run";
+        case State::Idle:
+            break;
     }
     return nullptr;
 }

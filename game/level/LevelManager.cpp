@@ -78,7 +78,8 @@ void LevelManager::DeclareType(engine::ComponentType& t) {
     t.AddField("pointCamDie", &LevelManager::pointCamDie);
     t.AddOperation("StartLevel", &LevelManager::StartLevel);
     t.AddOperation("MissionDone", &LevelManager::MissionDone);
-    t.AddOperation("CheckWinLose", static_cast<void (LevelManager::*)()>(&LevelManager::CheckWinLose));
+    t.AddOperation("CheckWinLose",
+                   static_cast<void (LevelManager::*)()>(&LevelManager::CheckWinLose));
     t.AddOperation("Win", &LevelManager::Win);
     t.AddOperation("Lose", &LevelManager::Lose);
     // The death view's delayed call.
@@ -97,9 +98,11 @@ void LevelManager::Start() {
         // true to the condition whatever the cell was authored with.
         const auto& targets = currentCondition->listTargetItem;
         for (std::size_t i = 0; i < listItemUIState.size() && i < targets.size(); ++i)
-            if (ItemUIState* cell = listItemUIState[i].Get()) cell->Init(targets[i].nameItem, targets[i].numNeed);
+            if (ItemUIState* cell = listItemUIState[i].Get())
+                cell->Init(targets[i].nameItem, targets[i].numNeed);
         if (GUIManager* gui = GUIManager::Instance())
-            if (engine::Text* title = gui->titleGame.Get()) title->SetText(currentCondition->nameCondition);
+            if (engine::Text* title = gui->titleGame.Get())
+                title->SetText(currentCondition->nameCondition);
     }
     if (GameManager* g = GameManager::Instance()) g->bonusMoneyInLevel = 0;
     if (AdManager* ads = AdManager::Instance()) ads->ShowBanner();
@@ -125,8 +128,9 @@ void LevelManager::MissionDone(MissionItem* _mission) {
     const bool diesHero = _mission->isTaked && _mission->hasAnimDie;
 
     auto& targets = currentCondition->listTargetItem;
-    const auto found = std::find_if(targets.begin(), targets.end(),
-                                    [&](const MissionItemData& t) { return t.nameItem == _mission->nameItem; });
+    const auto found = std::find_if(targets.begin(), targets.end(), [&](const MissionItemData& t) {
+        return t.nameItem == _mission->nameItem;
+    });
     if (found == targets.end()) {
         // A taken death object shows the hero's death instead of the plain loss.
         if (diesHero) {
@@ -139,15 +143,17 @@ void LevelManager::MissionDone(MissionItem* _mission) {
 
     const std::size_t index = static_cast<std::size_t>(found - targets.begin());
     MissionItemData& target = *found;
-    const auto item = std::find_if(target.listItem.begin(), target.listItem.end(),
-                                   [&](const engine::Ref<MissionItem>& r) { return r.Get() == _mission; });
+    const auto item =
+        std::find_if(target.listItem.begin(), target.listItem.end(),
+                     [&](const engine::Ref<MissionItem>& r) { return r.Get() == _mission; });
     if (item != target.listItem.end()) target.listItem.erase(item);
     --target.numNeed;
 
     // The cells follow the targets by index (a cell leaves when its count is met).
     if (!listItemUIState.empty() && index < listItemUIState.size()) {
         if (ItemUIState* cell = listItemUIState[index].Get()) cell->SetDone(target.numNeed);
-        if (target.numNeed <= 0) listItemUIState.erase(listItemUIState.begin() + static_cast<std::ptrdiff_t>(index));
+        if (target.numNeed <= 0)
+            listItemUIState.erase(listItemUIState.begin() + static_cast<std::ptrdiff_t>(index));
     }
     // No object left to meet it counts as met too.
     if (target.listItem.empty() || target.numNeed <= 0)
@@ -170,7 +176,9 @@ void LevelManager::CheckWinLose(MissionItem* _mission) {
     }
 }
 
-void LevelManager::CheckWinLose() { CheckWinLose(nullptr); }
+void LevelManager::CheckWinLose() {
+    CheckWinLose(nullptr);
+}
 
 void LevelManager::Win(float _delay) {
     // She cheers while the level is still the one being won.
@@ -181,7 +189,8 @@ void LevelManager::Win(float _delay) {
     const int won = g->currentLevel;  // PassLevel moves the counter on
     g->PassLevel();
     g->LoadScenenAsync(_delay, "Win");
-    if (FireBaseManager* fb = FireBaseManager::Instance()) fb->TrackingLevelWin(std::to_string(won));
+    if (FireBaseManager* fb = FireBaseManager::Instance())
+        fb->TrackingLevelWin(std::to_string(won));
 }
 
 void LevelManager::Lose() {
@@ -189,7 +198,8 @@ void LevelManager::Lose() {
     if (!g || g->gameState == GameState::GameOver) return;
     g->gameState = GameState::GameOver;
     g->LoadScenenAsync(LOSE_SCENE_DELAY, "Lose");
-    if (FireBaseManager* fb = FireBaseManager::Instance()) fb->TrackingLevelLose(std::to_string(g->currentLevel));
+    if (FireBaseManager* fb = FireBaseManager::Instance())
+        fb->TrackingLevelLose(std::to_string(g->currentLevel));
 }
 
 void LevelManager::PlayAnimDie() {
@@ -207,7 +217,9 @@ void LevelManager::PlayAnimDie() {
     engine::Tweener& tweens = world().Service<engine::Tweener>();
     tweens.Move(*cam, point->transform().position(), CAMERA_DIE_TIME);
     const engine::Ref<LevelManager> self(this);
-    tweens.Rotate(*cam, point->transform().eulerAngles(), CAMERA_DIE_TIME, engine::RotateMode::Shortest)
+    tweens
+        .Rotate(*cam, point->transform().eulerAngles(), CAMERA_DIE_TIME,
+                engine::RotateMode::Shortest)
         .OnComplete([self] {
             // The delayed call goes with the manager if it is destroyed first.
             if (LevelManager* m = self.Get()) m->Invoke("ShowLose", SHOW_LOSE_DELAY);
@@ -224,7 +236,8 @@ void LevelManager::ShowLose() {
         ads->HideBanner();
     }
     if (FireBaseManager* fb = FireBaseManager::Instance())
-        if (GameManager* g = GameManager::Instance()) fb->TrackingLevelLose(std::to_string(g->currentLevel));
+        if (GameManager* g = GameManager::Instance())
+            fb->TrackingLevelLose(std::to_string(g->currentLevel));
 }
 
 }  // namespace game

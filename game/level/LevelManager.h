@@ -25,7 +25,7 @@ namespace game {
 
 // One target of a condition.
 struct MissionItemData {
-    int id = 0;  // authoring number; not read
+    int id = 0;            // authoring number; not read
     std::string nameItem;  // counts the mission items of exactly this name
     int numNeed = 0;       // how many more must be dealt with
     std::vector<engine::Ref<MissionItem>> listItem;  // the objects that can still meet it
@@ -77,14 +77,14 @@ public:
     bool isCatched = false;  // the hero is caught: every win/lose check ends in a loss
     int maxLoop = 0;         // not read
     std::vector<engine::Ref<MissionItem>> listAllItem;
-    std::vector<Condition> listCondition;  // only the first is used
+    std::vector<Condition> listCondition;                         // only the first is used
     std::vector<engine::Ref<engine::GameObject>> listEnviroment;  // not read
-    std::vector<engine::Ref<ItemUIState>> listItemUIState;  // empty, or one cell per target
-    int numItem = 0;             // not read
-    bool randomTarget = false;   // not read
-    TypeGame typeGame = TypeGame::Thief;  // not read
-    float pointToGoal = 0.0f;    // not read
-    engine::Ref<engine::GameObject> door;  // not read
+    std::vector<engine::Ref<ItemUIState>> listItemUIState;        // empty, or one cell per target
+    int numItem = 0;                                              // not read
+    bool randomTarget = false;                                    // not read
+    TypeGame typeGame = TypeGame::Thief;                          // not read
+    float pointToGoal = 0.0f;                                     // not read
+    engine::Ref<engine::GameObject> door;                         // not read
     std::optional<Condition> currentCondition;  // the condition in force, from the first frame
     engine::Ref<engine::GameObject> levelCamera;
     engine::Ref<engine::GameObject> hand;

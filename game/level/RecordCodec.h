@@ -45,8 +45,9 @@ public:
 
     template <class M>
     void Add(std::string name, M R::*member) {
-        static_assert(requires { sizeof(engine::FieldCodec<M>); },
-                      "no field codec for this record member's type (include the header that declares it)");
+        static_assert(
+            requires { sizeof(engine::FieldCodec<M>); },
+            "no field codec for this record member's type (include the header that declares it)");
         using Codec = engine::FieldCodec<M>;
         Member m;
         m.name = std::move(name);
@@ -54,8 +55,10 @@ public:
             return Codec::Read(j, r.*member, res);
         };
         m.write = [member](const R& r) { return Codec::Write(r.*member); };
-        if constexpr (requires(M& v, const engine::RefRemap& remap) { Codec::Remap(v, remap); }) {
-            m.remap = [member](R& r, const engine::RefRemap& remap) { Codec::Remap(r.*member, remap); };
+        if constexpr (requires(M & v, const engine::RefRemap& remap) { Codec::Remap(v, remap); }) {
+            m.remap = [member](R& r, const engine::RefRemap& remap) {
+                Codec::Remap(r.*member, remap);
+            };
         }
         members_.push_back(std::move(m));
     }
@@ -82,7 +85,9 @@ private:
 };
 
 template <class R>
-concept FieldRecord = std::is_class_v<R> && requires(RecordFields<R>& f) { R::DeclareRecord(f); };
+concept FieldRecord = std::is_class_v<R> && requires(RecordFields<R>& f) {
+    R::DeclareRecord(f);
+};
 
 }  // namespace game
 
@@ -106,7 +111,8 @@ struct FieldCodec<R> {
     }
     static Json Write(const R& v) {
         Json o = Json::object();
-        for (const auto& member : game::RecordFields<R>::Of().members()) o[member.name] = member.write(v);
+        for (const auto& member : game::RecordFields<R>::Of().members())
+            o[member.name] = member.write(v);
         return o;
     }
     static void Remap(R& v, const RefRemap& remap) {
@@ -128,9 +134,11 @@ struct FieldCodec<std::optional<T>> {
         out = std::move(value);
         return {};
     }
-    static Json Write(const std::optional<T>& v) { return v ? FieldCodec<T>::Write(*v) : Json(nullptr); }
+    static Json Write(const std::optional<T>& v) {
+        return v ? FieldCodec<T>::Write(*v) : Json(nullptr);
+    }
     static void Remap(std::optional<T>& v, const RefRemap& remap) {
-        if constexpr (requires(T& t) { FieldCodec<T>::Remap(t, remap); })
+        if constexpr (requires(T & t) { FieldCodec<T>::Remap(t, remap); })
             if (v) FieldCodec<T>::Remap(*v, remap);
     }
 };

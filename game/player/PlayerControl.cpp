@@ -13,16 +13,23 @@ namespace game {
 
 namespace {
 
-engine::Tweener& Tweens(const engine::Component& c) { return c.world().Service<engine::Tweener>(); }
-
-// The catch point's collider and its first child (the visible tip).
-engine::Collider* TipCollider(Anchor& tip) { return tip.gameObject().GetComponent<engine::Collider>(); }
-
-void ShowTipVisual(Anchor& tip, bool shown) {
-    if (engine::Transform* visual = tip.transform().GetChild(0)) visual->gameObject().SetActive(shown);
+engine::Tweener& Tweens(const engine::Component& c) {
+    return c.world().Service<engine::Tweener>();
 }
 
-float ScaleX(const engine::GameObject& o) { return o.transform().localScale().x; }
+// The catch point's collider and its first child (the visible tip).
+engine::Collider* TipCollider(Anchor& tip) {
+    return tip.gameObject().GetComponent<engine::Collider>();
+}
+
+void ShowTipVisual(Anchor& tip, bool shown) {
+    if (engine::Transform* visual = tip.transform().GetChild(0))
+        visual->gameObject().SetActive(shown);
+}
+
+float ScaleX(const engine::GameObject& o) {
+    return o.transform().localScale().x;
+}
 
 }  // namespace
 
@@ -63,11 +70,14 @@ void PlayerControl::Start() {
 
 // --- input and aiming ----------------------------------------------------------------------------
 
-engine::Vec2 PlayerControl::PointerPosition() const { return world().Service<engine::Pointer>().position(); }
+engine::Vec2 PlayerControl::PointerPosition() const {
+    return world().Service<engine::Pointer>().position();
+}
 
 bool PlayerControl::InputAllowed() const {
     if (isThrowing_) return false;
-    if (const LevelManager* level = LevelManager::Instance(); level && level->isCatched) return false;
+    if (const LevelManager* level = LevelManager::Instance(); level && level->isCatched)
+        return false;
     const GameManager* game = GameManager::Instance();
     return game && game->gameState == GameState::Running;
 }
@@ -166,7 +176,9 @@ engine::Routine PlayerControl::ThrowSpiderRope() {
     });
 }
 
-void PlayerControl::ThrowRope() { ShowRopeRoot(true); }
+void PlayerControl::ThrowRope() {
+    ShowRopeRoot(true);
+}
 
 void PlayerControl::SetUpRope() {
     if (Anchor* tip = spiderRopeCatchPoint.Get()) tip->gameObject().SetActive(false);
@@ -215,12 +227,17 @@ void PlayerControl::OnRopeImpact() {
         if (engine::GameObject* rope = spiderRope.Get()) Tweens(*this).Kill(*rope);
         target = struck;
         switch (struck->typeItem) {
-            case TypeItem::Take: TakeItem(); break;
-            case TypeItem::Catch: CatchItem(); break;
+            case TypeItem::Take:
+                TakeItem();
+                break;
+            case TypeItem::Catch:
+                CatchItem();
+                break;
             // The rope stays stuck on walls and props; the level goes on without the hero.
             case TypeItem::Wall:
             case TypeItem::None:
-            case TypeItem::Hit: break;
+            case TypeItem::Hit:
+                break;
         }
         return;
     }
@@ -255,7 +272,8 @@ void PlayerControl::LeaveSecondRope() {
         const engine::Ref<engine::GameObject> second(rope2);
         Tweens(*this).ScaleX(*rope2, 0.0f, SECOND_ROPE_TIME).OnComplete([second] {
             if (engine::GameObject* r = second.Get())
-                if (engine::Transform* root2 = r->transform().parent()) root2->gameObject().SetActive(false);
+                if (engine::Transform* root2 = r->transform().parent())
+                    root2->gameObject().SetActive(false);
         });
     }
     if (rope) rope->transform().SetLocalScale({0.0f, 1.0f, 1.0f});
@@ -292,8 +310,10 @@ void PlayerControl::EndOfTake() {
                     body->SetKinematic(false);
                     body->SetUseGravity(true);
                     const engine::GameObject* head = pointHead.Get();
-                    const engine::Vec3 aim = head ? head->transform().position() : object.transform().position();
-                    body->AddForce(FLING * (aim - object.transform().position()), engine::ForceMode::Impulse);
+                    const engine::Vec3 aim =
+                        head ? head->transform().position() : object.transform().position();
+                    body->AddForce(FLING * (aim - object.transform().position()),
+                                   engine::ForceMode::Impulse);
                 }
             }
         } else {

@@ -29,14 +29,14 @@ public:
     static void DeclareType(engine::ComponentType& t);
 
     static constexpr float DEGREES_PER_PIXEL = 0.15f;
-    static constexpr float AIM_LIMIT = 45.0f;     // yaw and pitch, either side of 0
-    static constexpr float MISS_REACH = 10.0f;    // aim point when the ray hits nothing
-    static constexpr float WIND_UP = 0.2f;        // the hand's throw before the rope leaves
+    static constexpr float AIM_LIMIT = 45.0f;   // yaw and pitch, either side of 0
+    static constexpr float MISS_REACH = 10.0f;  // aim point when the ray hits nothing
+    static constexpr float WIND_UP = 0.2f;      // the hand's throw before the rope leaves
     static constexpr float GROW_TIME = 0.3f;
-    static constexpr float RETRACT_TIME = 0.7f;   // empty rope and take alike
+    static constexpr float RETRACT_TIME = 0.7f;  // empty rope and take alike
     static constexpr float SECOND_ROPE_TIME = 0.3f;
     static constexpr float ROPE_UNITS_PER_SCALE = 10.0f;  // X scale 1 spans 0.1 units
-    static constexpr float FLING = 2.0f;           // impulse per unit towards the head
+    static constexpr float FLING = 2.0f;                  // impulse per unit towards the head
 
     // --- fields (declaration order of the game's data) ---------------------------------------
     engine::Ref<engine::Animator> handAnimator;

@@ -28,7 +28,9 @@ std::string RevenueText(double value) {
 }
 
 // Seconds before the n-th load failure in a row is retried: 2, 4, 8, 16, 32, then 64.
-float RetryDelay(int failures) { return static_cast<float>(std::exp2(std::min(6, failures))); }
+float RetryDelay(int failures) {
+    return static_cast<float>(std::exp2(std::min(6, failures)));
+}
 
 // The remote interval between interstitials; no cap while the analytics front is absent.
 double CapShowAd() {
@@ -76,13 +78,18 @@ void AdManager::OnDestroy() {
     ReleaseInstance(*this);
 }
 
-float AdManager::Now() const { return world().time().time(); }
+float AdManager::Now() const {
+    return world().time().time();
+}
 
 const char* AdManager::TypeAdsName(TypeAds type) {
     switch (type) {
-        case TypeAds::Interstitial: return "Interstitial";
-        case TypeAds::Reward: return "Reward";
-        case TypeAds::Banner: return "Banner";
+        case TypeAds::Interstitial:
+            return "Interstitial";
+        case TypeAds::Reward:
+            return "Reward";
+        case TypeAds::Banner:
+            return "Banner";
     }
     return "Interstitial";
 }
@@ -109,46 +116,114 @@ void AdManager::RequestAdsAtStartGame() {
 
 void AdManager::InitializeInterstitialAds() {
     AdNetwork& net = AdNetwork::Global();
-    net.OnLoaded.Join([this](AdKind k, const std::string&) { if (k == AdKind::Interstitial) InterstitialAdReadyEvent(); }, this);
-    net.OnLoadFailed.Join([this](AdKind k, const std::string&, int) { if (k == AdKind::Interstitial) InterstitialAd_OnAdFail(); }, this);
-    net.OnDisplayFailed.Join([this](AdKind k, const std::string&, int) { if (k == AdKind::Interstitial) InterstitialAd_OnDisplayFailed(); }, this);
-    net.OnHidden.Join([this](AdKind k, const std::string&) { if (k == AdKind::Interstitial) InterstitialAd_OnAdClosed(); }, this);
-    net.OnRevenuePaid.Join([this](AdKind k, const engine::AdInfo& info) { if (k == AdKind::Interstitial) OnAdRevenuePaidEvent(info.adUnitId, info); }, this);
+    net.OnLoaded.Join(
+        [this](AdKind k, const std::string&) {
+            if (k == AdKind::Interstitial) InterstitialAdReadyEvent();
+        },
+        this);
+    net.OnLoadFailed.Join(
+        [this](AdKind k, const std::string&, int) {
+            if (k == AdKind::Interstitial) InterstitialAd_OnAdFail();
+        },
+        this);
+    net.OnDisplayFailed.Join(
+        [this](AdKind k, const std::string&, int) {
+            if (k == AdKind::Interstitial) InterstitialAd_OnDisplayFailed();
+        },
+        this);
+    net.OnHidden.Join(
+        [this](AdKind k, const std::string&) {
+            if (k == AdKind::Interstitial) InterstitialAd_OnAdClosed();
+        },
+        this);
+    net.OnRevenuePaid.Join(
+        [this](AdKind k, const engine::AdInfo& info) {
+            if (k == AdKind::Interstitial) OnAdRevenuePaidEvent(info.adUnitId, info);
+        },
+        this);
     RequestInterstitial();
 }
 
 void AdManager::InitializeRewardedAds() {
     AdNetwork& net = AdNetwork::Global();
-    net.OnLoaded.Join([this](AdKind k, const std::string&) { if (k == AdKind::Rewarded) RewardAd_OnAdLoaded(); }, this);
-    net.OnLoadFailed.Join([this](AdKind k, const std::string&, int) { if (k == AdKind::Rewarded) RewardAd_OnAdLoadFailed(); }, this);
-    net.OnDisplayFailed.Join([this](AdKind k, const std::string&, int) { if (k == AdKind::Rewarded) RewardAd_OnDisplayFailed(); }, this);
+    net.OnLoaded.Join(
+        [this](AdKind k, const std::string&) {
+            if (k == AdKind::Rewarded) RewardAd_OnAdLoaded();
+        },
+        this);
+    net.OnLoadFailed.Join(
+        [this](AdKind k, const std::string&, int) {
+            if (k == AdKind::Rewarded) RewardAd_OnAdLoadFailed();
+        },
+        this);
+    net.OnDisplayFailed.Join(
+        [this](AdKind k, const std::string&, int) {
+            if (k == AdKind::Rewarded) RewardAd_OnDisplayFailed();
+        },
+        this);
     // Displayed and clicked need nothing.
-    net.OnHidden.Join([this](AdKind k, const std::string&) { if (k == AdKind::Rewarded) RewardAd_OnAdClosed(); }, this);
-    net.OnRewarded.Join([this](AdKind k, const std::string&) { if (k == AdKind::Rewarded) RewardedVideoAdRewardedEvent(); }, this);
-    net.OnRevenuePaid.Join([this](AdKind k, const engine::AdInfo& info) { if (k == AdKind::Rewarded) OnAdRevenuePaidEvent(info.adUnitId, info); }, this);
+    net.OnHidden.Join(
+        [this](AdKind k, const std::string&) {
+            if (k == AdKind::Rewarded) RewardAd_OnAdClosed();
+        },
+        this);
+    net.OnRewarded.Join(
+        [this](AdKind k, const std::string&) {
+            if (k == AdKind::Rewarded) RewardedVideoAdRewardedEvent();
+        },
+        this);
+    net.OnRevenuePaid.Join(
+        [this](AdKind k, const engine::AdInfo& info) {
+            if (k == AdKind::Rewarded) OnAdRevenuePaidEvent(info.adUnitId, info);
+        },
+        this);
     RequestRewardVideo();
 }
 
 void AdManager::InitializeBannerAds() {
     AdNetwork& net = AdNetwork::Global();
     // Every banner load shows it again.
-    net.OnLoaded.Join([this](AdKind k, const std::string&) { if (k == AdKind::Banner) ShowBanner(); }, this);
-    net.OnRevenuePaid.Join([this](AdKind k, const engine::AdInfo& info) { if (k == AdKind::Banner) OnAdRevenuePaidEvent(info.adUnitId, info); }, this);
+    net.OnLoaded.Join(
+        [this](AdKind k, const std::string&) {
+            if (k == AdKind::Banner) ShowBanner();
+        },
+        this);
+    net.OnRevenuePaid.Join(
+        [this](AdKind k, const engine::AdInfo& info) {
+            if (k == AdKind::Banner) OnAdRevenuePaidEvent(info.adUnitId, info);
+        },
+        this);
     net.Load(AdKind::Banner, Constant::ADMOB_BANNER);
 }
 
 void AdManager::InitializeMrecAds() {
     AdNetwork& net = AdNetwork::Global();
     // A failed rectangle is made again at once; every load hides it until ShowMREC.
-    net.OnLoadFailed.Join([](AdKind k, const std::string&, int) { if (k == AdKind::Mrec) AdNetwork::Global().Load(AdKind::Mrec, Constant::ADMOB_MREC); }, this);
-    net.OnLoaded.Join([this](AdKind k, const std::string&) { if (k == AdKind::Mrec) HideMREC(); }, this);
-    net.OnRevenuePaid.Join([this](AdKind k, const engine::AdInfo& info) { if (k == AdKind::Mrec) OnAdRevenuePaidEvent(info.adUnitId, info); }, this);
+    net.OnLoadFailed.Join(
+        [](AdKind k, const std::string&, int) {
+            if (k == AdKind::Mrec) AdNetwork::Global().Load(AdKind::Mrec, Constant::ADMOB_MREC);
+        },
+        this);
+    net.OnLoaded.Join(
+        [this](AdKind k, const std::string&) {
+            if (k == AdKind::Mrec) HideMREC();
+        },
+        this);
+    net.OnRevenuePaid.Join(
+        [this](AdKind k, const engine::AdInfo& info) {
+            if (k == AdKind::Mrec) OnAdRevenuePaidEvent(info.adUnitId, info);
+        },
+        this);
     net.Load(AdKind::Mrec, Constant::ADMOB_MREC);
 }
 
-void AdManager::RequestInterstitial() { AdNetwork::Global().Load(AdKind::Interstitial, Constant::ADMOB_INTERSTITIAL); }
+void AdManager::RequestInterstitial() {
+    AdNetwork::Global().Load(AdKind::Interstitial, Constant::ADMOB_INTERSTITIAL);
+}
 
-void AdManager::RequestRewardVideo() { AdNetwork::Global().Load(AdKind::Rewarded, Constant::ADMOB_REWARD); }
+void AdManager::RequestRewardVideo() {
+    AdNetwork::Global().Load(AdKind::Rewarded, Constant::ADMOB_REWARD);
+}
 
 // --- banner and medium rectangle -----------------------------------------------------------
 
@@ -157,12 +232,16 @@ void AdManager::ShowBanner() {
     engine::Log::Write("ads: show banner");
     AdNetwork::Global().ShowBanner();
 }
-void AdManager::HideBanner() { AdNetwork::Global().HideBanner(); }
+void AdManager::HideBanner() {
+    AdNetwork::Global().HideBanner();
+}
 void AdManager::ShowMREC() {
     engine::Log::Write("ads: show medium rectangle");
     AdNetwork::Global().ShowMrec();
 }
-void AdManager::HideMREC() { AdNetwork::Global().HideMrec(); }
+void AdManager::HideMREC() {
+    AdNetwork::Global().HideMrec();
+}
 
 // --- load results --------------------------------------------------------------------------
 
@@ -192,7 +271,9 @@ void AdManager::RewardAd_OnAdLoadFailed() {
 
 // --- interstitial --------------------------------------------------------------------------
 
-bool AdManager::HasInterstitial() const { return AdNetwork::Global().IsReady(AdKind::Interstitial); }
+bool AdManager::HasInterstitial() const {
+    return AdNetwork::Global().IsReady(AdKind::Interstitial);
+}
 
 void AdManager::ShowInterstitial(Action onClosed) {
     callBackInter = std::move(onClosed);
@@ -224,7 +305,9 @@ void AdManager::InterstitialAd_OnDisplayFailed() {
 
 // --- rewarded ------------------------------------------------------------------------------
 
-bool AdManager::HasReward() const { return AdNetwork::Global().IsReady(AdKind::Rewarded); }
+bool AdManager::HasReward() const {
+    return AdNetwork::Global().IsReady(AdKind::Rewarded);
+}
 
 void AdManager::ShowRewardAd(Action onReward, Action onFailed) {
     if (!HasReward()) {
@@ -249,20 +332,23 @@ void AdManager::RewardAd_OnAdClosed() {
     RequestRewardVideo();
 }
 
-void AdManager::RewardAd_OnDisplayFailed() { RequestRewardVideo(); }
+void AdManager::RewardAd_OnDisplayFailed() {
+    RequestRewardVideo();
+}
 
 // --- reports -------------------------------------------------------------------------------
 
 void AdManager::OnAdRevenuePaidEvent(const std::string& adUnitId, const engine::AdInfo& info) {
     const engine::AnalyticsSink::Params params = {
-        {"ad_platform", AD_PLATFORM},       {"ad_source", info.networkName},
-        {"ad_unit_name", info.adUnitId},    {"ad_format", info.adFormat},
+        {"ad_platform", AD_PLATFORM},         {"ad_source", info.networkName},
+        {"ad_unit_name", info.adUnitId},      {"ad_format", info.adFormat},
         {"value", RevenueText(info.revenue)}, {"currency", CURRENCY},
     };
     engine::AnalyticsSink::Global().LogEvent("ad_impression", params);
     engine::AnalyticsSink::Global().LogEvent("ad_impression_abi", params);
-    engine::AttributionSink::Global().LogAdRevenue(info.networkName, ATTRIBUTION_MEDIATION, info.revenue, CURRENCY,
-                                                   {{"ad_unit_name", adUnitId}, {"ad_format", info.adFormat}});
+    engine::AttributionSink::Global().LogAdRevenue(
+        info.networkName, ATTRIBUTION_MEDIATION, info.revenue, CURRENCY,
+        {{"ad_unit_name", adUnitId}, {"ad_format", info.adFormat}});
 }
 
 void AdManager::SendAppFlyEvent(const std::string& _even) {

@@ -30,21 +30,21 @@ public:
     static void DeclareType(engine::ComponentType& t);
 
     // --- fields (declaration order of the game's data) -----------------------------------
-    Action OnWatchReward;         // nothing reads it
-    bool isWatched = false;       // nothing reads it
-    bool goWatchReward = false;   // set when a rewarded ad is shown; nothing reads it
-    int adCount = 0;              // nothing reads it
-    bool hasReward = false;       // nothing reads it
-    int countLoadInter = 0;       // interstitial load failures in a row
-    int countLoadReward = 0;      // rewarded load failures in a row
+    Action OnWatchReward;        // nothing reads it
+    bool isWatched = false;      // nothing reads it
+    bool goWatchReward = false;  // set when a rewarded ad is shown; nothing reads it
+    int adCount = 0;             // nothing reads it
+    bool hasReward = false;      // nothing reads it
+    int countLoadInter = 0;      // interstitial load failures in a row
+    int countLoadReward = 0;     // rewarded load failures in a row
     // From an interstitial or rewarded show until the next load result of either kind; keeps
     // the app-open ad away meanwhile.
     bool isShowAds = false;
-    float lastTimeShow = 0.0f;    // game time of the last interstitial shown, or of the SDK start
-    float capTimeShow = 0.0f;     // nothing reads it (the interval is FireBaseManager::CAP_SHOW_AD)
-    Action callBackReward;        // continuation of the rewarded ad on screen
-    Action callBackRewardFail;    // run when the rewarded ad closes; no caller passes one
-    Action callBackInter;         // continuation of the interstitial request being served
+    float lastTimeShow = 0.0f;  // game time of the last interstitial shown, or of the SDK start
+    float capTimeShow = 0.0f;   // nothing reads it (the interval is FireBaseManager::CAP_SHOW_AD)
+    Action callBackReward;      // continuation of the rewarded ad on screen
+    Action callBackRewardFail;  // run when the rewarded ad closes; no caller passes one
+    Action callBackInter;       // continuation of the interstitial request being served
 
     void Awake() override;
     void OnDestroy() override;

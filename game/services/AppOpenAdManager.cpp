@@ -24,7 +24,8 @@ namespace {
 
 std::string ReadUnitId() {
     std::string error;
-    auto asset = engine::AssetStore::Global().Load<engine::TextAsset>(Constant::SETTINGS_PATH, error);
+    auto asset =
+        engine::AssetStore::Global().Load<engine::TextAsset>(Constant::SETTINGS_PATH, error);
     if (!asset) return {};
     const nlohmann::json json = nlohmann::json::parse(asset->text(), nullptr, false);
     if (!json.is_object() || !json.contains(AppOpenAdManager::AD_UNIT_ID_KEY)) return {};
@@ -65,13 +66,23 @@ void AppOpenAdManager::Awake() {
     if (!ClaimInstance(*this)) return;
     world().Service<engine::AdNetworkDriver>();
     AdNetwork& net = AdNetwork::Global();
-    net.OnLoaded.Join([this](AdKind k, const std::string&) { if (k == AdKind::AppOpen) OnLoadFinished(true, 0); }, this);
-    net.OnLoadFailed.Join([this](AdKind k, const std::string&, int code) { if (k == AdKind::AppOpen) OnLoadFinished(false, code); }, this);
+    net.OnLoaded.Join(
+        [this](AdKind k, const std::string&) {
+            if (k == AdKind::AppOpen) OnLoadFinished(true, 0);
+        },
+        this);
+    net.OnLoadFailed.Join(
+        [this](AdKind k, const std::string&, int code) {
+            if (k == AdKind::AppOpen) OnLoadFinished(false, code);
+        },
+        this);
 }
 
 // The first load starts here, when the "Splash" scene that holds this manager starts: the ad
 // then arrives while the splash screen is still up, which is the moment it is meant for.
-void AppOpenAdManager::Start() { LoadAd(); }
+void AppOpenAdManager::Start() {
+    LoadAd();
+}
 
 void AppOpenAdManager::OnDestroy() {
     AdNetwork& net = AdNetwork::Global();
@@ -103,7 +114,8 @@ void AppOpenAdManager::OnLoadFinished(bool loaded, int errorCode) {
     loading_ = false;
     if (!loaded) {
         // No retry: the next load comes with the next dismissal or start.
-        engine::Log::Write("Failed to load the ad. (reason: error code " + std::to_string(errorCode) + ")");
+        engine::Log::Write("Failed to load the ad. (reason: error code " +
+                           std::to_string(errorCode) + ")");
         return;
     }
     ad = AppOpenAd{AD_UNIT_ID()};
@@ -128,7 +140,8 @@ void AppOpenAdManager::ShowAdIfAvailable() {
 }
 
 void AppOpenAdManager::OnAppStateChanged(AppState state) {
-    engine::Log::Write(std::string("App State is ") + (state == AppState::Foreground ? "Foreground" : "Background"));
+    engine::Log::Write(std::string("App State is ") +
+                       (state == AppState::Foreground ? "Foreground" : "Background"));
     if (state == AppState::Foreground) ShowAdIfAvailable();
 }
 
@@ -136,16 +149,28 @@ void AppOpenAdManager::SubscribeAdHandlers() {
     UnsubscribeAdHandlers();  // one set of handlers on the ad being shown
     AdNetwork& net = AdNetwork::Global();
     const void* owner = &adHandlersOwner_;
-    net.OnHidden.Join([this](AdKind k, const std::string&) { if (k == AdKind::AppOpen) HandleAdDidDismissFullScreenContent(); }, owner);
-    net.OnDisplayFailed.Join([this](AdKind k, const std::string&, int code) { if (k == AdKind::AppOpen) HandleAdFailedToPresentFullScreenContent(code); }, owner);
-    net.OnDisplayed.Join([this](AdKind k, const std::string&) {
-        if (k != AdKind::AppOpen) return;
-        HandleAdDidPresentFullScreenContent();
-        HandleAdDidRecordImpression();
-    }, owner);
-    net.OnRevenuePaid.Join([this](AdKind k, const engine::AdInfo& info) {
-        if (k == AdKind::AppOpen) HandlePaidEvent("USD", std::llround(info.revenue * 1e6));
-    }, owner);
+    net.OnHidden.Join(
+        [this](AdKind k, const std::string&) {
+            if (k == AdKind::AppOpen) HandleAdDidDismissFullScreenContent();
+        },
+        owner);
+    net.OnDisplayFailed.Join(
+        [this](AdKind k, const std::string&, int code) {
+            if (k == AdKind::AppOpen) HandleAdFailedToPresentFullScreenContent(code);
+        },
+        owner);
+    net.OnDisplayed.Join(
+        [this](AdKind k, const std::string&) {
+            if (k != AdKind::AppOpen) return;
+            HandleAdDidPresentFullScreenContent();
+            HandleAdDidRecordImpression();
+        },
+        owner);
+    net.OnRevenuePaid.Join(
+        [this](AdKind k, const engine::AdInfo& info) {
+            if (k == AdKind::AppOpen) HandlePaidEvent("USD", std::llround(info.revenue * 1e6));
+        },
+        owner);
 }
 
 void AppOpenAdManager::UnsubscribeAdHandlers() {
@@ -166,7 +191,8 @@ void AppOpenAdManager::HandleAdDidDismissFullScreenContent() {
 }
 
 void AppOpenAdManager::HandleAdFailedToPresentFullScreenContent(int errorCode) {
-    engine::Log::Write("Failed to present the ad (reason: error code " + std::to_string(errorCode) + ")");
+    engine::Log::Write("Failed to present the ad (reason: error code " + std::to_string(errorCode) +
+                       ")");
     UnsubscribeAdHandlers();
     ad.reset();
     LoadAd();
@@ -177,11 +203,14 @@ void AppOpenAdManager::HandleAdDidPresentFullScreenContent() {
     isShowingAd = true;
 }
 
-void AppOpenAdManager::HandleAdDidRecordImpression() { engine::Log::Write("Recorded ad impression"); }
+void AppOpenAdManager::HandleAdDidRecordImpression() {
+    engine::Log::Write("Recorded ad impression");
+}
 
 void AppOpenAdManager::HandlePaidEvent(const std::string& currency, long long valueMicros) {
     // App-open revenue goes to the log only, never to analytics or attribution.
-    engine::Log::Write("Received paid event. (currency: " + currency + ", value: " + std::to_string(valueMicros) + ")");
+    engine::Log::Write("Received paid event. (currency: " + currency +
+                       ", value: " + std::to_string(valueMicros) + ")");
 }
 
 }  // namespace game

@@ -22,7 +22,8 @@ public:
         std::string unitId;
     };
 
-    // The key that marks a game that has loaded an app-open ad before (its absence: the first start).
+    // The key that marks a game that has loaded an app-open ad before (its absence: the first
+    // start).
     static constexpr const char* KEY_NEW_PLAY = "NewPlay";
     // Build setting holding the app-open unit (assets/config/build_settings.json).
     static constexpr const char* AD_UNIT_ID_KEY = "AOA_AD_UNIT_ID";
@@ -34,8 +35,9 @@ public:
     static const std::string& AD_UNIT_ID();
 
     std::optional<AppOpenAd> ad;
-    bool isShowingAd = false;    // set when an ad is presented; cleared by the next refused attempt
-    float timeFirstShow = 0.0f;  // game time of the last show attempt made from a load; nothing reads it
+    bool isShowingAd = false;  // set when an ad is presented; cleared by the next refused attempt
+    float timeFirstShow =
+        0.0f;  // game time of the last show attempt made from a load; nothing reads it
     engine::LocalDateTime loadTime;
 
     void Awake() override;

@@ -80,9 +80,10 @@ void FireBaseManager::InitFireBase() {
     world().Service<engine::RemoteConfigDriver>();
     // Results may come after this front is gone (a scene torn down in tests): go by handle.
     engine::Ref<FireBaseManager> self = this;
-    engine::RemoteConfig::Global().CheckAndFixDependenciesAsync([self](engine::RemoteConfig::DependencyStatus status) {
-        if (FireBaseManager* fb = self.Get()) fb->OnDependencies(status);
-    });
+    engine::RemoteConfig::Global().CheckAndFixDependenciesAsync(
+        [self](engine::RemoteConfig::DependencyStatus status) {
+            if (FireBaseManager* fb = self.Get()) fb->OnDependencies(status);
+        });
 }
 
 void FireBaseManager::OnDependencies(engine::RemoteConfig::DependencyStatus status) {
@@ -97,9 +98,13 @@ void FireBaseManager::OnDependencies(engine::RemoteConfig::DependencyStatus stat
     CheckDayPlay();
 }
 
-void FireBaseManager::InitFirebaseRemote() { FetchDataAsync(); }
+void FireBaseManager::InitFirebaseRemote() {
+    FetchDataAsync();
+}
 
-void FireBaseManager::FecthData() { FetchDataAsync(); }
+void FireBaseManager::FecthData() {
+    FetchDataAsync();
+}
 
 void FireBaseManager::FetchDataAsync() {
     world().Service<engine::RemoteConfigDriver>();
@@ -113,9 +118,15 @@ void FireBaseManager::FetchDataAsync() {
 void FireBaseManager::FetchComplete(engine::RemoteConfig::TaskResult task) {
     using RC = engine::RemoteConfig;
     switch (task) {
-        case RC::TaskResult::Canceled: engine::Log::Write("Fetch canceled."); break;
-        case RC::TaskResult::Faulted: engine::Log::Write("Fetch encountered an error."); break;
-        case RC::TaskResult::Completed: engine::Log::Write("Fetch completed successfully!"); break;
+        case RC::TaskResult::Canceled:
+            engine::Log::Write("Fetch canceled.");
+            break;
+        case RC::TaskResult::Faulted:
+            engine::Log::Write("Fetch encountered an error.");
+            break;
+        case RC::TaskResult::Completed:
+            engine::Log::Write("Fetch completed successfully!");
+            break;
     }
     RC& config = RC::Global();
     const RC::ConfigInfo& info = config.info();
@@ -138,7 +149,9 @@ void FireBaseManager::FetchComplete(engine::RemoteConfig::TaskResult task) {
             else if (info.lastFetchFailureReason == RC::FetchFailureReason::Error)
                 engine::Log::Write("Fetch failed for unknown reason");
             break;
-        case RC::LastFetchStatus::Pending: engine::Log::Write("Latest Fetch call still pending."); break;
+        case RC::LastFetchStatus::Pending:
+            engine::Log::Write("Latest Fetch call still pending.");
+            break;
     }
     // Nothing is retried: a failed fetch leaves the values as they are for this run.
 }
@@ -178,16 +191,23 @@ void FireBaseManager::SetPropertieUser(const std::string& _key, const std::strin
 
 std::string FireBaseManager::TypeAdsName(AdManager::TypeAds type) {
     switch (type) {
-        case AdManager::TypeAds::Interstitial: return "Interstitial";
-        case AdManager::TypeAds::Reward: return "Reward";
-        case AdManager::TypeAds::Banner: return "Banner";
+        case AdManager::TypeAds::Interstitial:
+            return "Interstitial";
+        case AdManager::TypeAds::Reward:
+            return "Reward";
+        case AdManager::TypeAds::Banner:
+            return "Banner";
     }
     return std::to_string(static_cast<int>(type));  // an out-of-range number from a script
 }
 
-void FireBaseManager::TrackingLevelWin(const std::string& level) { LogEvent(EventLevelWin, NameParamLevel, level); }
+void FireBaseManager::TrackingLevelWin(const std::string& level) {
+    LogEvent(EventLevelWin, NameParamLevel, level);
+}
 
-void FireBaseManager::TrackingLevelLose(const std::string& level) { LogEvent(EventLevelLose, NameParamLevel, level); }
+void FireBaseManager::TrackingLevelLose(const std::string& level) {
+    LogEvent(EventLevelLose, NameParamLevel, level);
+}
 
 void FireBaseManager::TrackingAdsShow(AdManager::TypeAds _typeAd) {
     LogEvent(EventShowAd, NameParamADType, TypeAdsName(_typeAd));
@@ -209,15 +229,20 @@ void FireBaseManager::TrackingAdsClick(AdManager::TypeAds _typeAd) {
     LogEvent(EventClickAd, NameParamADType, TypeAdsName(_typeAd));
 }
 
-void FireBaseManager::TrackingClickNext(const std::string& _level) { LogEvent(EVENT_CLICK_NEXT, NameParamLevel, _level); }
+void FireBaseManager::TrackingClickNext(const std::string& _level) {
+    LogEvent(EVENT_CLICK_NEXT, NameParamLevel, _level);
+}
 
-void FireBaseManager::TrackingIAPClick(const std::string& _package) { LogEvent(EventIAPClick, NameParamPackage, _package); }
+void FireBaseManager::TrackingIAPClick(const std::string& _package) {
+    LogEvent(EventIAPClick, NameParamPackage, _package);
+}
 
 void FireBaseManager::TrackingIAPBought(const std::string& _package) {
     LogEvent(EventIAPBought, NameParamPackage, _package);
 }
 
-void FireBaseManager::LogEvent(const std::string& event, const std::string& param, const std::string& value) {
+void FireBaseManager::LogEvent(const std::string& event, const std::string& param,
+                               const std::string& value) {
     engine::AnalyticsSink::Global().LogEvent(event, {{param, value}});
 }
 

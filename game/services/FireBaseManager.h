@@ -18,8 +18,8 @@ public:
     static void DeclareType(engine::ComponentType& t);
 
     // --- fields (declaration order of the game's data) ---------------------------------------
-    bool AOA_OPEN = true;     // app-open ads allowed; remote key "AOA_OPEN"
-    double CAP_SHOW_AD = 0;   // least seconds between two interstitials; remote key "CAP_SHOW_AD"
+    bool AOA_OPEN = true;    // app-open ads allowed; remote key "AOA_OPEN"
+    double CAP_SHOW_AD = 0;  // least seconds between two interstitials; remote key "CAP_SHOW_AD"
     bool isFirebaseInitialized = false;  // kept with the scene data; nothing reads it
     std::string topic = "Topic";         // likewise
 

@@ -13,7 +13,8 @@ namespace game {
 namespace {
 
 // Hides the model shown so far and shows the one of `id`, if the list has it.
-void ShowModel(engine::Ref<engine::GameObject>& current, const std::vector<engine::Ref<engine::GameObject>>& models, int id) {
+void ShowModel(engine::Ref<engine::GameObject>& current,
+               const std::vector<engine::Ref<engine::GameObject>>& models, int id) {
     if (engine::GameObject* shown = current.Get()) shown->SetActive(false);
     if (id < 0 || static_cast<std::size_t>(id) >= models.size()) return;
     current = models[static_cast<std::size_t>(id)];
@@ -98,8 +99,12 @@ void BonusController::OnReward() {
     if (g) g->SaveSkins();
 }
 
-void BonusController::OnClickNext() { OnCloseInter(); }
+void BonusController::OnClickNext() {
+    OnCloseInter();
+}
 
-void BonusController::OnCloseInter() { gameObject().SetActive(false); }
+void BonusController::OnCloseInter() {
+    gameObject().SetActive(false);
+}
 
 }  // namespace game

@@ -23,7 +23,7 @@ public:
     engine::Ref<engine::GameObject> currentSkin;
     std::vector<engine::Ref<engine::GameObject>> listSkins;  // by skin id
     engine::Ref<engine::GameObject> currentPet;
-    std::vector<engine::Ref<engine::GameObject>> listPets;   // by pet id
+    std::vector<engine::Ref<engine::GameObject>> listPets;  // by pet id
     engine::Ref<UIEndGame> uiEndGame;
 
     // --- operations ---------------------------------------------------------------------------
@@ -33,7 +33,7 @@ public:
     void OnClickNext();
 
 private:
-    void OnReward();      // the rewarded ad's continuation
+    void OnReward();  // the rewarded ad's continuation
     void OnCloseInter();
 };
 

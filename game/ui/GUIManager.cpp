@@ -119,7 +119,9 @@ void GUIManager::OnClickNext() {
         nullptr);
 }
 
-void GUIManager::OnRewardClick() { OnClickNext(); }
+void GUIManager::OnRewardClick() {
+    OnClickNext();
+}
 
 void GUIManager::OnReward() {
     GameManager* g = GameManager::Instance();

@@ -21,11 +21,11 @@ public:
 
     // --- fields (declaration order of the game's data) ---------------------------------------
     engine::Ref<engine::GameObject> playButton;
-    engine::Ref<engine::Text> titleGame;  // written by the level manager
+    engine::Ref<engine::Text> titleGame;        // written by the level manager
     engine::Ref<engine::GameObject> PanelItem;  // not read
     bool isClickedButton = false;               // not read
     engine::Ref<engine::GameObject> retryButtonObj;
-    bool isWacthReward = false;                 // not read
+    bool isWacthReward = false;  // not read
     engine::Ref<engine::GameObject> buttonSetting;
     engine::Ref<engine::GameObject> buttonShop;
     engine::Ref<engine::GameObject> losePanel;

@@ -16,9 +16,9 @@ namespace {
 constexpr const char* KEY_RATED = "Rated";
 constexpr const char* KEY_MUTE = "Mute";
 constexpr float HIDE_POPUP_DELAY = 0.5f;
-constexpr int STORE_STARS = 4;        // this many stars or more also open the store page
-constexpr int PICKER_OPTIONS = 6;     // SelectLevel: levels / rounds offered
-constexpr int LEVEL_COUNT = 32;       // DropDownLevel: every level scene
+constexpr int STORE_STARS = 4;     // this many stars or more also open the store page
+constexpr int PICKER_OPTIONS = 6;  // SelectLevel: levels / rounds offered
+constexpr int LEVEL_COUNT = 32;    // DropDownLevel: every level scene
 
 void Rated() {
     engine::Prefs::SetString(KEY_RATED, KEY_RATED);
@@ -41,7 +41,8 @@ void RatingPopup::DeclareType(engine::ComponentType& t) {
 void RatingPopup::OnClickStar(int _id) {
     // Light the picked stars; the ones after keep whatever state they had.
     for (int i = 0; i < _id && i < static_cast<int>(stars.size()); ++i)
-        if (engine::GameObject* star = stars[static_cast<std::size_t>(i)].Get()) star->SetActive(true);
+        if (engine::GameObject* star = stars[static_cast<std::size_t>(i)].Get())
+            star->SetActive(true);
     Rated();
     if (engine::Image* rateMe = imageRateMe.Get()) rateMe->SetEnabled(false);
     if (engine::Image* thank = imageThank.Get()) thank->SetEnabled(true);
@@ -70,7 +71,9 @@ void PolicyButton::DeclareType(engine::ComponentType& t) {
     t.AddOperation("OnClick", &PolicyButton::OnClick);
 }
 
-void PolicyButton::OnClick() { engine::OpenAddress(Constant::PRIVACY_URL); }
+void PolicyButton::OnClick() {
+    engine::OpenAddress(Constant::PRIVACY_URL);
+}
 
 // --- ToogleSound --------------------------------------------------------------------------------
 
@@ -83,7 +86,8 @@ void ToogleSound::DeclareType(engine::ComponentType& t) {
 void ToogleSound::Start() {
     // Only shows the stored setting: the start-up routine has applied the volume already, and
     // a notification here would reach whatever handler the scene bound to the toggle.
-    if (engine::Toggle* off = toggleOff.Get()) off->SetIsOnWithoutNotify(engine::Prefs::GetInt(KEY_MUTE, 0) > 0);
+    if (engine::Toggle* off = toggleOff.Get())
+        off->SetIsOnWithoutNotify(engine::Prefs::GetInt(KEY_MUTE, 0) > 0);
 }
 
 void ToogleSound::OnToogleChange(bool _val) {
@@ -92,7 +96,8 @@ void ToogleSound::OnToogleChange(bool _val) {
     engine::Prefs::Save();
 }
 
-// --- SelectLevel ----------------------------------------------------------------------------------
+// --- SelectLevel
+// ----------------------------------------------------------------------------------
 
 void SelectLevel::DeclareType(engine::ComponentType& t) {
     t.SetName("SelectLevel");
@@ -129,7 +134,8 @@ void SelectLevel::OnDropDownLoopSelect(int _index) {
     g->LoadScenenAsync();
 }
 
-// --- DropDownLevel --------------------------------------------------------------------------------
+// --- DropDownLevel
+// --------------------------------------------------------------------------------
 
 void DropDownLevel::DeclareType(engine::ComponentType& t) {
     t.SetName("DropDownLevel");

@@ -24,7 +24,9 @@ void CurrentMoney::DeclareType(engine::ComponentType& t) {
     t.AddField("delay", &CurrentMoney::delay);
 }
 
-void CurrentMoney::Start() { Refresh(); }
+void CurrentMoney::Start() {
+    Refresh();
+}
 
 void CurrentMoney::Update() {
     timeSinceLastCalled += world().time().deltaTime();
@@ -62,9 +64,13 @@ void NoticePanel::DeclareType(engine::ComponentType& t) {
     t.AddOperation("Deactive", &NoticePanel::Deactive);
 }
 
-void NoticePanel::OnEnable() { Invoke("Deactive", SHOW_TIME); }
+void NoticePanel::OnEnable() {
+    Invoke("Deactive", SHOW_TIME);
+}
 
-void NoticePanel::Deactive() { gameObject().SetActive(false); }
+void NoticePanel::Deactive() {
+    gameObject().SetActive(false);
+}
 
 // --- RestartButton -----------------------------------------------------------------------------
 
@@ -74,9 +80,13 @@ void RestartButton::DeclareType(engine::ComponentType& t) {
     t.AddOperation("OnClick", &RestartButton::OnClick);
 }
 
-void RestartButton::OnClick() { OnCloseInter(); }
+void RestartButton::OnClick() {
+    OnCloseInter();
+}
 
-void RestartButton::OnCloseInter() { LoadCurrentLevel(world()); }
+void RestartButton::OnCloseInter() {
+    LoadCurrentLevel(world());
+}
 
 // --- NextLevelButton ---------------------------------------------------------------------------
 
@@ -98,7 +108,9 @@ void LoseScene::DeclareType(engine::ComponentType& t) {
     t.AddOperation("OnClickReward", &LoseScene::OnClickReward);
 }
 
-void LoseScene::OnClickRetry() { LoadCurrentLevel(world()); }
+void LoseScene::OnClickRetry() {
+    LoadCurrentLevel(world());
+}
 
 void LoseScene::OnClickReward() {
     // Deliberately empty: the lose screen offers no skip of its own.

@@ -39,12 +39,12 @@ public:
     engine::Ref<engine::Text> lblMoneyReward;
     engine::Ref<engine::Text> lblMoneyWin;
     engine::Ref<engine::Text> lblCurrentMoney;
-    int currentMoney = 0;                   // the base reward of this win, not the balance
-    bool isClicked = false;                 // not read
+    int currentMoney = 0;    // the base reward of this win, not the balance
+    bool isClicked = false;  // not read
     engine::Ref<engine::GameObject> rateObject;
     engine::Ref<engine::Slider> sliderBonus;
     engine::Ref<BonusController> bonusController;
-    bool noAd = false;                      // Next skips the interstitial
+    bool noAd = false;  // Next skips the interstitial
 
     // --- operations ---------------------------------------------------------------------------
     void Start() override;

@@ -15,7 +15,8 @@ struct Journal {
     std::vector<std::string> Only(const std::string& hook) const {
         std::vector<std::string> out;
         for (const auto& l : lines)
-            if (l.size() > hook.size() && l.compare(l.size() - hook.size(), hook.size(), hook) == 0 &&
+            if (l.size() > hook.size() &&
+                l.compare(l.size() - hook.size(), hook.size(), hook) == 0 &&
                 l[l.size() - hook.size() - 1] == ':')
                 out.push_back(l);
         return out;

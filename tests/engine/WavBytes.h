@@ -14,13 +14,15 @@ inline std::string Le(std::uint32_t v, int bytes) {
 
 // A chunk: id, size, body, and the pad byte an odd body needs.
 inline std::string Chunk(const std::string& id, const std::string& body) {
-    return id + Le(static_cast<std::uint32_t>(body.size()), 4) + body + (body.size() % 2 ? std::string(1, '\0') : "");
+    return id + Le(static_cast<std::uint32_t>(body.size()), 4) + body +
+           (body.size() % 2 ? std::string(1, '\0') : "");
 }
 
 inline std::string FmtBody(int format, int channels, int rate, int bits) {
     const int block = channels * ((bits + 7) / 8);
     return Le(static_cast<std::uint32_t>(format), 2) + Le(static_cast<std::uint32_t>(channels), 2) +
-           Le(static_cast<std::uint32_t>(rate), 4) + Le(static_cast<std::uint32_t>(rate * block), 4) +
+           Le(static_cast<std::uint32_t>(rate), 4) +
+           Le(static_cast<std::uint32_t>(rate * block), 4) +
            Le(static_cast<std::uint32_t>(block), 2) + Le(static_cast<std::uint32_t>(bits), 2);
 }
 
@@ -32,7 +34,8 @@ inline std::string Riff(const std::string& chunks) {
 // A silent PCM file of `frames` frames.
 inline std::string PcmWav(int rate, int channels, int bits, int frames) {
     const std::size_t bytes = static_cast<std::size_t>(frames) * channels * ((bits + 7) / 8);
-    return Riff(Chunk("fmt ", FmtBody(1, channels, rate, bits)) + Chunk("data", std::string(bytes, '\0')));
+    return Riff(Chunk("fmt ", FmtBody(1, channels, rate, bits)) +
+                Chunk("data", std::string(bytes, '\0')));
 }
 
 }  // namespace enginetest

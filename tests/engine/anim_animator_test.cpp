@@ -16,7 +16,8 @@ namespace {
 
 constexpr double FRAME = 1.0 / 64.0;  // exact in binary, so clip ends land on whole frames
 
-std::shared_ptr<const AnimatorController> Load(const std::string& json, const char* source = "hero.controller.json") {
+std::shared_ptr<const AnimatorController> Load(const std::string& json,
+                                               const char* source = "hero.controller.json") {
     std::string error;
     auto c = AnimatorController::Parse(json, source, error);
     EXPECT_NE(c, nullptr) << error;
@@ -115,27 +116,40 @@ TEST(animConditions, EachModeComparesAsDeclared) {
         {"bool", R"(, "mode": "true")", [](Animator&) {}, false},
         {"bool", R"(, "mode": "false")", [](Animator&) {}, true},
         {"bool", R"(, "mode": "false")", [](Animator& a) { a.SetBool("P", true); }, false},
-        {"int", R"(, "mode": "equals", "value": 2)", [](Animator& a) { a.SetInteger("P", 2); }, true},
-        {"int", R"(, "mode": "equals", "value": 2)", [](Animator& a) { a.SetInteger("P", 3); }, false},
-        {"int", R"(, "mode": "notEquals", "value": 2)", [](Animator& a) { a.SetInteger("P", 2); }, false},
-        {"int", R"(, "mode": "notEquals", "value": 2)", [](Animator& a) { a.SetInteger("P", 3); }, true},
-        {"int", R"(, "mode": "greater", "value": 2)", [](Animator& a) { a.SetInteger("P", 2); }, false},
-        {"int", R"(, "mode": "greater", "value": 2)", [](Animator& a) { a.SetInteger("P", 3); }, true},
-        {"int", R"(, "mode": "less", "value": 2)", [](Animator& a) { a.SetInteger("P", 2); }, false},
+        {"int", R"(, "mode": "equals", "value": 2)", [](Animator& a) { a.SetInteger("P", 2); },
+         true},
+        {"int", R"(, "mode": "equals", "value": 2)", [](Animator& a) { a.SetInteger("P", 3); },
+         false},
+        {"int", R"(, "mode": "notEquals", "value": 2)", [](Animator& a) { a.SetInteger("P", 2); },
+         false},
+        {"int", R"(, "mode": "notEquals", "value": 2)", [](Animator& a) { a.SetInteger("P", 3); },
+         true},
+        {"int", R"(, "mode": "greater", "value": 2)", [](Animator& a) { a.SetInteger("P", 2); },
+         false},
+        {"int", R"(, "mode": "greater", "value": 2)", [](Animator& a) { a.SetInteger("P", 3); },
+         true},
+        {"int", R"(, "mode": "less", "value": 2)", [](Animator& a) { a.SetInteger("P", 2); },
+         false},
         {"int", R"(, "mode": "less", "value": 2)", [](Animator& a) { a.SetInteger("P", 1); }, true},
-        {"float", R"(, "mode": "greater", "value": 0.5)", [](Animator& a) { a.SetFloat("P", 0.5f); }, false},
-        {"float", R"(, "mode": "greater", "value": 0.5)", [](Animator& a) { a.SetFloat("P", 0.75f); }, true},
-        {"float", R"(, "mode": "less", "value": 0.5)", [](Animator& a) { a.SetFloat("P", 0.5f); }, false},
-        {"float", R"(, "mode": "less", "value": 0.5)", [](Animator& a) { a.SetFloat("P", 0.25f); }, true},
+        {"float", R"(, "mode": "greater", "value": 0.5)",
+         [](Animator& a) { a.SetFloat("P", 0.5f); }, false},
+        {"float", R"(, "mode": "greater", "value": 0.5)",
+         [](Animator& a) { a.SetFloat("P", 0.75f); }, true},
+        {"float", R"(, "mode": "less", "value": 0.5)", [](Animator& a) { a.SetFloat("P", 0.5f); },
+         false},
+        {"float", R"(, "mode": "less", "value": 0.5)", [](Animator& a) { a.SetFloat("P", 0.25f); },
+         true},
     };
     for (const ConditionCase& c : cases) {
         SCOPED_TRACE(std::string(c.type) + c.condition);
         World world;
         Animator& a = world.CreateObject("o").AddComponent<Animator>();
-        a.SetController(Load(std::string(R"({"parameters": [{"name": "P", "type": ")") + c.type + R"("}],
+        a.SetController(Load(std::string(R"({"parameters": [{"name": "P", "type": ")") + c.type +
+                             R"("}],
             "clips": [{"name": "c", "length": 1}],
             "layers": [{"states": [{"name": "A", "clip": "c"}, {"name": "B", "clip": "c"}]}],
-            "transitions": [{"from": "A", "to": "B", "conditions": [{"parameter": "P")" + c.condition + "}]}]}"));
+            "transitions": [{"from": "A", "to": "B", "conditions": [{"parameter": "P")" +
+                             c.condition + "}]}]}"));
         c.set(a);
         world.Tick(FRAME);
         EXPECT_EQ(a.IsInState("B"), c.fires);
@@ -150,7 +164,8 @@ TEST_F(animAnimator, AnyStateTransitionsComeFirstAndReenterOnlyWhenAllowed) {
     Run(17);
     EXPECT_TRUE(anim.IsInState("Fall"));
     EXPECT_TRUE(anim.GetTrigger("Throw"));
-    EXPECT_FLOAT_EQ(anim.normalizedTime(), 17.0f / 32.0f) << "still true, yet Fall is not entered again";
+    EXPECT_FLOAT_EQ(anim.normalizedTime(), 17.0f / 32.0f)
+        << "still true, yet Fall is not entered again";
 
     anim.SetBool("Grounded", true);
     anim.ResetTrigger("Throw");
@@ -183,20 +198,23 @@ TEST(animExitTime, ATransitionWaitsForItsExitTimeAndItsConditions) {
         {0.5f, false, true, 0, 17},    // condition already true: waits for the exit time
         {0.5f, false, true, 24, 25},   // exit time passed: waits for the condition
         {0.5f, false, true, -1, -1},
-        {0.0f, false, true, 5, 6},     // exit time 0: the condition alone
-        {1.5f, true, false, -1, 49},   // a looping state's time goes on past 1
+        {0.0f, false, true, 5, 6},    // exit time 0: the condition alone
+        {1.5f, true, false, -1, 49},  // a looping state's time goes on past 1
     };
     for (const ExitCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "exitTime " << c.exitTime << (c.loop ? " looping" : "")
                                         << (c.withCondition ? " with condition" : ""));
         World world;
         Animator& a = world.CreateObject("o").AddComponent<Animator>();
-        a.SetController(Load(std::string(R"({"parameters": [{"name": "Go", "type": "bool"}],
-            "clips": [{"name": "c", "length": 0.5, "loop": )") + (c.loop ? "true" : "false") + R"(}],
+        a.SetController(Load(
+            std::string(R"({"parameters": [{"name": "Go", "type": "bool"}],
+            "clips": [{"name": "c", "length": 0.5, "loop": )") +
+            (c.loop ? "true" : "false") + R"(}],
             "layers": [{"states": [{"name": "A", "clip": "c"}, {"name": "B", "clip": "c"}]}],
-            "transitions": [{"from": "A", "to": "B", "exitTime": )" + std::to_string(c.exitTime) +
-                             (c.withCondition ? R"(, "conditions": [{"parameter": "Go", "mode": "true"}])" : "") +
-                             "}]}"));
+            "transitions": [{"from": "A", "to": "B", "exitTime": )" +
+            std::to_string(c.exitTime) +
+            (c.withCondition ? R"(, "conditions": [{"parameter": "Go", "mode": "true"}])" : "") +
+            "}]}"));
         int left = -1;
         for (int frame = 1; frame <= 100 && left < 0; ++frame) {
             if (frame - 1 == c.goAfterFrames) a.SetBool("Go", true);
@@ -239,15 +257,18 @@ TEST_F(animAnimator, AdvancesOnceAFrameAfterUpdateWithTheScaledFrameTime) {
     struct Thrower : Component {
         std::string seenInLateUpdate;
         void Update() override {
-            if (world().time().frameCount() == 3) gameObject().GetComponent<Animator>()->SetTrigger("Throw");
+            if (world().time().frameCount() == 3)
+                gameObject().GetComponent<Animator>()->SetTrigger("Throw");
         }
         void LateUpdate() override {
-            if (world().time().frameCount() == 3) seenInLateUpdate = gameObject().GetComponent<Animator>()->currentStateName();
+            if (world().time().frameCount() == 3)
+                seenInLateUpdate = gameObject().GetComponent<Animator>()->currentStateName();
         }
     };
     Thrower& thrower = hero.AddComponent<Thrower>();
     Run(3);
-    EXPECT_EQ(thrower.seenInLateUpdate, "Throw") << "a trigger set in Update is taken in the same frame";
+    EXPECT_EQ(thrower.seenInLateUpdate, "Throw")
+        << "a trigger set in Update is taken in the same frame";
     EXPECT_FLOAT_EQ(anim.normalizedTime(), 1.0f / 32.0f);
     world.time().SetTimeScale(0.5f);
     Run(4);

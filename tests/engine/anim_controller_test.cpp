@@ -111,16 +111,19 @@ TEST(animController, SamplesKeysLinearlyOrSmoothlyAndHoldsTheEnds) {
 }
 
 // A controller that parses, for the cases below to break one piece at a time.
-std::string Controller(const std::string& parameters, const std::string& clips, const std::string& layers,
-                       const std::string& transitions) {
-    return R"({"parameters": [)" + parameters + R"(], "clips": [)" + clips + R"(], "layers": [)" + layers +
-           R"(], "transitions": [)" + transitions + "]}";
+std::string Controller(const std::string& parameters, const std::string& clips,
+                       const std::string& layers, const std::string& transitions) {
+    return R"({"parameters": [)" + parameters + R"(], "clips": [)" + clips + R"(], "layers": [)" +
+           layers + R"(], "transitions": [)" + transitions + "]}";
 }
-const std::string PARAMS = R"({"name": "Throw", "type": "trigger"}, {"name": "Lives", "type": "int"})";
-const std::string CLIPS = R"({"name": "idle", "length": 1, "loop": true}, {"name": "throw", "length": 0.5})";
+const std::string PARAMS =
+    R"({"name": "Throw", "type": "trigger"}, {"name": "Lives", "type": "int"})";
+const std::string CLIPS =
+    R"({"name": "idle", "length": 1, "loop": true}, {"name": "throw", "length": 0.5})";
 const std::string LAYERS =
     R"({"states": [{"name": "Idle", "clip": "idle"}, {"name": "Throw", "clip": "throw"}]})";
-const std::string TRANSITIONS = R"({"from": "Idle", "to": "Throw", "conditions": [{"parameter": "Throw"}]},
+const std::string TRANSITIONS =
+    R"({"from": "Idle", "to": "Throw", "conditions": [{"parameter": "Throw"}]},
                                    {"from": "Throw", "to": "Idle", "exitTime": 1})";
 
 struct Malformed {
@@ -133,48 +136,71 @@ TEST(animController, MalformedControllersAreRefusedNamingSourceElementAndField) 
     const Malformed cases[] = {
         {"well formed", Controller(PARAMS, CLIPS, LAYERS, TRANSITIONS), ""},
         {"not JSON", "{\"layers\": [", "hand.controller.json: not valid JSON: ..."},
-        {"not an object", "[1, 2]", "hand.controller.json: expected an object at the top level, got array"},
-        {"no layers", Controller(PARAMS, CLIPS, "", ""), "hand.controller.json: layers: needs at least one layer"},
+        {"not an object", "[1, 2]",
+         "hand.controller.json: expected an object at the top level, got array"},
+        {"no layers", Controller(PARAMS, CLIPS, "", ""),
+         "hand.controller.json: layers: needs at least one layer"},
         {"layer without states", Controller(PARAMS, CLIPS, R"({"name": "Base"})", ""),
          "hand.controller.json: layers[0].states: needs at least one state"},
         {"default state missing",
-         Controller(PARAMS, CLIPS, R"({"defaultState": "Sleep", "states": [{"name": "Idle", "clip": "idle"}]})", ""),
+         Controller(PARAMS, CLIPS,
+                    R"({"defaultState": "Sleep", "states": [{"name": "Idle", "clip": "idle"}]})",
+                    ""),
          "hand.controller.json: layers[0].defaultState: unknown state 'Sleep'"},
         {"transition to an unknown state",
-         Controller(PARAMS, CLIPS, LAYERS,
-                    TRANSITIONS + R"(, {"from": "Idle", "to": "Thorw", "conditions": [{"parameter": "Throw"}]})"),
+         Controller(
+             PARAMS, CLIPS, LAYERS,
+             TRANSITIONS +
+                 R"(, {"from": "Idle", "to": "Thorw", "conditions": [{"parameter": "Throw"}]})"),
          "hand.controller.json: transitions[2].to: unknown state 'Thorw'"},
         {"transition from an unknown state",
          Controller(PARAMS, CLIPS, LAYERS, R"({"from": "Walk", "to": "Idle", "exitTime": 1})"),
          "hand.controller.json: transitions[0].from: unknown state 'Walk'"},
-        {"unknown parameter type", Controller(R"({"name": "Lives", "type": "integer"})", CLIPS, LAYERS, ""),
-         "hand.controller.json: parameters[0].type: unknown type 'integer' (trigger, int, float or bool)"},
+        {"unknown parameter type",
+         Controller(R"({"name": "Lives", "type": "integer"})", CLIPS, LAYERS, ""),
+         "hand.controller.json: parameters[0].type: unknown type 'integer' (trigger, int, float or "
+         "bool)"},
         {"condition on an undeclared parameter",
-         Controller(PARAMS, CLIPS, LAYERS, R"({"from": "Idle", "to": "Throw", "conditions": [{"parameter": "Jump"}]})"),
+         Controller(PARAMS, CLIPS, LAYERS,
+                    R"({"from": "Idle", "to": "Throw", "conditions": [{"parameter": "Jump"}]})"),
          "hand.controller.json: transitions[0].conditions[0].parameter: unknown parameter 'Jump'"},
         {"condition mode that does not fit the type",
-         Controller(PARAMS, CLIPS, LAYERS,
-                    R"({"from": "Idle", "to": "Throw", "conditions": [{"parameter": "Lives", "mode": "true"}]})"),
-         "hand.controller.json: transitions[0].conditions[0].mode: 'true' does not apply to int parameters"},
+         Controller(
+             PARAMS, CLIPS, LAYERS,
+             R"({"from": "Idle", "to": "Throw", "conditions": [{"parameter": "Lives", "mode": "true"}]})"),
+         "hand.controller.json: transitions[0].conditions[0].mode: 'true' does not apply to int "
+         "parameters"},
         {"int condition with a fraction",
          Controller(PARAMS, CLIPS, LAYERS,
                     R"({"from": "Idle", "to": "Throw",
                         "conditions": [{"parameter": "Lives", "mode": "less", "value": 1.5}]})"),
-         "hand.controller.json: transitions[0].conditions[0].value: expected a whole number, got 1.5"},
-        {"transition that would fire every frame", Controller(PARAMS, CLIPS, LAYERS, R"({"from": "Idle", "to": "Throw"})"),
+         "hand.controller.json: transitions[0].conditions[0].value: expected a whole number, got "
+         "1.5"},
+        {"transition that would fire every frame",
+         Controller(PARAMS, CLIPS, LAYERS, R"({"from": "Idle", "to": "Throw"})"),
          "hand.controller.json: transitions[0]: needs conditions or an exitTime"},
-        {"negative clip length", Controller(PARAMS, R"({"name": "idle", "length": -1})", LAYERS, ""),
+        {"negative clip length",
+         Controller(PARAMS, R"({"name": "idle", "length": -1})", LAYERS, ""),
          "hand.controller.json: clips[0].length: must be greater than 0, got -1"},
-        {"length of the wrong kind", Controller(PARAMS, R"({"name": "idle", "length": "long"})", LAYERS, ""),
+        {"length of the wrong kind",
+         Controller(PARAMS, R"({"name": "idle", "length": "long"})", LAYERS, ""),
          "hand.controller.json: clips[0].length: expected a number, got string"},
-        {"state playing an unknown clip", Controller(PARAMS, CLIPS, R"({"states": [{"name": "Idle", "clip": "idel"}]})", ""),
+        {"state playing an unknown clip",
+         Controller(PARAMS, CLIPS, R"({"states": [{"name": "Idle", "clip": "idel"}]})", ""),
          "hand.controller.json: layers[0].states[0].clip: unknown clip 'idel'"},
         {"state declared twice",
-         Controller(PARAMS, CLIPS, R"({"states": [{"name": "Idle", "clip": "idle"}, {"name": "Idle", "clip": "idle"}]})", ""),
+         Controller(
+             PARAMS, CLIPS,
+             R"({"states": [{"name": "Idle", "clip": "idle"}, {"name": "Idle", "clip": "idle"}]})",
+             ""),
          "hand.controller.json: layers[0].states[1].name: 'Idle' is declared twice"},
         {"event outside its clip",
-         Controller(PARAMS, R"({"name": "idle", "length": 1, "events": [{"time": 1.5, "operation": "Step"}]})", LAYERS, ""),
-         "hand.controller.json: clips[0].events[0].time: must lie within the clip (0 to 1), got 1.5"},
+         Controller(
+             PARAMS,
+             R"({"name": "idle", "length": 1, "events": [{"time": 1.5, "operation": "Step"}]})",
+             LAYERS, ""),
+         "hand.controller.json: clips[0].events[0].time: must lie within the clip (0 to 1), got "
+         "1.5"},
         {"keys out of order",
          Controller(PARAMS,
                     R"({"name": "idle", "length": 1, "tracks": [{"property": "localPosition",
@@ -187,7 +213,8 @@ TEST(animController, MalformedControllersAreRefusedNamingSourceElementAndField) 
                         "keys": [{"t": 0, "value": [1, 1]}]}]})",
                     LAYERS, ""),
          "hand.controller.json: clips[0].tracks[0].keys[0].value: expected [x, y, z], got array"},
-        {"misspelt field", Controller(PARAMS, CLIPS, LAYERS, R"({"from": "Throw", "to": "Idle", "exitTme": 1})"),
+        {"misspelt field",
+         Controller(PARAMS, CLIPS, LAYERS, R"({"from": "Throw", "to": "Idle", "exitTme": 1})"),
          "hand.controller.json: transitions[0].exitTme: unknown field"},
     };
     for (const Malformed& c : cases) {

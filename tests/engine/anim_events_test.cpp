@@ -95,11 +95,12 @@ TEST(animEvents, FireOncePerPassWhateverTheFrameRateAndSpeed) {
         GameObject& o = world.CreateObject("o");
         Listener& listener = o.AddComponent<Listener>(calls, "l");
         Animator& a = o.AddComponent<Animator>();
-        a.SetController(Load(std::string(R"({"clips": [{"name": "c", "length": )") + std::to_string(c.length) +
-                             ", \"loop\": " + (c.loop ? "true" : "false") + R"(, "events": [{"time": )" +
-                             std::to_string(c.at) + R"(, "operation": "Step"}]}],
+        a.SetController(
+            Load(std::string(R"({"clips": [{"name": "c", "length": )") + std::to_string(c.length) +
+                 ", \"loop\": " + (c.loop ? "true" : "false") + R"(, "events": [{"time": )" +
+                 std::to_string(c.at) + R"(, "operation": "Step"}]}],
             "layers": [{"states": [{"name": "S", "clip": "c", "speed": )" +
-                             std::to_string(c.stateSpeed) + "}]}]}"));
+                 std::to_string(c.stateSpeed) + "}]}]}"));
         a.SetSpeed(c.animatorSpeed);
         for (int i = 0; i < c.frames; ++i) world.Tick(c.frame);
         EXPECT_EQ(calls.Count("l:Step"), c.calls);
@@ -129,7 +130,8 @@ TEST(animEvents, ReachEveryComponentThatDeclaresTheOperationInOrder) {
     for (int i = 0; i < 64; ++i) world.Tick(FRAME);
     EXPECT_EQ(calls.Count("a:Step"), 3);
     const std::string line =
-        "error: animator: Animator on 'hero' (events.controller.json): no component on 'hero' declares operation "
+        "error: animator: Animator on 'hero' (events.controller.json): no component on 'hero' "
+        "declares operation "
         "'Nobody' (clip 'wave', event at 0.125000 s)\n";
     EXPECT_EQ(log.text(), line) << "logged once, naming the object, the clip and the event";
 }
@@ -143,18 +145,22 @@ struct Rug {
 
 TEST(animEvents, AHandlerThatDestroysHidesOrRedirectsTheAnimatorStopsItSafely) {
     const Rug rugs[] = {
-        {"destroys its object", [](Listener& l) { l.world().Destroy(l.gameObject()); }, false, false},
+        {"destroys its object", [](Listener& l) { l.world().Destroy(l.gameObject()); }, false,
+         false},
         {"hides its object", [](Listener& l) { l.gameObject().SetActive(false); }, false, false},
-        {"disables the animator", [](Listener& l) { l.gameObject().GetComponent<Animator>()->SetEnabled(false); },
-         false, false},
-        {"destroys the animator", [](Listener& l) { l.world().Destroy(*l.gameObject().GetComponent<Animator>()); },
-         false, false},
-        {"plays another state", [](Listener& l) { l.gameObject().GetComponent<Animator>()->Play("Quiet"); }, true,
-         true},
+        {"disables the animator",
+         [](Listener& l) { l.gameObject().GetComponent<Animator>()->SetEnabled(false); }, false,
+         false},
+        {"destroys the animator",
+         [](Listener& l) { l.world().Destroy(*l.gameObject().GetComponent<Animator>()); }, false,
+         false},
+        {"plays another state",
+         [](Listener& l) { l.gameObject().GetComponent<Animator>()->Play("Quiet"); }, true, true},
         // The animator held the only reference to its controller: the due events must outlive it.
         {"replaces the controller",
          [](Listener& l) {
-             l.gameObject().GetComponent<Animator>()->SetController(Load(R"({"clips": [{"name": "q", "length": 1}],
+             l.gameObject().GetComponent<Animator>()->SetController(
+                 Load(R"({"clips": [{"name": "q", "length": 1}],
                  "layers": [{"states": [{"name": "Quiet", "clip": "q"}]}]})"));
          },
          true, true},

@@ -41,19 +41,22 @@ TEST_F(audio_Wav, TheLengthComesFromTheDataChunkAndTheFormat) {
         std::string bytes;
         float seconds;
     };
-    const std::string list = Chunk("LIST", "INFOISFT" + Le(5, 4) + std::string("snap", 5));  // odd: padded
+    const std::string list =
+        Chunk("LIST", "INFOISFT" + Le(5, 4) + std::string("snap", 5));  // odd: padded
     const Case cases[] = {
         {"mono16", PcmWav(44100, 1, 16, 22050), 0.5f},
         {"stereo16", PcmWav(44100, 2, 16, 33075), 0.75f},
         {"mono8odd", PcmWav(8000, 1, 8, 2001), 2001.0f / 8000.0f},
         {"stereo24", PcmWav(48000, 2, 24, 12000), 0.25f},
         // Other chunks first, and the data chunk before the format.
-        {"shuffled", Riff(list + Chunk("data", std::string(4000, '\0')) + Chunk("fmt ", FmtBody(1, 1, 8000, 16))),
+        {"shuffled",
+         Riff(list + Chunk("data", std::string(4000, '\0')) +
+              Chunk("fmt ", FmtBody(1, 1, 8000, 16))),
          0.25f},
         // The extensible header with the PCM sub-format.
         {"extensible",
-         Riff(Chunk("fmt ", FmtBody(0xFFFE, 2, 16000, 16) + Le(22, 2) + Le(16, 2) + Le(3, 4) + Le(1, 2) +
-                                std::string(14, '\x11')) +
+         Riff(Chunk("fmt ", FmtBody(0xFFFE, 2, 16000, 16) + Le(22, 2) + Le(16, 2) + Le(3, 4) +
+                                Le(1, 2) + std::string(14, '\x11')) +
               Chunk("data", std::string(64000, '\0'))),
          1.0f},
     };
@@ -84,9 +87,13 @@ TEST_F(audio_Wav, ABrokenOrForeignFileIsAnErrorNamingIt) {
         {"avi", "RIFF" + Le(4, 4) + "AVI " + fmt, "not a WAV file"},
         {"nofmt", Riff(Chunk("data", std::string(100, '\0'))), "no fmt chunk"},
         {"nodata", Riff(fmt), "no data chunk"},
-        {"float", Riff(Chunk("fmt ", FmtBody(3, 1, 8000, 32)) + Chunk("data", std::string(8, '\0'))), "not PCM (format 3)"},
-        {"shortfmt", Riff(Chunk("fmt ", FmtBody(1, 1, 8000, 16).substr(0, 10)) + Chunk("data", "")), "fmt chunk is too short"},
-        {"nochannels", Riff(Chunk("fmt ", FmtBody(1, 0, 8000, 16)) + Chunk("data", "")), "format makes no sense"},
+        {"float",
+         Riff(Chunk("fmt ", FmtBody(3, 1, 8000, 32)) + Chunk("data", std::string(8, '\0'))),
+         "not PCM (format 3)"},
+        {"shortfmt", Riff(Chunk("fmt ", FmtBody(1, 1, 8000, 16).substr(0, 10)) + Chunk("data", "")),
+         "fmt chunk is too short"},
+        {"nochannels", Riff(Chunk("fmt ", FmtBody(1, 0, 8000, 16)) + Chunk("data", "")),
+         "format makes no sense"},
         {"cut", PcmWav(8000, 1, 16, 1000).substr(0, 1000), "cut short"},
     };
     for (const Case& c : cases) {
@@ -114,7 +121,8 @@ TEST_F(audio_Wav, EveryShippedClipLoadsWithTheLengthItsSizeGives) {
         auto clip = Load("sounds/" + entry.path().filename().string(), error);
         ASSERT_TRUE(clip) << error;
         // 16-bit mono at 44.1 kHz behind a plain 44-byte header (scripts/make_sounds.py).
-        EXPECT_NEAR(clip->length(), static_cast<double>(entry.file_size() - 44) / (2 * 44100), 1e-4);
+        EXPECT_NEAR(clip->length(), static_cast<double>(entry.file_size() - 44) / (2 * 44100),
+                    1e-4);
         ++clips;
     }
     EXPECT_GT(clips, 0);

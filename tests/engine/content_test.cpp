@@ -72,7 +72,9 @@ struct ContentTest : testing::Test {
         AssetStore::Global().Clear();
         fs::remove_all(root);
     }
-    void Write(const std::string& path, const std::string& text) { std::ofstream(root / path) << text; }
+    void Write(const std::string& path, const std::string& text) {
+        std::ofstream(root / path) << text;
+    }
 
     // Builds a scene text; returns the errors (empty when it built).
     std::vector<std::string> Build(const std::string& text) {
@@ -129,7 +131,8 @@ TEST_F(ContentTest, PrefabInstancesKeepInnerReferencesAndTakeOverrides) {
     ASSERT_TRUE(errors.empty()) << errors.front();
     auto* left = world.Find("LeftHouse")->GetComponent<Door>();
     auto* right = world.Find("RightHouse")->GetComponent<Door>();
-    EXPECT_EQ(&left->hinge->transform().root(), &left->transform()) << "each instance points at its own frame";
+    EXPECT_EQ(&left->hinge->transform().root(), &left->transform())
+        << "each instance points at its own frame";
     EXPECT_EQ(&right->hinge->transform().root(), &right->transform());
     EXPECT_FLOAT_EQ(right->width, 4.0f);
     EXPECT_FLOAT_EQ(left->width, 1.0f);
@@ -176,8 +179,10 @@ TEST_F(ContentTest, ErrorsNameTheFileTheObjectAndTheField) {
     const Case cases[] = {
         {R"({"objects": [)", "scenes/Test.json: not valid JSON"},
         {R"({"things": []})", "expected {\"version\": 1"},
-        {R"({"objects": [{"name": "noId"}]})", "objects[0]: an object needs a non-empty string \"id\""},
-        {R"({"objects": [{"id": "a", "components": [{"type": "Dor"}]}]})", "object 'a': component Dor: unknown component type"},
+        {R"({"objects": [{"name": "noId"}]})",
+         "objects[0]: an object needs a non-empty string \"id\""},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Dor"}]}]})",
+         "object 'a': component Dor: unknown component type"},
         {R"({"objects": [{"id": "a", "components": [{"type": "Door", "fields": {"widht": 1}}]}]})",
          "object 'a': component Door: field 'widht': unknown field"},
         {R"({"objects": [{"id": "a", "components": [{"type": "Door", "fields": {"width": "wide"}}]}]})",
@@ -193,12 +198,15 @@ TEST_F(ContentTest, ErrorsNameTheFileTheObjectAndTheField) {
         {R"({"objects": [{"id": "a", "components": [{"type": "Door", "fields": {"sign": "missing.txt"}}]}]})",
          "cannot read"},
         {R"({"objects": [{"id": "a", "parent": "b"}]})", "object 'a': parent 'b' does not exist"},
-        {R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})", "is its own ancestor"},
+        {R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})",
+         "is its own ancestor"},
         {R"({"objects": [{"id": "a"}, {"id": "a"}]})", "object 'a': the id is used twice"},
-        {R"({"objects": [{"id": "a", "layer": 40}]})", "'layer' must be a whole number from 0 to 31"},
+        {R"({"objects": [{"id": "a", "layer": 40}]})",
+         "'layer' must be a whole number from 0 to 31"},
         {R"({"objects": [{"id": "a", "colour": "red"}]})", "object 'a': unknown key 'colour'"},
         {R"({"objects": [{"id": "a", "prefab": "Castle"}]})", "object 'a': prefab 'Castle'"},
-        {R"({"objects": [{"id": "a", "prefab": "House", "inner": {"roof": {}}}]})", "inner 'roof': the prefab has no such object"},
+        {R"({"objects": [{"id": "a", "prefab": "House", "inner": {"roof": {}}}]})",
+         "inner 'roof': the prefab has no such object"},
         {R"({"objects": [{"id": "a", "prefab": "House", "components": {"Key": {"teeth": 1}}}]})",
          "overrides component Key, which the prefab object does not have"},
     };
@@ -217,7 +225,9 @@ TEST_F(ContentTest, ErrorsNameTheFileTheObjectAndTheField) {
 TEST_F(ContentTest, ABrokenSceneFileIsLoggedAndTheCurrentSceneRunsOn) {
     Write("scenes/list.json", R"({"scenes": ["Good", "Bad"]})");
     Write("scenes/Good.json", R"({"objects": [{"id": "ground"}]})");
-    Write("scenes/Bad.json", R"({"objects": [{"id": "a", "components": [{"type": "Door", "fields": {"width": true}}]}]})");
+    Write(
+        "scenes/Bad.json",
+        R"({"objects": [{"id": "a", "components": [{"type": "Door", "fields": {"width": true}}]}]})");
     auto source = std::make_shared<FileSceneSource>();
     std::string error;
     ASSERT_TRUE(source->LoadList(error)) << error;
@@ -232,7 +242,8 @@ TEST_F(ContentTest, ABrokenSceneFileIsLoggedAndTheCurrentSceneRunsOn) {
     world.Tick(0.02);
     EXPECT_EQ(world.scenes().activeSceneName(), "Good");
     EXPECT_NE(world.Find("ground"), nullptr);
-    EXPECT_TRUE(capture.Contains("scenes/Bad.json: object 'a': component Door: field 'width'")) << capture.text();
+    EXPECT_TRUE(capture.Contains("scenes/Bad.json: object 'a': component Door: field 'width'"))
+        << capture.text();
 }
 
 TEST_F(ContentTest, APrefabAssetInstancesLiveCopies) {

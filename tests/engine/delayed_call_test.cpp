@@ -38,9 +38,9 @@ struct DelayedCallTest : testing::Test {
 };
 
 TEST_F(DelayedCallTest, RunsAfterItsDelayInGameTimeEarliestFirst) {
-    bell.Invoke("Ring", 0.1f);   // due at frame 6
+    bell.Invoke("Ring", 0.1f);    // due at frame 6
     bell.Invoke("Knock", 0.05f);  // due at frame 3
-    bell.Invoke("Ring", 0.1f);   // the same name twice: two calls
+    bell.Invoke("Ring", 0.1f);    // the same name twice: two calls
     Run(10);
     EXPECT_THAT(log, ElementsAre("knock@3", "ring@6", "ring@6"));
 }

@@ -23,14 +23,23 @@ struct Step {
     Vec2 p{0.0f};
     int frames = 1;
 };
-Step Down(float x = 0, float y = 0) { return {'d', {x, y}}; }
-Step Move(float x, float y = 0) { return {'m', {x, y}}; }
-Step Up(float x = 0, float y = 0) { return {'u', {x, y}}; }
-Step Wait(int frames) { return {'w', {}, frames}; }
+Step Down(float x = 0, float y = 0) {
+    return {'d', {x, y}};
+}
+Step Move(float x, float y = 0) {
+    return {'m', {x, y}};
+}
+Step Up(float x = 0, float y = 0) {
+    return {'u', {x, y}};
+}
+Step Wait(int frames) {
+    return {'w', {}, frames};
+}
 // A straight stroke from the origin, `pixels` long, spread over `frames` moves.
 std::vector<Step> Stroke(float pixels, int frames) {
     std::vector<Step> s;
-    for (int i = 1; i <= frames; ++i) s.push_back(Move(pixels * static_cast<float>(i) / static_cast<float>(frames)));
+    for (int i = 1; i <= frames; ++i)
+        s.push_back(Move(pixels * static_cast<float>(i) / static_cast<float>(frames)));
     return s;
 }
 
@@ -43,7 +52,8 @@ struct GestureRig {
     template <class G>
     G& Add(const std::string& name) {
         G& g = gestures.Add<G>();
-        g.onStateChanged().Join([this, name](GestureRecognizer& r) { seen[name].push_back(ToString(r.state())); });
+        g.onStateChanged().Join(
+            [this, name](GestureRecognizer& r) { seen[name].push_back(ToString(r.state())); });
         return g;
     }
     void Run(const std::vector<Step>& steps) {
@@ -97,25 +107,47 @@ INSTANTIATE_TEST_SUITE_P(
         // The tap is recognised on the up, and being exclusive fails the other two.
         ScriptCase{"QuickTap", {Down(), Wait(5), Up()}, "Ended", "Failed", "Failed"},
         ScriptCase{"TapInOneFrame", {{'d', {0, 0}, 0}, Up()}, "Ended", "Failed", "Failed"},
-        ScriptCase{"TapThatWobblesWithinTolerance", {Down(), Move(20, 20), Up(25, 25)}, "Ended", "Failed",
+        ScriptCase{"TapThatWobblesWithinTolerance",
+                   {Down(), Move(20, 20), Up(25, 25)},
+                   "Ended",
+                   "Failed",
                    "Failed"},
         // Past 0.3 s the tap fails; at 0.5 s the long press begins (failing the swipe).
-        ScriptCase{"TapHeldTooLongBecomesALongPress", {Down(), Wait(40), Up()}, "Failed", "Began Ended", "Failed"},
-        ScriptCase{"HeldBetweenTheTwoLimitsIsNeither", {Down(), Wait(24), Up()}, "Failed", "Failed", "Failed"},
-        ScriptCase{"LongPressMayMoveOnceBegun", {Down(), Wait(40), Move(300), Move(400), Up(400)}, "Failed",
-                   "Began Executing Executing Ended", "Failed"},
-        // Moving too far fails both; fast enough, the stroke is a swipe.
-        ScriptCase{"FastStrokeIsASwipe", Join({{Down()}, Stroke(300, 3), {Up(300)}}), "Failed", "Failed",
-                   "Began Executing Ended"},
-        // 150 px in half a second is 300 px/s: too slow for a swipe.
-        ScriptCase{"SlowDragIsNothing", Join({{Down()}, Stroke(300, 60), {Up(300)}}), "Failed", "Failed",
+        ScriptCase{"TapHeldTooLongBecomesALongPress",
+                   {Down(), Wait(40), Up()},
+                   "Failed",
+                   "Began Ended",
                    "Failed"},
+        ScriptCase{"HeldBetweenTheTwoLimitsIsNeither",
+                   {Down(), Wait(24), Up()},
+                   "Failed",
+                   "Failed",
+                   "Failed"},
+        ScriptCase{"LongPressMayMoveOnceBegun",
+                   {Down(), Wait(40), Move(300), Move(400), Up(400)},
+                   "Failed",
+                   "Began Executing Executing Ended",
+                   "Failed"},
+        // Moving too far fails both; fast enough, the stroke is a swipe.
+        ScriptCase{"FastStrokeIsASwipe", Join({{Down()}, Stroke(300, 3), {Up(300)}}), "Failed",
+                   "Failed", "Began Executing Ended"},
+        // 150 px in half a second is 300 px/s: too slow for a swipe.
+        ScriptCase{"SlowDragIsNothing", Join({{Down()}, Stroke(300, 60), {Up(300)}}), "Failed",
+                   "Failed", "Failed"},
         // The stroke may reach the distance with the up itself.
-        ScriptCase{"SwipeFinishedByTheUp", {Down(), Move(100), Up(200)}, "Failed", "Failed", "Began Ended"},
-        ScriptCase{"ShortStrokeIsNoSwipe", {Down(), Move(100), Up(100)}, "Failed", "Failed", "Failed"},
+        ScriptCase{"SwipeFinishedByTheUp",
+                   {Down(), Move(100), Up(200)},
+                   "Failed",
+                   "Failed",
+                   "Began Ended"},
+        ScriptCase{
+            "ShortStrokeIsNoSwipe", {Down(), Move(100), Up(100)}, "Failed", "Failed", "Failed"},
         // Every gesture goes back to Possible when the next press starts.
-        ScriptCase{"TwoTapsInARow", {Down(), Up(), Wait(30), Down(), Up()}, "Ended Possible Ended",
-                   "Failed Possible Failed", "Failed Possible Failed"}),
+        ScriptCase{"TwoTapsInARow",
+                   {Down(), Up(), Wait(30), Down(), Up()},
+                   "Ended Possible Ended",
+                   "Failed Possible Failed",
+                   "Failed Possible Failed"}),
     [](const testing::TestParamInfo<ScriptCase>& p) { return std::string(p.param.name); });
 
 struct SimultaneousCase {
@@ -145,11 +177,12 @@ TEST_P(gesture_Simultaneous, TheRecognisedGesturesFlagDecidesWhetherOthersFail) 
     EXPECT_EQ(rig.Seen("swipe"), c.swipe);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, gesture_Simultaneous,
-                         testing::Values(SimultaneousCase{false, false, "Failed", "Began Ended"},
-                                         SimultaneousCase{false, true, "Failed", "Began Ended"},
-                                         SimultaneousCase{true, false, "Began Ended", "Began Failed"},
-                                         SimultaneousCase{true, true, "Began Ended", "Began Ended"}));
+INSTANTIATE_TEST_SUITE_P(
+    Flags, gesture_Simultaneous,
+    testing::Values(SimultaneousCase{false, false, "Failed", "Began Ended"},
+                    SimultaneousCase{false, true, "Failed", "Began Ended"},
+                    SimultaneousCase{true, false, "Began Ended", "Began Failed"},
+                    SimultaneousCase{true, true, "Began Ended", "Began Ended"}));
 
 struct gesture_MultiTap : testing::Test {
     GestureRig rig;

@@ -22,7 +22,8 @@ struct Reader : Component {
     std::function<void()> midUpdate;
     void Update() override {
         Pointer& p = world().Service<Pointer>();
-        journal->push_back(std::string(p.isHeld() ? "H" : "-") + (p.wasPressedThisFrame() ? "P" : "-") +
+        journal->push_back(std::string(p.isHeld() ? "H" : "-") +
+                           (p.wasPressedThisFrame() ? "P" : "-") +
                            (p.wasReleasedThisFrame() ? "R" : "-"));
         if (midUpdate) midUpdate();
     }

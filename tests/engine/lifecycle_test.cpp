@@ -47,9 +47,9 @@ TEST_F(Lifecycle, ObjectCreatedDuringUpdateStartsOnTheNextFrame) {
                                            "child:OnEnable", "spawner:LateUpdate"));
     journal.Clear();
     world.Tick(FRAME);
-    EXPECT_THAT(journal.lines,
-                ElementsAre("child:Start", "spawner:FixedUpdate", "child:FixedUpdate",
-                            "spawner:Update", "child:Update", "spawner:LateUpdate", "child:LateUpdate"));
+    EXPECT_THAT(journal.lines, ElementsAre("child:Start", "spawner:FixedUpdate",
+                                           "child:FixedUpdate", "spawner:Update", "child:Update",
+                                           "spawner:LateUpdate", "child:LateUpdate"));
 }
 
 TEST_F(Lifecycle, EveryStartOfALoadedTreeRunsBeforeAnyUpdate) {
@@ -62,7 +62,8 @@ TEST_F(Lifecycle, EveryStartOfALoadedTreeRunsBeforeAnyUpdate) {
     world.BringToLife(root);
     world.Tick(FRAME);
     EXPECT_THAT(journal.Only("Start"), ElementsAre("root:Start", "child:Start"));
-    const auto firstUpdate = std::find(journal.lines.begin(), journal.lines.end(), "root:FixedUpdate");
+    const auto firstUpdate =
+        std::find(journal.lines.begin(), journal.lines.end(), "root:FixedUpdate");
     const auto lastStart = std::find(journal.lines.begin(), journal.lines.end(), "child:Start");
     EXPECT_LT(lastStart, firstUpdate);
 }
@@ -105,8 +106,8 @@ TEST_F(Lifecycle, DisabledComponentSkipsFrameHooksButComesBack) {
     journal.Clear();
     a.SetEnabled(true);
     world.Tick(FRAME);
-    EXPECT_THAT(journal.lines, ElementsAre("a:OnEnable", "a:Start", "a:FixedUpdate", "a:Update",
-                                           "a:LateUpdate"));
+    EXPECT_THAT(journal.lines,
+                ElementsAre("a:OnEnable", "a:Start", "a:FixedUpdate", "a:Update", "a:LateUpdate"));
 }
 
 TEST_F(Lifecycle, ComponentDestroyedInAFrameGetsNoFurtherHooksThatFrame) {
@@ -118,8 +119,9 @@ TEST_F(Lifecycle, ComponentDestroyedInAFrameGetsNoFurtherHooksThatFrame) {
     killer.onUpdate = [&](Recorder&) { world.Destroy(victim.gameObject()); };
     journal.Clear();
     world.Tick(FRAME);
-    EXPECT_THAT(journal.lines, ElementsAre("killer:FixedUpdate", "victim:FixedUpdate", "killer:Update",
-                                           "killer:LateUpdate", "victim:OnDisable", "victim:OnDestroy"));
+    EXPECT_THAT(journal.lines,
+                ElementsAre("killer:FixedUpdate", "victim:FixedUpdate", "killer:Update",
+                            "killer:LateUpdate", "victim:OnDisable", "victim:OnDestroy"));
     EXPECT_TRUE(victimRef.IsNone());
     EXPECT_TRUE(victimObject.IsNone());
     EXPECT_EQ(world.Find("victim"), nullptr);
@@ -156,8 +158,8 @@ TEST_F(Lifecycle, DestroyingOneComponentLeavesItsObject) {
     EXPECT_EQ(a.gameObject().GetComponent<Recorder>(), &a);
     journal.Clear();
     world.Tick(FRAME);
-    EXPECT_THAT(journal.lines, ElementsAre("a:FixedUpdate", "a:Update", "a:LateUpdate", "b:OnDisable",
-                                           "b:OnDestroy"));
+    EXPECT_THAT(journal.lines, ElementsAre("a:FixedUpdate", "a:Update", "a:LateUpdate",
+                                           "b:OnDisable", "b:OnDestroy"));
     EXPECT_EQ(a.gameObject().componentCount(), 1u);
 }
 

@@ -26,11 +26,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const BONES[] = {"Hips",       "Hips/Spine",         "Hips/Spine/Head",
-                             "Hips/Spine/UpperArm_L", "Hips/Spine/UpperArm_L/LowerArm_L",
-                             "Hips/Spine/UpperArm_R", "Hips/Spine/UpperArm_R/LowerArm_R",
-                             "Hips/UpperLeg_L",       "Hips/UpperLeg_L/LowerLeg_L",
-                             "Hips/UpperLeg_R",       "Hips/UpperLeg_R/LowerLeg_R"};
+const char* const BONES[] = {"Hips",
+                             "Hips/Spine",
+                             "Hips/Spine/Head",
+                             "Hips/Spine/UpperArm_L",
+                             "Hips/Spine/UpperArm_L/LowerArm_L",
+                             "Hips/Spine/UpperArm_R",
+                             "Hips/Spine/UpperArm_R/LowerArm_R",
+                             "Hips/UpperLeg_L",
+                             "Hips/UpperLeg_L/LowerLeg_L",
+                             "Hips/UpperLeg_R",
+                             "Hips/UpperLeg_R/LowerLeg_R"};
 const char* const PEOPLE[] = {"Humanoid", "Hero", "Hunter", "Man", "Woman", "Child"};
 
 struct Bounds {
@@ -47,13 +53,20 @@ struct Bounds {
 float Reach(PrimitiveMesh mesh, Vec3 v) {
     const Vec3 a = glm::abs(v);
     switch (mesh) {
-        case PrimitiveMesh::Box: return 0.5f * (a.x + a.y + a.z);
-        case PrimitiveMesh::Sphere: return 0.5f * glm::length(v);
-        case PrimitiveMesh::Capsule: return 0.5f * a.y + 0.5f * glm::length(v);
-        case PrimitiveMesh::Cylinder: return a.y + 0.5f * std::hypot(v.x, v.z);
-        case PrimitiveMesh::Plane: return 5.0f * (a.x + a.z);
-        case PrimitiveMesh::Quad: return 0.5f * (a.x + a.y);
-        case PrimitiveMesh::None: return 0.0f;
+        case PrimitiveMesh::Box:
+            return 0.5f * (a.x + a.y + a.z);
+        case PrimitiveMesh::Sphere:
+            return 0.5f * glm::length(v);
+        case PrimitiveMesh::Capsule:
+            return 0.5f * a.y + 0.5f * glm::length(v);
+        case PrimitiveMesh::Cylinder:
+            return a.y + 0.5f * std::hypot(v.x, v.z);
+        case PrimitiveMesh::Plane:
+            return 5.0f * (a.x + a.z);
+        case PrimitiveMesh::Quad:
+            return 0.5f * (a.x + a.y);
+        case PrimitiveMesh::None:
+            return 0.0f;
     }
     return 0.0f;
 }
@@ -64,7 +77,8 @@ float Reach(PrimitiveMesh mesh, Vec3 v) {
 float Reach(const MeshRenderer& r, Vec3 v) {
     if (r.primitive() != PrimitiveMesh::None || !r.meshAsset()) return Reach(r.primitive(), v);
     float reach = std::numeric_limits<float>::lowest();
-    for (const Mesh::Vertex& vertex : r.meshAsset()->vertices()) reach = std::max(reach, glm::dot(vertex.position, v));
+    for (const Mesh::Vertex& vertex : r.meshAsset()->vertices())
+        reach = std::max(reach, glm::dot(vertex.position, v));
     return reach;
 }
 
@@ -108,7 +122,8 @@ struct ShippedAssets : testing::Test {
     }
     std::shared_ptr<const AnimatorController> Controller(const std::string& name) {
         std::string error;
-        auto c = AssetStore::Global().Load<AnimatorController>("controllers/" + name + ".controller.json", error);
+        auto c = AssetStore::Global().Load<AnimatorController>(
+            "controllers/" + name + ".controller.json", error);
         EXPECT_TRUE(c) << error;
         return c;
     }
@@ -129,20 +144,35 @@ TEST_F(ShippedModels, EachStandsOnTheGroundAtTheOriginAtItsSize) {
         float minWidth, maxWidth;    // the larger of the x and z sizes
     };
     const Case cases[] = {
-        {"Humanoid", Base, 1.65f, 1.8f, 0.5f, 0.8f},  {"Hero", Base, 1.65f, 1.8f, 0.5f, 0.8f},
-        {"Hunter", Base, 1.65f, 1.85f, 0.5f, 0.8f},   {"Man", Base, 1.65f, 1.8f, 0.5f, 0.8f},
-        {"Woman", Base, 1.65f, 1.8f, 0.5f, 0.8f},     {"Child", Base, 0.95f, 1.2f, 0.3f, 0.5f},
-        {"HeroArm", Free, 0.1f, 0.2f, 0.7f, 0.9f},    {"Coconut", Base, 0.3f, 0.4f, 0.32f, 0.38f},
-        {"Apple", Base, 0.18f, 0.25f, 0.18f, 0.25f},  {"Banana", Base, 0.1f, 0.2f, 0.3f, 0.5f},
-        {"Bucket", Base, 0.45f, 0.6f, 0.35f, 0.45f},  {"FlowerPot", Base, 0.4f, 0.6f, 0.25f, 0.35f},
-        {"Vase", Base, 0.4f, 0.55f, 0.28f, 0.35f},    {"Bomb", Base, 0.5f, 0.6f, 0.38f, 0.45f},
-        {"Shirt", Base, 0.4f, 0.55f, 0.5f, 0.7f},    {"Cap", Base, 0.15f, 0.2f, 0.22f, 0.35f},
-        {"MoneyBag", Base, 0.4f, 0.5f, 0.33f, 0.4f},  {"Crate", Base, 0.58f, 0.65f, 0.58f, 0.65f},
-        {"Barrel", Base, 1.0f, 1.2f, 0.7f, 0.85f},    {"Stool", Base, 0.45f, 0.55f, 0.38f, 0.45f},
-        {"Shelf", Base, 1.45f, 1.6f, 0.95f, 1.05f},   {"Bed", Base, 0.8f, 1.0f, 1.9f, 2.1f},
-        {"Tree", Base, 2.7f, 3.3f, 1.5f, 2.4f},       {"Rock", Base, 0.4f, 0.6f, 0.7f, 0.95f},       {"Platform", Base, 0.35f, 0.45f, 1.9f, 2.2f},
-        {"Spikes", Base, 0.5f, 0.6f, 0.9f, 1.1f},     {"RopeTip", Centre, 0.15f, 0.3f, 0.2f, 0.35f},
-        {"CrossHair", Centre, 0.45f, 0.6f, 0.45f, 0.6f}, {"Room", Free, 3.9f, 4.2f, 8.5f, 9.5f},
+        {"Humanoid", Base, 1.65f, 1.8f, 0.5f, 0.8f},
+        {"Hero", Base, 1.65f, 1.8f, 0.5f, 0.8f},
+        {"Hunter", Base, 1.65f, 1.85f, 0.5f, 0.8f},
+        {"Man", Base, 1.65f, 1.8f, 0.5f, 0.8f},
+        {"Woman", Base, 1.65f, 1.8f, 0.5f, 0.8f},
+        {"Child", Base, 0.95f, 1.2f, 0.3f, 0.5f},
+        {"HeroArm", Free, 0.1f, 0.2f, 0.7f, 0.9f},
+        {"Coconut", Base, 0.3f, 0.4f, 0.32f, 0.38f},
+        {"Apple", Base, 0.18f, 0.25f, 0.18f, 0.25f},
+        {"Banana", Base, 0.1f, 0.2f, 0.3f, 0.5f},
+        {"Bucket", Base, 0.45f, 0.6f, 0.35f, 0.45f},
+        {"FlowerPot", Base, 0.4f, 0.6f, 0.25f, 0.35f},
+        {"Vase", Base, 0.4f, 0.55f, 0.28f, 0.35f},
+        {"Bomb", Base, 0.5f, 0.6f, 0.38f, 0.45f},
+        {"Shirt", Base, 0.4f, 0.55f, 0.5f, 0.7f},
+        {"Cap", Base, 0.15f, 0.2f, 0.22f, 0.35f},
+        {"MoneyBag", Base, 0.4f, 0.5f, 0.33f, 0.4f},
+        {"Crate", Base, 0.58f, 0.65f, 0.58f, 0.65f},
+        {"Barrel", Base, 1.0f, 1.2f, 0.7f, 0.85f},
+        {"Stool", Base, 0.45f, 0.55f, 0.38f, 0.45f},
+        {"Shelf", Base, 1.45f, 1.6f, 0.95f, 1.05f},
+        {"Bed", Base, 0.8f, 1.0f, 1.9f, 2.1f},
+        {"Tree", Base, 2.7f, 3.3f, 1.5f, 2.4f},
+        {"Rock", Base, 0.4f, 0.6f, 0.7f, 0.95f},
+        {"Platform", Base, 0.35f, 0.45f, 1.9f, 2.2f},
+        {"Spikes", Base, 0.5f, 0.6f, 0.9f, 1.1f},
+        {"RopeTip", Centre, 0.15f, 0.3f, 0.2f, 0.35f},
+        {"CrossHair", Centre, 0.45f, 0.6f, 0.45f, 0.6f},
+        {"Room", Free, 3.9f, 4.2f, 8.5f, 9.5f},
     };
     std::set<std::string> checked;
     for (const Case& c : cases) {
@@ -155,7 +185,8 @@ TEST_F(ShippedModels, EachStandsOnTheGroundAtTheOriginAtItsSize) {
         EXPECT_LE(size.y, c.maxHeight);
         EXPECT_GE(width, c.minWidth);
         EXPECT_LE(width, c.maxWidth);
-        // Off-centre by a little is fine (a brim, a leaf); off by a part's size is a misplaced part.
+        // Off-centre by a little is fine (a brim, a leaf); off by a part's size is a misplaced
+        // part.
         const float slack = 0.02f + 0.15f * width;
         if (c.anchor == Base) {
             EXPECT_NEAR(b.min.y, 0.0f, 0.01f) << "floats above or sinks into the ground";
@@ -167,8 +198,10 @@ TEST_F(ShippedModels, EachStandsOnTheGroundAtTheOriginAtItsSize) {
     }
     // A new model gets its row above.
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(fs::path(SNAPROPE_ASSETS_DIR) / "prefabs" / "models", ec))
-        EXPECT_TRUE(checked.contains(entry.path().stem().string())) << entry.path() << " has no row in the table";
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(SNAPROPE_ASSETS_DIR) / "prefabs" / "models", ec))
+        EXPECT_TRUE(checked.contains(entry.path().stem().string()))
+            << entry.path() << " has no row in the table";
 }
 
 TEST_F(ShippedModels, PeopleHaveEveryBoneWithItsMeshAsAChild) {
@@ -179,12 +212,14 @@ TEST_F(ShippedModels, PeopleHaveEveryBoneWithItsMeshAsAChild) {
         for (const char* path : BONES) {
             const Transform* bone = root.transform().Find(path);
             ASSERT_NE(bone, nullptr) << path;
-            EXPECT_EQ(bone->gameObject().GetComponent<MeshRenderer>(), nullptr) << path << " draws nothing itself";
+            EXPECT_EQ(bone->gameObject().GetComponent<MeshRenderer>(), nullptr)
+                << path << " draws nothing itself";
             const Transform* mesh = bone->Find(bone->gameObject().name() + "_mesh");
             ASSERT_NE(mesh, nullptr) << path << " needs its <Bone>_mesh child";
             EXPECT_NE(mesh->gameObject().GetComponent<MeshRenderer>(), nullptr) << path;
         }
-        EXPECT_NEAR(root.transform().Find("Hips")->position().y, root.transform().localScale().y * 0.95f, 0.01f);
+        EXPECT_NEAR(root.transform().Find("Hips")->position().y,
+                    root.transform().localScale().y * 0.95f, 0.01f);
     }
 }
 
@@ -210,18 +245,22 @@ TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
         ASSERT_NE(played, nullptr);
         // The crying woman and the sleeper wear their controllers where the level puts them.
         if (std::string(p.controller) != "woman" && std::string(p.controller) != "sleeper") {
-            EXPECT_EQ(played->assetPath(), std::string("controllers/") + p.controller + ".controller.json")
+            EXPECT_EQ(played->assetPath(),
+                      std::string("controllers/") + p.controller + ".controller.json")
                 << p.model << " plays a different controller";
         }
         for (const std::string& path : controller->nodePaths()) {
             EXPECT_FALSE(path.empty()) << "the root is placed by the level, never by a clip";
-            EXPECT_NE(model.transform().Find(path), nullptr) << p.model << " has no node '" << path << "'";
+            EXPECT_NE(model.transform().Find(path), nullptr)
+                << p.model << " has no node '" << path << "'";
         }
     }
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(fs::path(SNAPROPE_ASSETS_DIR) / "controllers", ec)) {
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(SNAPROPE_ASSETS_DIR) / "controllers", ec)) {
         const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(paired.contains(name.substr(0, name.find('.')))) << name << " is paired with no model";
+        EXPECT_TRUE(paired.contains(name.substr(0, name.find('.'))))
+            << name << " is paired with no model";
     }
 }
 
@@ -237,7 +276,8 @@ TEST_F(ShippedControllers, EveryClipOfAPersonPosesEveryBone) {
             for (const AnimationTrack& track : clip.tracks) {
                 const std::string& path = controller->nodePaths()[track.node];
                 if (track.property == AnimatedProperty::LocalEulerAngles) rotated.insert(path);
-                hipsPlaced = hipsPlaced || (path == "Hips" && track.property == AnimatedProperty::LocalPosition);
+                hipsPlaced = hipsPlaced ||
+                             (path == "Hips" && track.property == AnimatedProperty::LocalPosition);
             }
             for (const char* bone : BONES)
                 EXPECT_TRUE(rotated.contains(bone)) << name << " " << clip.name << ": " << bone;
@@ -255,22 +295,37 @@ TEST_F(ShippedControllers, EachTriggerLeadsToItsState) {
         const char* state;
     };
     const Case cases[] = {
-        {"Humanoid", "Walk", "Idle", -1, "Idle"},        {"Humanoid", "Idle", "Walk", -1, "Walk"},
-        {"Humanoid", "Idle", "Run", -1, "Run"},          {"Humanoid", "Idle", "Stun", -1, "Stun"},
-        {"Humanoid", "Walk", "Scare", -1, "Scare"},      {"Humanoid", "Idle", "Pulled", -1, "Pulled"},
-        {"Humanoid", "Run", "Catch", -1, "Catch"},       {"Humanoid", "Idle", "Win", -1, "Win"},
-        {"Humanoid", "Idle", "Cry", -1, "Cry"},          {"Humanoid", "Idle", "Sleep", -1, "Sleep"},
-        {"Humanoid", "Idle", "HoldOn", -1, "HoldOn"},    {"Humanoid", "Idle", "ShowGun", -1, "ShowGun"},
-        {"Humanoid", "Walk", "Empty", -1, "Empty"},      {"Humanoid", "Stun", "Stun", -1, "Stun"},
-        {"Hunter", "Walk", "Idle", -1, "Idle"},          {"Hunter", "Idle", "Walk", -1, "Walk"},
-        {"Hunter", "Idle", "Run", -1, "Run"},            {"Hunter", "Walk", "Attack", -1, "Attack"},
-        {"Hunter", "Idle", "Walk_Barrel", -1, "Walk_Barrel"}, {"Hunter", "Walk_Barrel", "Hide", -1, "Hide"},
+        {"Humanoid", "Walk", "Idle", -1, "Idle"},
+        {"Humanoid", "Idle", "Walk", -1, "Walk"},
+        {"Humanoid", "Idle", "Run", -1, "Run"},
+        {"Humanoid", "Idle", "Stun", -1, "Stun"},
+        {"Humanoid", "Walk", "Scare", -1, "Scare"},
+        {"Humanoid", "Idle", "Pulled", -1, "Pulled"},
+        {"Humanoid", "Run", "Catch", -1, "Catch"},
+        {"Humanoid", "Idle", "Win", -1, "Win"},
+        {"Humanoid", "Idle", "Cry", -1, "Cry"},
+        {"Humanoid", "Idle", "Sleep", -1, "Sleep"},
+        {"Humanoid", "Idle", "HoldOn", -1, "HoldOn"},
+        {"Humanoid", "Idle", "ShowGun", -1, "ShowGun"},
+        {"Humanoid", "Walk", "Empty", -1, "Empty"},
+        {"Humanoid", "Stun", "Stun", -1, "Stun"},
+        {"Hunter", "Walk", "Idle", -1, "Idle"},
+        {"Hunter", "Idle", "Walk", -1, "Walk"},
+        {"Hunter", "Idle", "Run", -1, "Run"},
+        {"Hunter", "Walk", "Attack", -1, "Attack"},
+        {"Hunter", "Idle", "Walk_Barrel", -1, "Walk_Barrel"},
+        {"Hunter", "Walk_Barrel", "Hide", -1, "Hide"},
         {"Hunter", "Walk_Barrel", "Attack_Barrel", -1, "Attack_Barrel"},
-        {"Hunter", "Walk", "Catch", -1, "Catch"},        {"Hunter", "Walk", "Catch", 0, "Catch"},
-        {"Hunter", "Walk", "Catch", 1, "Catch_2"},       {"Barrel", "Idle", "Walk", -1, "Walk"},
-        {"Barrel", "Walk", "Hide", -1, "Hide"},          {"Barrel", "Walk", "Attack", -1, "Attack"},
-        {"Barrel", "Walk", "Catch", 0, "Catch"},         {"Barrel", "Hide", "Catch", 1, "Catch_2"},
-        {"HeroArm", "Idle", "Fire", -1, "Fire"},         {"HeroArm", "Fire", "Fire", -1, "Fire"},
+        {"Hunter", "Walk", "Catch", -1, "Catch"},
+        {"Hunter", "Walk", "Catch", 0, "Catch"},
+        {"Hunter", "Walk", "Catch", 1, "Catch_2"},
+        {"Barrel", "Idle", "Walk", -1, "Walk"},
+        {"Barrel", "Walk", "Hide", -1, "Hide"},
+        {"Barrel", "Walk", "Attack", -1, "Attack"},
+        {"Barrel", "Walk", "Catch", 0, "Catch"},
+        {"Barrel", "Hide", "Catch", 1, "Catch_2"},
+        {"HeroArm", "Idle", "Fire", -1, "Fire"},
+        {"HeroArm", "Fire", "Fire", -1, "Fire"},
     };
     constexpr double FRAME = 1.0 / 64.0;
     LogCapture capture;
@@ -287,7 +342,8 @@ TEST_F(ShippedControllers, EachTriggerLeadsToItsState) {
         animator->SetTrigger(c.trigger);
         world.Tick(FRAME);
         EXPECT_TRUE(animator->IsInState(c.state)) << "in " << animator->currentStateName();
-        EXPECT_FALSE(animator->GetTrigger(c.trigger)) << "a trigger left set would fire again later";
+        EXPECT_FALSE(animator->GetTrigger(c.trigger))
+            << "a trigger left set would fire again later";
         if (std::string(c.from) == c.state) {
             EXPECT_LT(animator->normalizedTime(), 0.1f) << "the state starts over";
         }
@@ -312,9 +368,11 @@ TEST_F(ShippedControllers, DefaultsAndClipEndsReturnWhereTheyShould) {
         auto* animator = Instance(model).GetComponent<Animator>();
         world.Tick(1.0 / 64.0);
         animator->SetTrigger(trigger);
-        for (int frame = 0; frame < 64 * 2 && !animator->IsInState(trigger); ++frame) world.Tick(1.0 / 64.0);
+        for (int frame = 0; frame < 64 * 2 && !animator->IsInState(trigger); ++frame)
+            world.Tick(1.0 / 64.0);
         ASSERT_TRUE(animator->IsInState(trigger));
-        for (int frame = 0; frame < 64 * 3 && animator->IsInState(trigger); ++frame) world.Tick(1.0 / 64.0);
+        for (int frame = 0; frame < 64 * 3 && animator->IsInState(trigger); ++frame)
+            world.Tick(1.0 / 64.0);
         EXPECT_TRUE(animator->IsInState("Idle"));
     }
 }

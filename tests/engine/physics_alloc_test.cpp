@@ -8,7 +8,6 @@
 #include "engine/scene/World.h"
 #include "tests/engine/AllocationCounter.h"
 
-
 namespace {
 
 TEST(physicsAllocations, ASettledSceneStepsWithoutHeapAllocations) {
@@ -21,7 +20,8 @@ TEST(physicsAllocations, ASettledSceneStepsWithoutHeapAllocations) {
     for (int i = 0; i < 100; ++i) {
         engine::GameObject& box = world.CreateObject("box");
         // Stacks of two, so the settled scene has box-on-box contacts as well.
-        box.transform().SetPosition({static_cast<float>(i % 10) * 2.0f - 10.0f, 0.5f + static_cast<float>(i / 50) * 1.05f,
+        box.transform().SetPosition({static_cast<float>(i % 10) * 2.0f - 10.0f,
+                                     0.5f + static_cast<float>(i / 50) * 1.05f,
                                      static_cast<float>((i / 10) % 5) * 2.0f - 5.0f});
         bodies.push_back(&box.AddComponent<engine::Rigidbody>());
         box.AddComponent<engine::BoxCollider>();

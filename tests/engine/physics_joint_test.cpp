@@ -144,9 +144,9 @@ TEST(physicsHinge, APendulumSwingsOnItsCircleInItsPlaneAndWithinItsLimits) {
 
 TEST(physicsCharacterJoint, TwistAndSwingStopAtTheirLimits) {
     struct Case {
-        Vec3 spin;      // angular velocity given to the link, radians/s
-        Vec3 about;     // the axis its turn is measured about
-        float expected; // degrees, where the limit stops it
+        Vec3 spin;       // angular velocity given to the link, radians/s
+        Vec3 about;      // the axis its turn is measured about
+        float expected;  // degrees, where the limit stops it
     };
     const Case cases[] = {
         {{8, 0, 0}, {1, 0, 0}, 70.0f},    // twist, high limit
@@ -171,7 +171,8 @@ TEST(physicsCharacterJoint, TwistAndSwingStopAtTheirLimits) {
         Steps(world, 100);
 
         const engine::Quat q = link.transform().rotation();
-        const float turned = glm::degrees(2.0f * std::atan2(glm::dot(Vec3(q.x, q.y, q.z), c.about), q.w));
+        const float turned =
+            glm::degrees(2.0f * std::atan2(glm::dot(Vec3(q.x, q.y, q.z), c.about), q.w));
         EXPECT_NEAR(turned, c.expected, 5.0f);
         EXPECT_NEAR(glm::length(link.transform().position()), 0.0f, 0.02f);  // anchor held
     }

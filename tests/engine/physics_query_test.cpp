@@ -73,9 +73,23 @@ struct RayCase {
 
 TEST_F(physicsQueries, RaycastReportsTheClosestColliderThatPassesTheFilters) {
     const RayCase cases[] = {
-        {"hidden and disabled colliders are passed by", {0, 0, 0}, {0, 0, 1}, 100, ALL, true, "near", 4.5f},
+        {"hidden and disabled colliders are passed by",
+         {0, 0, 0},
+         {0, 0, 1},
+         100,
+         ALL,
+         true,
+         "near",
+         4.5f},
         {"the direction need not be unit", {0, 0, 0}, {0, 0, 7}, 100, ALL, true, "near", 4.5f},
-        {"a hit behind the mask is skipped", {0, 0, 0}, {0, 0, 1}, 100, LayerBit(3), true, "far", 14.5f},
+        {"a hit behind the mask is skipped",
+         {0, 0, 0},
+         {0, 0, 1},
+         100,
+         LayerBit(3),
+         true,
+         "far",
+         14.5f},
         {"too short to reach anything", {0, 0, 0}, {0, 0, 1}, 4.4f, ALL, true, "none", 0},
         {"triggers are hit", {0, 0, 7}, {0, 0, 1}, 100, ALL, true, "trigger", 2.5f},
         {"unless asked not to", {0, 0, 7}, {0, 0, 1}, 100, ALL, false, "far", 7.5f},
@@ -86,7 +100,8 @@ TEST_F(physicsQueries, RaycastReportsTheClosestColliderThatPassesTheFilters) {
     };
     for (const RayCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto hit = physics.Raycast(c.origin, c.direction, c.maxDistance, c.mask, c.hitTriggers);
+        const auto hit =
+            physics.Raycast(c.origin, c.direction, c.maxDistance, c.mask, c.hitTriggers);
         EXPECT_EQ(NameOf(hit), c.expected);
         if (hit) {
             EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
@@ -117,7 +132,8 @@ TEST_F(physicsQueries, RaycastAllReportsEveryColliderCrossedNearestFirst) {
         std::vector<std::string> names;
         for (const auto& h : hits) names.push_back(h.gameObject().name());
         EXPECT_EQ(names, c.expected);
-        for (std::size_t i = 1; i < hits.size(); ++i) EXPECT_LT(hits[i - 1].distance, hits[i].distance);
+        for (std::size_t i = 1; i < hits.size(); ++i)
+            EXPECT_LT(hits[i - 1].distance, hits[i].distance);
     }
 }
 
@@ -145,11 +161,43 @@ TEST_F(physicsQueries, SphereCastSkipsWhatItStartsInAndReportsTheFirstThingInIts
         {"a plain sweep", {0, 0, 0}, 0.5f, 100, ALL, true, false, "near", 4.0f},
         {"a zero-length sweep reports nothing", {0, 0, 0}, 0.5f, 0, ALL, true, false, "none", 0},
         {"too short", {0, 0, 0}, 0.5f, 3.9f, ALL, true, false, "none", 0},
-        {"starting inside a collider skips it", {0, 0, 5}, 0.5f, 100, ALL, true, false, "trigger", 4.0f},
+        {"starting inside a collider skips it",
+         {0, 0, 5},
+         0.5f,
+         100,
+         ALL,
+         true,
+         false,
+         "trigger",
+         4.0f},
         {"starting inside, triggers off", {0, 0, 5}, 0.5f, 100, ALL, false, false, "far", 9.0f},
-        {"barely overlapping at the start", {0, 0, 4.05f}, 0.5f, 100, ALL, true, false, "trigger", 4.95f},
-        {"an ignored collider is passed by", {0, 0, 0}, 0.5f, 100, ALL, true, true, "trigger", 9.0f},
-        {"a hit behind the mask is skipped", {0, 0, 0}, 0.5f, 100, LayerBit(3), true, false, "far", 14.0f},
+        {"barely overlapping at the start",
+         {0, 0, 4.05f},
+         0.5f,
+         100,
+         ALL,
+         true,
+         false,
+         "trigger",
+         4.95f},
+        {"an ignored collider is passed by",
+         {0, 0, 0},
+         0.5f,
+         100,
+         ALL,
+         true,
+         true,
+         "trigger",
+         9.0f},
+        {"a hit behind the mask is skipped",
+         {0, 0, 0},
+         0.5f,
+         100,
+         LayerBit(3),
+         true,
+         false,
+         "far",
+         14.0f},
     };
     const engine::Collider* near = world.Find("near")->GetComponent<engine::Collider>();
     for (const Case& c : cases) {

@@ -47,7 +47,8 @@ std::uint64_t RunScene(float nudge) {
     for (int i = 0; i < 40; ++i) {
         const float x = static_cast<float>(i % 5) * 0.8f - 1.6f;
         const float z = static_cast<float>((i / 5) % 2) * 0.8f;
-        GameObject& box = DynamicBox(world, {x + (i == 7 ? nudge : 0.0f), 1.0f + static_cast<float>(i / 10) * 1.2f, z});
+        GameObject& box = DynamicBox(
+            world, {x + (i == 7 ? nudge : 0.0f), 1.0f + static_cast<float>(i / 10) * 1.2f, z});
         box.transform().SetEulerAngles({0, static_cast<float>(i) * 9.0f, 0});
         objects.push_back(&box);
     }
@@ -272,7 +273,9 @@ TEST(physicsMass, AFreeBodySpinsAboutTheCentreOfItsSolidParts) {
     const Case cases[] = {
         {"no collider: the pivot", {}, {0, 0, 0}},
         {"one part off the pivot", {{{1, 1, 1}, {2, 0, 0}}}, {2, 0, 0}},
-        {"two like parts: between them", {{{1, 1, 1}, {2, 0, 0}}, {{1, 1, 1}, {0, 0, 3}}}, {1, 0, 1.5f}},
+        {"two like parts: between them",
+         {{{1, 1, 1}, {2, 0, 0}}, {{1, 1, 1}, {0, 0, 3}}},
+         {1, 0, 1.5f}},
         {"by volume", {{{2, 2, 2}, {1, 0, 0}}, {{1, 1, 1}, {-1, 0, 0}}}, {0.7778f, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -284,14 +287,16 @@ TEST(physicsMass, AFreeBodySpinsAboutTheCentreOfItsSolidParts) {
         rb.SetUseGravity(false);
         rb.SetAngularDrag(0);
         rb.SetAngularVelocity({0, glm::pi<float>(), 0});
-        for (const Part& p : c.parts) o.AddComponent<engine::BoxCollider>(p.size).SetCenter(p.center);
+        for (const Part& p : c.parts)
+            o.AddComponent<engine::BoxCollider>(p.size).SetCenter(p.center);
         const Vec3 centre = o.transform().position() + c.centre;
         Steps(world, 51);  // the first frame runs no step: a half turn in all
         const engine::Transform& t = o.transform();
         EXPECT_NEAR(glm::length(t.forward() - Vec3(0, 0, -1)), 0.0f, 0.02f) << "half a turn";
         EXPECT_NEAR(glm::length(t.position() + t.rotation() * c.centre - centre), 0.0f, 0.01f)
             << "the centre of mass stays put";
-        EXPECT_NEAR(glm::length(rb.position() - t.position()), 0.0f, 1e-4f) << "poses are the pivot's";
+        EXPECT_NEAR(glm::length(rb.position() - t.position()), 0.0f, 1e-4f)
+            << "poses are the pivot's";
     }
 }
 

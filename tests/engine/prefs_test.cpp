@@ -52,7 +52,8 @@ std::vector<std::string> MovedAside(const std::string& dir) {
     for (const auto& entry : fs::directory_iterator(dir)) {
         std::string name = entry.path().filename().string();
         bool side = name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal");
-        if (name.starts_with("prefs.db.unreadable-") && !side) found.push_back(entry.path().string());
+        if (name.starts_with("prefs.db.unreadable-") && !side)
+            found.push_back(entry.path().string());
     }
     return found;
 }
@@ -99,8 +100,10 @@ TEST_F(PrefsStoreTest, ValuesRoundTripAcrossReopenWithTheirKind) {
     {
         PrefsStore store = PrefsStore::Open(path);
         for (const Case& c : cases) {
-            if (c.number) store.SetInt(c.key, *c.number);
-            else store.SetString(c.key, c.text);
+            if (c.number)
+                store.SetInt(c.key, *c.number);
+            else
+                store.SetString(c.key, c.text);
         }
         ASSERT_TRUE(store.Save());
     }
@@ -156,9 +159,9 @@ TEST_F(PrefsStoreTest, DeletesReachTheFile) {
         ASSERT_TRUE(store.Save());
         store.DeleteKey("b");
         store.DeleteKey("c");
-        store.SetInt("c", 2);         // deleted then set again before the save: set wins
+        store.SetInt("c", 2);  // deleted then set again before the save: set wins
         store.SetInt("new", 5);
-        store.DeleteKey("new");       // set then deleted before the save: never written
+        store.DeleteKey("new");  // set then deleted before the save: never written
         store.DeleteKey("never-set");
         ASSERT_TRUE(store.Save());
     }
@@ -217,19 +220,33 @@ TEST_F(PrefsStoreTest, UnreadableFileIsMovedAsideWithItsBytesAndTheStoreStartsEm
         {"garbage bytes", [](const std::string& p) { WriteFile(p, GarbageBytes(5000)); }},
         {"a few bytes", [](const std::string& p) { WriteFile(p, "hello"); }},
         {"another program's database",
-         [](const std::string& p) { ExecSql(p, "CREATE TABLE scores(player TEXT, points INTEGER);"
-                                               "INSERT INTO scores VALUES('ada', 10);"); }},
+         [](const std::string& p) {
+             ExecSql(p,
+                     "CREATE TABLE scores(player TEXT, points INTEGER);"
+                     "INSERT INTO scores VALUES('ada', 10);");
+         }},
         {"store id but a different table",
-         [](const std::string& p) { ExecSql(p, "PRAGMA application_id = 1399738482; PRAGMA user_version = 1;"
-                                               "CREATE TABLE prefs(name TEXT, data);"); }},
+         [](const std::string& p) {
+             ExecSql(p,
+                     "PRAGMA application_id = 1399738482; PRAGMA user_version = 1;"
+                     "CREATE TABLE prefs(name TEXT, data);");
+         }},
         {"store from a newer format",
          [](const std::string& p) {
-             { PrefsStore store = PrefsStore::Open(p); store.SetInt("coins", 5); store.Save(); }
+             {
+                 PrefsStore store = PrefsStore::Open(p);
+                 store.SetInt("coins", 5);
+                 store.Save();
+             }
              ExecSql(p, "PRAGMA user_version = 2;");
          }},
         {"store with its table page overwritten",
          [](const std::string& p) {
-             { PrefsStore store = PrefsStore::Open(p); store.SetInt("coins", 5); store.Save(); }
+             {
+                 PrefsStore store = PrefsStore::Open(p);
+                 store.SetInt("coins", 5);
+                 store.Save();
+             }
              std::string bytes = ReadFile(p);
              ASSERT_GE(bytes.size(), 8192u);
              std::fill(bytes.begin() + 4096, bytes.begin() + 8192, '\x5A');
@@ -288,7 +305,8 @@ TEST_F(PrefsStoreTest, MovingAsideNeverReplacesAnExistingFile) {
     std::vector<std::string> kept;
     for (const std::string& file : MovedAside(dir)) kept.push_back(ReadFile(file));
     std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(kept, (std::vector<std::string>{"decoy", "decoy", "decoy", "first garbage", "second garbage"}));
+    EXPECT_EQ(kept, (std::vector<std::string>{"decoy", "decoy", "decoy", "first garbage",
+                                              "second garbage"}));
 }
 
 // --- killed while saving ------------------------------------------------------------------
@@ -309,7 +327,8 @@ std::string GenerationText(int generation, int index) {
         PrefsStore store = PrefsStore::Open(path);
         for (int g = store.GetInt("gen") + 1;; ++g) {
             for (int i = 0; i < GEN_INT_KEYS; ++i) store.SetInt("int" + std::to_string(i), g);
-            for (int i = 0; i < GEN_TEXT_KEYS; ++i) store.SetString("text" + std::to_string(i), GenerationText(g, i));
+            for (int i = 0; i < GEN_TEXT_KEYS; ++i)
+                store.SetString("text" + std::to_string(i), GenerationText(g, i));
             store.SetInt("gen", g);
             if (!store.Save()) _exit(3);
         }
@@ -328,7 +347,8 @@ std::string TornKeys(const PrefsStore& store, int generation) {
     }
     for (int i = 0; i < GEN_TEXT_KEYS; ++i) {
         std::string key = "text" + std::to_string(i);
-        bool ok = generation == 0 ? !store.HasKey(key) : store.GetString(key) == GenerationText(generation, i);
+        bool ok = generation == 0 ? !store.HasKey(key)
+                                  : store.GetString(key) == GenerationText(generation, i);
         if (!ok) torn += key + "=" + store.GetString(key).substr(0, 12) + "... ";
     }
     return torn;
@@ -348,12 +368,14 @@ TEST_F(PrefsStoreTest, KilledAtAnyMomentTheFileHoldsTheLastCompleteSave) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the saver stopped by itself, exit code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            << "the saver stopped by itself, exit code "
+            << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 
         LogCapture log;
         PrefsStore store = PrefsStore::Open(path);
         int generation = store.GetInt("gen", 0);
-        ASSERT_EQ(TornKeys(store, generation), "") << "round " << round << ", generation " << generation;
+        ASSERT_EQ(TornKeys(store, generation), "")
+            << "round " << round << ", generation " << generation;
         ASSERT_GE(generation, lastGeneration) << "round " << round << ": a completed save was lost";
         EXPECT_EQ(log.text(), "") << "round " << round;
         lastGeneration = generation;
@@ -380,8 +402,10 @@ protected:
         if (const char* value = std::getenv(name)) saved = value;
     }
     static void SetOrUnset(const char* name, const std::optional<std::string>& value) {
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     }
 
     std::string root;

@@ -105,12 +105,16 @@ void BuildScene(World& world) {
     byName.transform().SetPosition({1, 0, 1});
     auto scrolling = Material::Make("Scrolling");
     scrolling->SetMainTexture("textures/stone.png");
-    world.CreateObject("Belt").AddComponent<MeshRenderer>(PrimitiveMesh::Box, scrolling).transform().SetPosition(
-        {0, 2, 2});
+    world.CreateObject("Belt")
+        .AddComponent<MeshRenderer>(PrimitiveMesh::Box, scrolling)
+        .transform()
+        .SetPosition({0, 2, 2});
     auto missing = Material::Make("Missing");
     missing->SetMainTexture("textures/none.png");
-    world.CreateObject("Blank").AddComponent<MeshRenderer>(PrimitiveMesh::Sphere, missing).transform().SetPosition(
-        {0, 2, 3});
+    world.CreateObject("Blank")
+        .AddComponent<MeshRenderer>(PrimitiveMesh::Sphere, missing)
+        .transform()
+        .SetPosition({0, 2, 3});
     world.CreateObject("Lost").AddComponent<MeshRenderer>().SetMeshName("meshes/none.obj");
 
     auto& rope = world.CreateObject("Rope").AddComponent<LineRenderer>();
@@ -220,10 +224,12 @@ void DrawSteadyFrames() {
         net.Reset();
     }
     const std::string& lines = log.text();
-    EXPECT_NE(lines.find("sprites of 'textures/no_such_sheet.png' are drawn as plain rectangles"), std::string::npos)
+    EXPECT_NE(lines.find("sprites of 'textures/no_such_sheet.png' are drawn as plain rectangles"),
+              std::string::npos)
         << lines;
     const std::size_t first = lines.find("plain rectangles");
-    EXPECT_EQ(lines.find("plain rectangles", first + 1), std::string::npos) << "logged once: " << lines;
+    EXPECT_EQ(lines.find("plain rectangles", first + 1), std::string::npos)
+        << "logged once: " << lines;
     EXPECT_EQ(lines.find("atlases/"), std::string::npos) << "both atlases resolve: " << lines;
 }
 

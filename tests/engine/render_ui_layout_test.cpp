@@ -40,7 +40,9 @@ struct Scene {
     }
 };
 
-float FixedAdvance(char32_t) { return 10.0f; }
+float FixedAdvance(char32_t) {
+    return 10.0f;
+}
 
 }  // namespace
 
@@ -199,9 +201,11 @@ TEST(render_TextLayout, EachAlignmentPlacesTheLineByItsRowAndColumn) {
         float x, y;  // pen on the baseline of a line 50 wide
     };
     const Case cases[] = {
-        {TextAlignment::UpperLeft, 0, 70},    {TextAlignment::UpperCenter, 75, 70},  {TextAlignment::UpperRight, 150, 70},
-        {TextAlignment::MiddleLeft, 0, 40},   {TextAlignment::MiddleCenter, 75, 40}, {TextAlignment::MiddleRight, 150, 40},
-        {TextAlignment::LowerLeft, 0, 10},    {TextAlignment::LowerCenter, 75, 10},  {TextAlignment::LowerRight, 150, 10},
+        {TextAlignment::UpperLeft, 0, 70},     {TextAlignment::UpperCenter, 75, 70},
+        {TextAlignment::UpperRight, 150, 70},  {TextAlignment::MiddleLeft, 0, 40},
+        {TextAlignment::MiddleCenter, 75, 40}, {TextAlignment::MiddleRight, 150, 40},
+        {TextAlignment::LowerLeft, 0, 10},     {TextAlignment::LowerCenter, 75, 10},
+        {TextAlignment::LowerRight, 150, 10},
     };
     for (const Case& c : cases) {
         const Vec2 o = LineOrigin(rect, 50.0f, 0, 1, m, c.alignment);
@@ -214,7 +218,8 @@ TEST(render_TextLayout, AlignmentIsSceneDataByNameAndDefaultsToCentred) {
     struct NoLookups : FieldResolver {
         GameObject* FindObject(std::string_view) const override { return nullptr; }
         Component* FindComponent(std::string_view) const override { return nullptr; }
-        std::shared_ptr<const void> FindAsset(std::string_view, std::type_index, std::string&) const override {
+        std::shared_ptr<const void> FindAsset(std::string_view, std::type_index,
+                                              std::string&) const override {
             return nullptr;
         }
     } none;
@@ -228,7 +233,8 @@ TEST(render_TextLayout, AlignmentIsSceneDataByNameAndDefaultsToCentred) {
     EXPECT_EQ(field->write(text), Json("LowerRight"));
     for (const Json& bad : {Json("Middle"), Json(4), Json(nullptr)}) {
         const std::string error = field->read(text, bad, none);
-        EXPECT_THAT(error, testing::HasSubstr("expected one of UpperLeft, UpperCenter")) << bad.dump();
+        EXPECT_THAT(error, testing::HasSubstr("expected one of UpperLeft, UpperCenter"))
+            << bad.dump();
         EXPECT_THAT(error, testing::HasSubstr("got " + bad.dump()));
     }
     EXPECT_EQ(text.alignment(), TextAlignment::LowerRight) << "a bad value changes nothing";
@@ -255,12 +261,21 @@ TEST(render_SpriteUv, TheQuadsBottomSamplesTheRectsLowerRowOfATopDownImage) {
         SpriteUv uv;
     };
     const Case cases[] = {
-        {"the whole texture", Rect::FromPositionSize({0, 0}, {256, 128}), {256, 128}, {{0, 1}, {1, 0}}},
-        {"top-left cell of a 1024x256 sheet", Rect::FromPositionSize({0, 0}, {128, 128}), {1024, 256},
+        {"the whole texture",
+         Rect::FromPositionSize({0, 0}, {256, 128}),
+         {256, 128},
+         {{0, 1}, {1, 0}}},
+        {"top-left cell of a 1024x256 sheet",
+         Rect::FromPositionSize({0, 0}, {128, 128}),
+         {1024, 256},
          {{0, 0.5f}, {0.125f, 0}}},
-        {"second row, third cell", Rect::FromPositionSize({256, 128}, {128, 128}), {1024, 256},
+        {"second row, third cell",
+         Rect::FromPositionSize({256, 128}, {128, 128}),
+         {1024, 256},
          {{0.25f, 1}, {0.375f, 0.5f}}},
-        {"a rect off the sheet's edge is cut to it", Rect::FromPositionSize({640, 192}, {256, 128}), {768, 256},
+        {"a rect off the sheet's edge is cut to it",
+         Rect::FromPositionSize({640, 192}, {256, 128}),
+         {768, 256},
          {{640.0f / 768.0f, 1}, {1, 0.75f}}},
         {"no texture size", Rect::FromPositionSize({0, 0}, {128, 128}), {0, 0}, {{0, 0}, {0, 0}}},
     };

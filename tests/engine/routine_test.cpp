@@ -171,7 +171,7 @@ TEST_F(RoutineTest, ARoutineCanStopItselfAndStartOthers) {
         Routine Parent() {
             co_await NextFrame{};
             StartRoutine(Child());
-            StopAllRoutines();  // stops itself and the child just started
+            StopAllRoutines();             // stops itself and the child just started
             log->push_back("after stop");  // still runs: a body ends at its next wait
             co_await NextFrame{};
             log->push_back("never");

@@ -56,9 +56,10 @@ TEST_F(SceneTest, LoadingAtOnceSwapsScenesAtTheEndOfTheFrame) {
     world.Tick(FRAME);
     EXPECT_EQ(scenes.activeSceneName(), "Level1");
     // The old scene's objects go first; the new scene's all wake before any of them starts.
-    EXPECT_THAT(journal.lines, ElementsAre("bootThing:FixedUpdate", "bootThing:Update", "bootThing:LateUpdate", "bootThing:OnDisable",
-                                           "bootThing:OnDestroy", "levelA:Awake", "levelA:OnEnable",
-                                           "levelB:Awake", "levelB:OnEnable"));
+    EXPECT_THAT(journal.lines,
+                ElementsAre("bootThing:FixedUpdate", "bootThing:Update", "bootThing:LateUpdate",
+                            "bootThing:OnDisable", "bootThing:OnDestroy", "levelA:Awake",
+                            "levelA:OnEnable", "levelB:Awake", "levelB:OnEnable"));
     journal.Clear();
     world.Tick(FRAME);
     EXPECT_THAT(journal.Only("Start"), ElementsAre("levelA:Start", "levelB:Start"));

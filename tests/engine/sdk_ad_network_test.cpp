@@ -32,14 +32,24 @@ struct AdNetworkTest : testing::Test {
         paid.clear();
         events.clear();
         net.OnInitialized.Join([this] { notes.push_back("initialised"); });
-        net.OnLoaded.Join([this](AdKind k, const std::string& u) { notes.push_back(std::string("loaded ") + AdKindName(k) + " " + u); });
+        net.OnLoaded.Join([this](AdKind k, const std::string& u) {
+            notes.push_back(std::string("loaded ") + AdKindName(k) + " " + u);
+        });
         net.OnLoadFailed.Join([this](AdKind k, const std::string&, int code) {
             notes.push_back(std::string("failed ") + AdKindName(k) + " " + std::to_string(code));
         });
-        net.OnDisplayed.Join([this](AdKind k, const std::string&) { notes.push_back(std::string("displayed ") + AdKindName(k)); });
-        net.OnDisplayFailed.Join([this](AdKind k, const std::string&, int) { notes.push_back(std::string("display failed ") + AdKindName(k)); });
-        net.OnHidden.Join([this](AdKind k, const std::string&) { notes.push_back(std::string("hidden ") + AdKindName(k)); });
-        net.OnRewarded.Join([this](AdKind k, const std::string&) { notes.push_back(std::string("reward ") + AdKindName(k)); });
+        net.OnDisplayed.Join([this](AdKind k, const std::string&) {
+            notes.push_back(std::string("displayed ") + AdKindName(k));
+        });
+        net.OnDisplayFailed.Join([this](AdKind k, const std::string&, int) {
+            notes.push_back(std::string("display failed ") + AdKindName(k));
+        });
+        net.OnHidden.Join([this](AdKind k, const std::string&) {
+            notes.push_back(std::string("hidden ") + AdKindName(k));
+        });
+        net.OnRewarded.Join([this](AdKind k, const std::string&) {
+            notes.push_back(std::string("reward ") + AdKindName(k));
+        });
         net.OnRevenuePaid.Join([this](AdKind, const AdInfo& info) { paid.push_back(info); });
         net.SetEventListener([this](const nlohmann::ordered_json& e) { events.push_back(e); });
     }
@@ -64,7 +74,8 @@ TEST_F(AdNetworkTest, SettingsDefaultToAlwaysFillingAfterHalfASecondAndReadEvery
     EXPECT_FALSE(defaults.autoCloseSeconds.has_value());
     EXPECT_DOUBLE_EQ(defaults.revenue, 0.01);
 
-    Configure(R"({"fill":{"banner":false,"mrec":true,"interstitial":true,"rewarded":false,"app_open":false},
+    Configure(
+        R"({"fill":{"banner":false,"mrec":true,"interstitial":true,"rewarded":false,"app_open":false},
                   "load_seconds":1.5,"fail_loads":{"interstitial":3,"rewarded":2},"auto_close_seconds":4,
                   "revenue":0.25})");
     const AdNetworkSettings& s = net.settings();
@@ -129,8 +140,9 @@ TEST_F(AdNetworkTest, NoFillAndForcedFailuresFailTheLoadsThenLoadsSucceed) {
         LoadNow(AdKind::Interstitial);
         LoadNow(AdKind::Rewarded);
     }
-    EXPECT_THAT(notes, ElementsAre("failed interstitial -5001", "failed rewarded 204", "failed interstitial -5001",
-                                   "failed rewarded 204", "loaded interstitial unit", "failed rewarded 204"));
+    EXPECT_THAT(notes, ElementsAre("failed interstitial -5001", "failed rewarded 204",
+                                   "failed interstitial -5001", "failed rewarded 204",
+                                   "loaded interstitial unit", "failed rewarded 204"));
     EXPECT_FALSE(net.IsReady(AdKind::Rewarded));
 }
 
@@ -178,9 +190,10 @@ TEST_F(AdNetworkTest, ShowsThatCannotDisplayFailWithoutPayment) {
     net.Show(AdKind::Interstitial, "unit");
     net.Show(AdKind::AppOpen, "unit");  // one full-screen ad at a time
     net.Advance(0.0);
-    EXPECT_THAT(notes, ElementsAre("display failed interstitial", "loaded rewarded unit", "display failed rewarded",
-                                   "loaded interstitial unit",
-                                   "loaded app_open unit", "displayed interstitial", "display failed app_open"));
+    EXPECT_THAT(notes, ElementsAre("display failed interstitial", "loaded rewarded unit",
+                                   "display failed rewarded", "loaded interstitial unit",
+                                   "loaded app_open unit", "displayed interstitial",
+                                   "display failed app_open"));
     EXPECT_EQ(paid.size(), 1u);
     EXPECT_FALSE(net.IsReady(AdKind::Rewarded));  // the failed creative is spent
 }
@@ -199,7 +212,8 @@ TEST_F(AdNetworkTest, AutoCloseHidesWithoutRewardAndAnEarlierCloseCancelsIt) {
     net.CloseShowing(true);
     net.Advance(5.0);
     EXPECT_THAT(notes, ElementsAre("loaded rewarded unit", "displayed rewarded", "hidden rewarded",
-                                   "loaded rewarded unit", "displayed rewarded", "reward rewarded", "hidden rewarded"));
+                                   "loaded rewarded unit", "displayed rewarded", "reward rewarded",
+                                   "hidden rewarded"));
 }
 
 TEST_F(AdNetworkTest, BannerImpressionsArePaidWhenALoadedCreativeComesOnScreen) {
@@ -235,15 +249,18 @@ TEST_F(AdNetworkTest, TheEventStreamNamesEachRequestAndResultButNeverTheKey) {
     net.Advance(0.0);
     std::vector<std::string> lines;
     for (const auto& e : events) lines.push_back(e.dump());
-    EXPECT_THAT(lines, ElementsAre(R"({"type":"ad","op":"load","kind":"interstitial"})", R"({"type":"ad","op":"init"})",
-                                   R"({"type":"ad","op":"load_failed","kind":"interstitial","error":-5001})",
-                                   R"({"type":"ad","op":"load","kind":"rewarded"})",
-                                   R"({"type":"ad","op":"loaded","kind":"rewarded"})",
-                                   R"({"type":"ad","op":"show_rewarded","kind":"rewarded","ok":true})",
-                                   R"({"type":"ad","op":"show_banner","kind":"banner"})",
-                                   R"({"type":"ad","op":"hide_mrec","kind":"mrec"})",
-                                   R"({"type":"ad","op":"reward","kind":"rewarded"})",
-                                   R"({"type":"ad","op":"closed","kind":"rewarded"})"));
+    EXPECT_THAT(
+        lines,
+        ElementsAre(R"({"type":"ad","op":"load","kind":"interstitial"})",
+                    R"({"type":"ad","op":"init"})",
+                    R"({"type":"ad","op":"load_failed","kind":"interstitial","error":-5001})",
+                    R"({"type":"ad","op":"load","kind":"rewarded"})",
+                    R"({"type":"ad","op":"loaded","kind":"rewarded"})",
+                    R"({"type":"ad","op":"show_rewarded","kind":"rewarded","ok":true})",
+                    R"({"type":"ad","op":"show_banner","kind":"banner"})",
+                    R"({"type":"ad","op":"hide_mrec","kind":"mrec"})",
+                    R"({"type":"ad","op":"reward","kind":"rewarded"})",
+                    R"({"type":"ad","op":"closed","kind":"rewarded"})"));
     for (const auto& line : lines) EXPECT_THAT(line, testing::Not(HasSubstr("secret")));
 }
 

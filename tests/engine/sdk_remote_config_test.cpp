@@ -96,18 +96,42 @@ TEST_F(RemoteConfigTest, EachStatusEndsTheFetchItsOwnWayAndOnlySuccessBringsValu
     };
     const json values = {{"CAP_SHOW_AD", 45}, {"AOA_OPEN", false}};
     const Case cases[] = {
-        {{{"status", "success"}}, R::TaskResult::Completed, R::LastFetchStatus::Success, R::FetchFailureReason::None,
-         "success", true},
-        {{{"status", "failure"}}, R::TaskResult::Faulted, R::LastFetchStatus::Failure, R::FetchFailureReason::Error,
-         "failure", false},
-        {{{"status", "failure"}, {"reason", "throttled"}}, R::TaskResult::Faulted, R::LastFetchStatus::Failure,
-         R::FetchFailureReason::Throttled, "failure", false},
-        {{{"status", "failure"}, {"reason", "error"}}, R::TaskResult::Faulted, R::LastFetchStatus::Failure,
-         R::FetchFailureReason::Error, "failure", false},
-        {{{"status", "pending"}}, R::TaskResult::Completed, R::LastFetchStatus::Pending, R::FetchFailureReason::None,
-         "pending", false},
-        {{{"status", "canceled"}}, R::TaskResult::Canceled, R::LastFetchStatus::Failure,
-         R::FetchFailureReason::Unknown, "canceled", false},
+        {{{"status", "success"}},
+         R::TaskResult::Completed,
+         R::LastFetchStatus::Success,
+         R::FetchFailureReason::None,
+         "success",
+         true},
+        {{{"status", "failure"}},
+         R::TaskResult::Faulted,
+         R::LastFetchStatus::Failure,
+         R::FetchFailureReason::Error,
+         "failure",
+         false},
+        {{{"status", "failure"}, {"reason", "throttled"}},
+         R::TaskResult::Faulted,
+         R::LastFetchStatus::Failure,
+         R::FetchFailureReason::Throttled,
+         "failure",
+         false},
+        {{{"status", "failure"}, {"reason", "error"}},
+         R::TaskResult::Faulted,
+         R::LastFetchStatus::Failure,
+         R::FetchFailureReason::Error,
+         "failure",
+         false},
+        {{{"status", "pending"}},
+         R::TaskResult::Completed,
+         R::LastFetchStatus::Pending,
+         R::FetchFailureReason::None,
+         "pending",
+         false},
+        {{{"status", "canceled"}},
+         R::TaskResult::Canceled,
+         R::LastFetchStatus::Failure,
+         R::FetchFailureReason::Unknown,
+         "canceled",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings.dump());
@@ -179,9 +203,9 @@ TEST_F(RemoteConfigTest, ValuesReadAsEachKind) {
     config().ActivateAsync(nullptr);
     config().Advance(0);
     const Case cases[] = {
-        {"t", true, 1.0, "true"},        {"f", false, 0.0, "false"},    {"n", true, 45.5, "45.5"},
-        {"zero", false, 0.0, "0"},       {"sTrue", true, 0.0, "TRUE"},  {"sOne", true, 1.0, "1"},
-        {"sNum", false, 12.5, "12.5"},   {"sWord", false, 0.0, "maybe"}, {"missing", false, 0.0, ""},
+        {"t", true, 1.0, "true"},      {"f", false, 0.0, "false"},     {"n", true, 45.5, "45.5"},
+        {"zero", false, 0.0, "0"},     {"sTrue", true, 0.0, "TRUE"},   {"sOne", true, 1.0, "1"},
+        {"sNum", false, 12.5, "12.5"}, {"sWord", false, 0.0, "maybe"}, {"missing", false, 0.0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

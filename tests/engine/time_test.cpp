@@ -21,7 +21,8 @@ TEST(Time, FixedStepsFollowGameTimeAtAnyFrameRate) {
         int frames;
         int expectedSteps;  // floor(frames / fps / 0.02)
     };
-    const Case cases[] = {{50, 50, 50}, {60, 60, 50}, {120, 120, 50}, {30, 30, 50}, {25, 3, 6}, {60, 2, 1}};
+    const Case cases[] = {{50, 50, 50}, {60, 60, 50}, {120, 120, 50},
+                          {30, 30, 50}, {25, 3, 6},   {60, 2, 1}};
     for (const Case& c : cases) {
         World world;
         auto& counter = world.CreateObject().AddComponent<Counter>();
@@ -92,12 +93,13 @@ TEST(Time, HooksRunInFrameOrder) {
     };
     world.CreateObject().AddComponent<Phases>().order = &order;
     const std::pair<FramePhase, const char*> hooks[] = {
-        {FramePhase::Render, "render"},        {FramePhase::Tweens, "tweens"},
-        {FramePhase::SceneChange, "scene"},    {FramePhase::DelayedCalls, "delayed"},
-        {FramePhase::Routines, "routines"},    {FramePhase::FixedStep, "physics"},
+        {FramePhase::Render, "render"},     {FramePhase::Tweens, "tweens"},
+        {FramePhase::SceneChange, "scene"}, {FramePhase::DelayedCalls, "delayed"},
+        {FramePhase::Routines, "routines"}, {FramePhase::FixedStep, "physics"},
         {FramePhase::Input, "input"},
     };
-    for (const auto& [phase, name] : hooks) world.AddHook(phase, [&order, n = name] { order.push_back(n); });
+    for (const auto& [phase, name] : hooks)
+        world.AddHook(phase, [&order, n = name] { order.push_back(n); });
     world.Tick(0.02);
     EXPECT_EQ(order, (std::vector<std::string>{"input", "fixed", "physics", "update", "routines",
                                                "delayed", "tweens", "late", "scene", "render"}));

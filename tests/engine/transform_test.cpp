@@ -108,7 +108,8 @@ TEST_F(TransformTest, SiblingOrderCanBeChanged) {
     Transform& c = world.CreateObject("c", &parent).transform();
     auto order = [&] {
         std::string s;
-        for (std::size_t i = 0; i < parent.childCount(); ++i) s += parent.GetChild(i)->gameObject().name();
+        for (std::size_t i = 0; i < parent.childCount(); ++i)
+            s += parent.GetChild(i)->gameObject().name();
         return s;
     };
     c.SetAsFirstSibling();
@@ -126,7 +127,7 @@ TEST_F(TransformTest, SiblingOrderCanBeChanged) {
 
 TEST_F(TransformTest, TurningAboutOwnAndWorldAxesDiffers) {
     Transform& t = world.CreateObject("t").transform();
-    t.SetEulerAngles({0, 90, 0});  // facing +X
+    t.SetEulerAngles({0, 90, 0});       // facing +X
     t.Rotate({90, 0, 0}, Space::Self);  // pitch about its own right axis (-Z): now facing down
     ExpectNear(t.forward(), {0, -1, 0});
 

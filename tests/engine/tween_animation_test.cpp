@@ -40,7 +40,7 @@ TEST_F(tween_Animation, LoopsAndYoyoDecideWhereItEnds) {
         bool yoyo;
         bool relative;
         float startX;
-        float endX;        // after all plays
+        float endX;         // after all plays
         bool stillPlaying;  // endless loops never end
     };
     const Case cases[] = {
@@ -141,7 +141,8 @@ TEST_F(tween_Animation, ARelativeTurnTurnsByTheAnglesAsWritten) {
     EXPECT_GT(midway, 90.0f) << "a whole turn, not the no-turn the shortest way would give";
     EXPECT_LT(midway, 350.0f);
     Seconds(0.5);
-    EXPECT_NEAR(std::cos(glm::radians(o.transform().localEulerAngles().y)), 1.0f, 1e-5f) << "round to the start";
+    EXPECT_NEAR(std::cos(glm::radians(o.transform().localEulerAngles().y)), 1.0f, 1e-5f)
+        << "round to the start";
 }
 
 }  // namespace

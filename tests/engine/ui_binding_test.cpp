@@ -18,7 +18,9 @@ struct Listener : Component {
     }
     std::vector<std::string> seen;
     void OnFlag(bool v) { seen.push_back(v ? "flag:on" : "flag:off"); }
-    void OnAmount(float v) { seen.push_back("amount:" + std::to_string(static_cast<int>(v * 100))); }
+    void OnAmount(float v) {
+        seen.push_back("amount:" + std::to_string(static_cast<int>(v * 100)));
+    }
     void Ping() { seen.push_back("ping"); }
 };
 
@@ -35,7 +37,8 @@ TEST(ui_Bindings, ValueEventsPassTheirValueToOperationsThatTakeItAndCallOthersPl
     toggle.SetIsOn(true);
     toggle.SetIsOn(false);
     slider.SetValue(0.25f);
-    EXPECT_EQ(listener.seen, (std::vector<std::string>{"flag:on", "ping", "flag:off", "ping", "amount:25"}));
+    EXPECT_EQ(listener.seen,
+              (std::vector<std::string>{"flag:on", "ping", "flag:off", "ping", "amount:25"}));
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ struct ScaleCase {
     float match;
     float expected;
     friend void PrintTo(const ScaleCase& c, std::ostream* os) {
-        *os << c.screen.x << "x" << c.screen.y << " for " << c.reference.x << "x" << c.reference.y << " match "
-            << c.match;
+        *os << c.screen.x << "x" << c.screen.y << " for " << c.reference.x << "x" << c.reference.y
+            << " match " << c.match;
     }
 };
 
@@ -48,9 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{{2160, 960}, {1080, 1920}, 0.5f, 1.0f},
         // A quarter of the way: 2^lerp(1, -1, 0.25) = 2^0.5, not the linear 1.625.
         ScaleCase{{2160, 960}, {1080, 1920}, 0.25f, std::sqrt(2.0f)},
-        ScaleCase{{2160, 960}, {1080, 1920}, 7.0f, 0.5f},   // match clamped to 1
-        ScaleCase{{0, 960}, {1080, 1920}, 0.5f, 1.0f},      // no screen yet
-        ScaleCase{{1080, 1920}, {0, 0}, 0.5f, 1.0f}));      // no reference
+        ScaleCase{{2160, 960}, {1080, 1920}, 7.0f, 0.5f},  // match clamped to 1
+        ScaleCase{{0, 960}, {1080, 1920}, 0.5f, 1.0f},     // no screen yet
+        ScaleCase{{1080, 1920}, {0, 0}, 0.5f, 1.0f}));     // no reference
 
 struct LayoutCase {
     friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
@@ -77,18 +77,44 @@ TEST_P(ui_RectLayout, PlacesTheRectInItsParent) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ui_RectLayout,
     testing::Values(
-        LayoutCase{"CentredFixedSize", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50},
+        LayoutCase{"CentredFixedSize",
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {0, 0},
+                   {100, 50},
                    {{250, 575}, {350, 625}}},
-        LayoutCase{"BottomLeftCornerPivot", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50},
+        LayoutCase{"BottomLeftCornerPivot",
+                   {0, 0},
+                   {0, 0},
+                   {0, 0},
+                   {10, 20},
+                   {100, 50},
                    {{110, 220}, {210, 270}}},
-        LayoutCase{"TopRightCornerPivot", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50},
+        LayoutCase{"TopRightCornerPivot",
+                   {1, 1},
+                   {1, 1},
+                   {1, 1},
+                   {-10, -20},
+                   {100, 50},
                    {{390, 930}, {490, 980}}},
-        LayoutCase{"StretchedWithMargins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40},
+        LayoutCase{"StretchedWithMargins",
+                   {0, 0},
+                   {1, 1},
+                   {0.5f, 0.5f},
+                   {0, 0},
+                   {-20, -40},
                    {{110, 220}, {490, 980}}},
         // Stretched across, fixed height, sitting on the bottom edge.
-        LayoutCase{"BottomBar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 80}, {{100, 200}, {500, 280}}},
+        LayoutCase{
+            "BottomBar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 80}, {{100, 200}, {500, 280}}},
         // The pivot decides which point of the rect the anchored position moves.
-        LayoutCase{"OffsetPivotMovesTheRect", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {100, 50},
+        LayoutCase{"OffsetPivotMovesTheRect",
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {0, 1},
+                   {0, 0},
+                   {100, 50},
                    {{300, 550}, {400, 600}}}),
     [](const testing::TestParamInfo<LayoutCase>& p) { return std::string(p.param.name); });
 

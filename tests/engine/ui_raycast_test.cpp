@@ -214,8 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                     s.world.CreateObject("fill", &panel.transform()).AddComponent<Button>();
                 },
                 Vec2{199, 101}, "fill", "fill"},
-        HitCase{"NothingOutsideEveryRect",
-                [](UiScene& s) { s.Make<Button>("button", SMALL); },
+        HitCase{"NothingOutsideEveryRect", [](UiScene& s) { s.Make<Button>("button", SMALL); },
                 ONLY_BIG, "-", "-"},
         HitCase{"WidgetsOutsideACanvasAreNotOnScreen",
                 [](UiScene& s) { s.world.CreateObject("loose").AddComponent<Button>(); },
@@ -290,11 +289,13 @@ TEST_P(ui_ButtonClick, NeedsTheDownAndTheUpOnTheButton) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ui_ButtonClick,
-    testing::Values(ClickPath{"DownAndUpOnIt", {{'d', ON}, {'u', ON}}, true},
-                    ClickPath{"OffAndBackOnBeforeTheRelease", {{'d', ON}, {'m', OFF}, {'m', ON}, {'u', ON}}, true},
-                    ClickPath{"ReleasedElsewhere", {{'d', ON}, {'m', OFF}, {'u', OFF}}, false},
-                    ClickPath{"PressedElsewhereReleasedOnIt", {{'d', OFF}, {'m', ON}, {'u', ON}}, false},
-                    ClickPath{"UpWithoutADown", {{'m', ON}, {'u', ON}}, false}),
+    testing::Values(
+        ClickPath{"DownAndUpOnIt", {{'d', ON}, {'u', ON}}, true},
+        ClickPath{
+            "OffAndBackOnBeforeTheRelease", {{'d', ON}, {'m', OFF}, {'m', ON}, {'u', ON}}, true},
+        ClickPath{"ReleasedElsewhere", {{'d', ON}, {'m', OFF}, {'u', OFF}}, false},
+        ClickPath{"PressedElsewhereReleasedOnIt", {{'d', OFF}, {'m', ON}, {'u', ON}}, false},
+        ClickPath{"UpWithoutADown", {{'m', ON}, {'u', ON}}, false}),
     [](const testing::TestParamInfo<ClickPath>& p) { return std::string(p.param.name); });
 
 TEST_F(ui_PointerRouting, ADownAndUpInOneFrameStillClicks) {

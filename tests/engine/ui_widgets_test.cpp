@@ -61,7 +61,8 @@ struct SliderCase {
     float set;
     float expected;
     friend void PrintTo(const SliderCase& c, std::ostream* os) {
-        *os << "[" << c.min << ", " << c.max << "]" << (c.whole ? " whole" : "") << " set " << c.set;
+        *os << "[" << c.min << ", " << c.max << "]" << (c.whole ? " whole" : "") << " set "
+            << c.set;
     }
 };
 
@@ -81,9 +82,9 @@ TEST_P(ui_SliderClamp, KeepsTheValueInsideItsRange) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ui_SliderClamp,
     testing::Values(SliderCase{0, 1, false, 0.25f, 0.25f}, SliderCase{0, 1, false, 1.5f, 1.0f},
-                    SliderCase{0, 1, false, -3.0f, 0.0f}, SliderCase{-10, 10, false, -10.0f, -10.0f},
-                    SliderCase{0, 10, true, 3.4f, 3.0f}, SliderCase{0, 10, true, 3.6f, 4.0f},
-                    SliderCase{0, 10, true, 12.0f, 10.0f},
+                    SliderCase{0, 1, false, -3.0f, 0.0f},
+                    SliderCase{-10, 10, false, -10.0f, -10.0f}, SliderCase{0, 10, true, 3.4f, 3.0f},
+                    SliderCase{0, 10, true, 3.6f, 4.0f}, SliderCase{0, 10, true, 12.0f, 10.0f},
                     // Whole numbers in a range with fractional ends stay inside it.
                     SliderCase{0.5f, 2.5f, true, 2.6f, 2.0f},
                     // Bounds given the wrong way round still make a range.
@@ -96,10 +97,10 @@ TEST_F(ui_Widgets, SliderReportsOnlyRealChangesIncludingThoseFromNewBounds) {
     std::vector<float> seen;
     s.onValueChanged().AddListener([&](float v) { seen.push_back(v); });
     s.SetValue(8);
-    s.SetValue(8);    // no change
-    s.SetValue(20);   // clamped to 10
-    s.SetValue(30);   // still 10: no change
-    s.SetMaxValue(6); // pulls the value in
+    s.SetValue(8);     // no change
+    s.SetValue(20);    // clamped to 10
+    s.SetValue(30);    // still 10: no change
+    s.SetMaxValue(6);  // pulls the value in
     s.SetValueWithoutNotify(2);
     EXPECT_THAT(seen, ElementsAre(8, 10, 6));
     EXPECT_FLOAT_EQ(s.value(), 2);

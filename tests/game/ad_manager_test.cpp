@@ -42,7 +42,9 @@ struct AdManagerTest : testing::Test {
     AdManagerTest() {
         engine::Prefs::Install(&store);
         engine::AssetStore::Global().SetRoot(
-            (std::filesystem::path(__FILE__).parent_path() / "../../assets").lexically_normal().string());
+            (std::filesystem::path(__FILE__).parent_path() / "../../assets")
+                .lexically_normal()
+                .string());
         std::string error;
         EXPECT_TRUE(Constant::Load(error)) << error;
         Fresh();
@@ -59,8 +61,10 @@ struct AdManagerTest : testing::Test {
         firebase = &managers.AddComponent<FireBaseManager>();
         ads = &managers.AddComponent<AdManager>();
         AdNetwork::Global().SetEventListener([this](const nlohmann::ordered_json& e) {
-            adEvents.emplace_back(world->time().timeExact(),
-                                  e["op"].get<std::string>() + (e.contains("kind") ? " " + e["kind"].get<std::string>() : ""));
+            adEvents.emplace_back(
+                world->time().timeExact(),
+                e["op"].get<std::string>() +
+                    (e.contains("kind") ? " " + e["kind"].get<std::string>() : ""));
         });
     }
     ~AdManagerTest() override {
@@ -114,8 +118,9 @@ TEST_F(AdManagerTest, NothingLoadsBeforeTheSdkStartsThenAllFourKindsLoadAfterIni
     ads->ShowRewardAd([&] { ++ran; }, nullptr);
     Run(1.0);
     EXPECT_EQ(ran, 1);
-    EXPECT_THAT(Analytics("Not_Show_Ads"), ElementsAre(ElementsAre(Pair("Ads_Type", "Interstitial")),
-                                                       ElementsAre(Pair("Ads_Type", "Reward"))));
+    EXPECT_THAT(Analytics("Not_Show_Ads"),
+                ElementsAre(ElementsAre(Pair("Ads_Type", "Interstitial")),
+                            ElementsAre(Pair("Ads_Type", "Reward"))));
     EXPECT_TRUE(TimesOf("load interstitial").empty());
 
     StartSdk();
@@ -124,7 +129,8 @@ TEST_F(AdManagerTest, NothingLoadsBeforeTheSdkStartsThenAllFourKindsLoadAfterIni
     EXPECT_THAT(TimesOf("loaded mrec"), testing::SizeIs(1));
     EXPECT_TRUE(AdNetwork::Global().IsBannerVisible());  // a loaded banner shows itself
     EXPECT_FALSE(AdNetwork::Global().IsMrecVisible());   // a loaded rectangle waits for ShowMREC
-    EXPECT_THAT(AttributionEvents(), ElementsAre("af_inters_successfullyloaded", "af_rewarded_successfullyloaded"));
+    EXPECT_THAT(AttributionEvents(),
+                ElementsAre("af_inters_successfullyloaded", "af_rewarded_successfullyloaded"));
     // A second start changes nothing.
     ads->RequestAdsAtStartGame();
     Run(1.1);
@@ -141,7 +147,8 @@ TEST_F(AdManagerTest, LoadFailuresAreRetriedWithADoublingDelayResetBySuccess) {
     const Case cases[] = {
         {"interstitial", &AdManager::countLoadInter,
          [](AdManagerTest& t) { t.ads->ShowInterstitial(nullptr); }},
-        {"rewarded", &AdManager::countLoadReward, [](AdManagerTest& t) { t.ads->ShowRewardAd(nullptr, nullptr); }},
+        {"rewarded", &AdManager::countLoadReward,
+         [](AdManagerTest& t) { t.ads->ShowRewardAd(nullptr, nullptr); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -154,7 +161,8 @@ TEST_F(AdManagerTest, LoadFailuresAreRetriedWithADoublingDelayResetBySuccess) {
         ASSERT_EQ(loads.size(), 8u);
         ASSERT_EQ(failures.size(), 7u);
         const double expected[] = {2, 4, 8, 16, 32, 64, 64};
-        for (std::size_t i = 0; i < 7; ++i) EXPECT_NEAR(loads[i + 1] - failures[i], expected[i], 1.5 * FRAME) << i;
+        for (std::size_t i = 0; i < 7; ++i)
+            EXPECT_NEAR(loads[i + 1] - failures[i], expected[i], 1.5 * FRAME) << i;
         EXPECT_EQ(TimesOf(std::string("loaded ") + c.kind).size(), 1u);
         EXPECT_EQ(ads->*c.count, 0);
 
@@ -181,7 +189,8 @@ TEST_F(AdManagerTest, InterstitialsAreCappedByTheRemoteIntervalCountedFromTheSdk
     request();
     EXPECT_EQ(ran, 1);  // capped: at once, nothing shown
     EXPECT_FALSE(AdNetwork::Global().Showing().has_value());
-    EXPECT_THAT(Analytics("Not_Show_Ads"), ElementsAre(ElementsAre(Pair("Ads_Type", "Interstitial"))));
+    EXPECT_THAT(Analytics("Not_Show_Ads"),
+                ElementsAre(ElementsAre(Pair("Ads_Type", "Interstitial"))));
 
     RunUntil(31);
     request();
@@ -253,8 +262,9 @@ TEST_F(AdManagerTest, ARewardedContinuationRunsOnlyWhenTheRewardIsGranted) {
         ads->ShowInterstitial(nullptr);
         EXPECT_EQ(AdNetwork::Global().Showing(), AdKind::Interstitial);
         EXPECT_THAT(AttributionEvents(), testing::Contains("SHOW_IR_REWARD_ADS"));
-        EXPECT_THAT(Analytics("Show_Ads"), ElementsAre(ElementsAre(Pair("Ads_Type", "Reward")),
-                                                       ElementsAre(Pair("Ads_Type", "Interstitial"))));
+        EXPECT_THAT(Analytics("Show_Ads"),
+                    ElementsAre(ElementsAre(Pair("Ads_Type", "Reward")),
+                                ElementsAre(Pair("Ads_Type", "Interstitial"))));
     }
 }
 
@@ -266,9 +276,16 @@ TEST_F(AdManagerTest, EachPaidImpressionIsReportedTwiceToAnalyticsAndOnceToAttri
         const char* format;
     };
     const Case cases[] = {
-        {"interstitial", [](AdManager& a) { a.ShowInterstitial(nullptr); }, &Constant::ADMOB_INTERSTITIAL, "INTER"},
-        {"rewarded", [](AdManager& a) { a.ShowRewardAd(nullptr, nullptr); }, &Constant::ADMOB_REWARD, "REWARDED"},
-        {"banner", [](AdManager& a) { a.HideBanner(); a.ShowBanner(); }, &Constant::ADMOB_BANNER, "BANNER"},
+        {"interstitial", [](AdManager& a) { a.ShowInterstitial(nullptr); },
+         &Constant::ADMOB_INTERSTITIAL, "INTER"},
+        {"rewarded", [](AdManager& a) { a.ShowRewardAd(nullptr, nullptr); },
+         &Constant::ADMOB_REWARD, "REWARDED"},
+        {"banner",
+         [](AdManager& a) {
+             a.HideBanner();
+             a.ShowBanner();
+         },
+         &Constant::ADMOB_BANNER, "BANNER"},
         {"mrec", [](AdManager& a) { a.ShowMREC(); }, &Constant::ADMOB_MREC, "MREC"},
     };
     for (const Case& c : cases) {
@@ -281,17 +298,20 @@ TEST_F(AdManagerTest, EachPaidImpressionIsReportedTwiceToAnalyticsAndOnceToAttri
         c.show(*ads);
         Run(FRAME);
         const engine::AnalyticsSink::Params params = {
-            {"ad_platform", "AppLovin"}, {"ad_source", "SimulatedNetwork"}, {"ad_unit_name", *c.unit},
-            {"ad_format", c.format},     {"value", "0.125"},                {"currency", "USD"}};
+            {"ad_platform", "AppLovin"}, {"ad_source", "SimulatedNetwork"},
+            {"ad_unit_name", *c.unit},   {"ad_format", c.format},
+            {"value", "0.125"},          {"currency", "USD"}};
         EXPECT_EQ(Analytics("ad_impression"), std::vector<engine::AnalyticsSink::Params>{params});
-        EXPECT_EQ(Analytics("ad_impression_abi"), std::vector<engine::AnalyticsSink::Params>{params});
+        EXPECT_EQ(Analytics("ad_impression_abi"),
+                  std::vector<engine::AnalyticsSink::Params>{params});
         const auto& revenues = engine::AttributionSink::Global().revenues();
         ASSERT_EQ(revenues.size(), 1u);
         EXPECT_EQ(revenues[0].networkName, "SimulatedNetwork");
         EXPECT_EQ(revenues[0].mediationNetwork, "applovin_max_sdk");
         EXPECT_DOUBLE_EQ(revenues[0].revenue, 0.125);
         EXPECT_EQ(revenues[0].currency, "USD");
-        EXPECT_EQ(revenues[0].extra, (engine::AttributionSink::Values{{"ad_unit_name", *c.unit}, {"ad_format", c.format}}));
+        EXPECT_EQ(revenues[0].extra, (engine::AttributionSink::Values{{"ad_unit_name", *c.unit},
+                                                                      {"ad_format", c.format}}));
     }
 }
 

@@ -128,7 +128,10 @@ TEST_F(AppOpenAdTest, AnAdYoungerThanFourHoursMayBeShownAndAnOlderOneNot) {
         engine::LocalDateTime later = NOON;
         later.hour += c.minutesLater / 60;
         later.minute += c.minutesLater % 60;
-        if (later.hour > 23) { later.hour -= 24; ++later.day; }
+        if (later.hour > 23) {
+            later.hour -= 24;
+            ++later.day;
+        }
         ASSERT_TRUE(engine::DeviceClock::StartAt(later));
         appOpen->OnAppStateChanged(AppOpenAdManager::AppState::Foreground);
         Run(FRAME);
@@ -138,11 +141,13 @@ TEST_F(AppOpenAdTest, AnAdYoungerThanFourHoursMayBeShownAndAnOlderOneNot) {
 
 TEST_F(AppOpenAdTest, AFailedLoadIsLoggedAndNotRetriedAFailedShowLoadsAgain) {
     std::string error;
-    ASSERT_TRUE(AdNetwork::Global().Configure(nlohmann::json::parse(R"({"fill":{"app_open":false}})"), error));
+    ASSERT_TRUE(AdNetwork::Global().Configure(
+        nlohmann::json::parse(R"({"fill":{"app_open":false}})"), error));
     engine::LogCapture log;
     Launch();
     // Launch resets the network: fill again after the reset.
-    ASSERT_TRUE(AdNetwork::Global().Configure(nlohmann::json::parse(R"({"fill":{"app_open":false}})"), error));
+    ASSERT_TRUE(AdNetwork::Global().Configure(
+        nlohmann::json::parse(R"({"fill":{"app_open":false}})"), error));
     Run(3);
     EXPECT_TRUE(log.Contains("Failed to load the ad."));
     EXPECT_FALSE(appOpen->ad.has_value());

@@ -298,8 +298,8 @@ struct RagdollRig : gametest::LevelObjectRig {
 
 TEST(RagdollShow, ShowingCopiesTheFiguresBonePoseAndCriesOneOfItsCries) {
     RagdollRig rig;
-    const std::vector<std::shared_ptr<const engine::AudioClip>> clips = {engine::AudioClip::Make("aah", 1.0f),
-                                                                         engine::AudioClip::Make("ouch", 1.0f)};
+    const std::vector<std::shared_ptr<const engine::AudioClip>> clips = {
+        engine::AudioClip::Make("aah", 1.0f), engine::AudioClip::Make("ouch", 1.0f)};
     rig.ragdoll.clipsDie = clips;
     engine::Random::Global().Seed(7);
 

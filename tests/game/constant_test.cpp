@@ -48,8 +48,8 @@ TEST_F(ConstantSettings, TheShippedSettingsLoadAndKeepTheirShapes) {
     std::string error;
     ASSERT_TRUE(Constant::Load(error)) << error;
     EXPECT_TRUE(Constant::IsLoaded());
-    for (const std::string* id : {&Constant::ADMOB_BANNER, &Constant::ADMOB_INTERSTITIAL, &Constant::ADMOB_REWARD,
-                                  &Constant::ADMOB_MREC})
+    for (const std::string* id : {&Constant::ADMOB_BANNER, &Constant::ADMOB_INTERSTITIAL,
+                                  &Constant::ADMOB_REWARD, &Constant::ADMOB_MREC})
         EXPECT_EQ(id->size(), 16u);
     EXPECT_EQ(Constant::MAX_SDK_KEY.size(), 86u);
     EXPECT_EQ(Constant::ADMOB_REWARD, ShippedSettings()["ADMOB_REWARD"].get<std::string>());
@@ -71,9 +71,9 @@ TEST_F(ConstantSettings, AFaultySettingIsRefusedWithItsFileAndKeyAndNothingChang
     };
     const std::string key85(85, 'a');
     const Case cases[] = {
-        {"ADMOB_BANNER", "aaaaaaaaaaaaaaaa0", "'ADMOB_BANNER'"},    // 17 characters
+        {"ADMOB_BANNER", "aaaaaaaaaaaaaaaa0", "'ADMOB_BANNER'"},             // 17 characters
         {"ADMOB_INTERSTITIAL", "AAAAAAAAAAAAAAAA", "'ADMOB_INTERSTITIAL'"},  // not lowercase
-        {"ADMOB_REWARD", "ghijklmnopqrstuv", "'ADMOB_REWARD'"},     // not hexadecimal
+        {"ADMOB_REWARD", "ghijklmnopqrstuv", "'ADMOB_REWARD'"},              // not hexadecimal
         {"ADMOB_MREC", 1234, "'ADMOB_MREC'"},
         {"MAX_SDK_KEY", key85, "'MAX_SDK_KEY'"},
         {"MAX_SDK_KEY", std::string(85, 'a') + "+", "'MAX_SDK_KEY'"},
@@ -109,7 +109,8 @@ TEST_F(ConstantSettings, AFaultySettingIsRefusedWithItsFileAndKeyAndNothingChang
     EXPECT_FALSE(Constant::Load(why));
     EXPECT_NE(why.find("config/build_settings.json"), std::string::npos) << why;
 
-    EXPECT_EQ(Constant::ADMOB_BANNER, bannerBefore) << "a refused file changes none of the settings";
+    EXPECT_EQ(Constant::ADMOB_BANNER, bannerBefore)
+        << "a refused file changes none of the settings";
 }
 
 }  // namespace

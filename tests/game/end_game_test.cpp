@@ -16,7 +16,6 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "tests/game/GameTestSupport.h"
 #include "game/core/Constant.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
@@ -24,6 +23,7 @@
 #include "game/services/AdManager.h"
 #include "game/ui/BonusController.h"
 #include "game/ui/UIEndGame.h"
+#include "tests/game/GameTestSupport.h"
 
 using namespace game;
 using gametest::Must;
@@ -58,10 +58,12 @@ void BuildWin(engine::World& w) {
     auto& panel = panelObject.AddComponent<BonusController>();
     panel.uiEndGame = &screen;
     for (int id = 0; id < 3; ++id) {
-        engine::GameObject& skin = w.CreateObject("skin" + std::to_string(id), &panelObject.transform());
+        engine::GameObject& skin =
+            w.CreateObject("skin" + std::to_string(id), &panelObject.transform());
         skin.SetActive(false);
         panel.listSkins.push_back(&skin);
-        engine::GameObject& pet = w.CreateObject("pet" + std::to_string(id), &panelObject.transform());
+        engine::GameObject& pet =
+            w.CreateObject("pet" + std::to_string(id), &panelObject.transform());
         pet.SetActive(false);
         panel.listPets.push_back(&pet);
     }
@@ -90,14 +92,16 @@ struct EndGameRig {
         game().currentLevel = level;
         game().currentMoney = money;
         game().currentMoneyPerLevel = 200;
-        for (int id = 0; id < 3; ++id) game().listSkin.data.push_back(Item(id, id < 3 - lockedSkins, TypeItemShop::Skin));
+        for (int id = 0; id < 3; ++id)
+            game().listSkin.data.push_back(Item(id, id < 3 - lockedSkins, TypeItemShop::Skin));
         game().listPet.data.push_back(Item(0, true, TypeItemShop::Pet));
         game().listPet.data.push_back(Item(1, false, TypeItemShop::Pet));
         game().currentSkin = game().listSkin.data[0];
         game().currentPet = game().listPet.data[0];
         world.scenes().RegisterCodeScene("Win", BuildWin);
         for (int n = 1; n <= 32; ++n)
-            world.scenes().RegisterCodeScene("Level" + std::to_string(n), [](engine::World& w) { w.CreateObject("Marker"); });
+            world.scenes().RegisterCodeScene("Level" + std::to_string(n),
+                                             [](engine::World& w) { w.CreateObject("Marker"); });
         world.scenes().onSceneActivated.Join([this](const std::string&) { ++activations; });
     }
     ~EndGameRig() { engine::Prefs::Install(nullptr); }
@@ -118,7 +122,9 @@ struct EndGameRig {
 
     GameManager& game() { return Must(gameRef.Get(), "GameManager"); }
     UIEndGame& screen() { return Must(world.FindObjectOfType<UIEndGame>(), "UIEndGame"); }
-    BonusController& panel() { return Must(world.FindObjectOfType<BonusController>(true), "BonusController"); }
+    BonusController& panel() {
+        return Must(world.FindObjectOfType<BonusController>(true), "BonusController");
+    }
     engine::GameObject& Object(const std::string& name) {
         engine::GameObject* found = nullptr;
         world.ForEachObject([&](engine::GameObject& g) {
@@ -126,8 +132,12 @@ struct EndGameRig {
         });
         return Must(found, name);
     }
-    std::string Label(const std::string& name) { return Must(Object(name).GetComponent<engine::Text>(), name).text(); }
-    float slider() { return Must(Object("slider").GetComponent<engine::Slider>(), "slider").value(); }
+    std::string Label(const std::string& name) {
+        return Must(Object(name).GetComponent<engine::Text>(), name).text();
+    }
+    float slider() {
+        return Must(Object("slider").GetComponent<engine::Slider>(), "slider").value();
+    }
     bool Shown(const std::string& name) { return Object(name).activeSelf(); }
     std::string scene() { return world.scenes().activeSceneName(); }
 };
@@ -173,9 +183,11 @@ TEST(UIEndGameMeter, EachResultAddsOnePointAndAStepThatGrowsFromSixty) {
         bool drawn;
         int lockedSkins;
     };
-    for (const Case c : {Case{0, 0.30f, 31, false, 2}, Case{59, 0.89f, 90, false, 2}, Case{60, 1.0f, 0, true, 2},
-                         Case{62, 1.0f, 0, true, 1}, Case{60, 1.0f, 101, false, 0}, Case{140, 1.0f, 181, false, 0}}) {
-        SCOPED_TRACE("meter " + std::to_string(c.meter) + ", locked skins " + std::to_string(c.lockedSkins));
+    for (const Case c : {Case{0, 0.30f, 31, false, 2}, Case{59, 0.89f, 90, false, 2},
+                         Case{60, 1.0f, 0, true, 2}, Case{62, 1.0f, 0, true, 1},
+                         Case{60, 1.0f, 101, false, 0}, Case{140, 1.0f, 181, false, 0}}) {
+        SCOPED_TRACE("meter " + std::to_string(c.meter) + ", locked skins " +
+                     std::to_string(c.lockedSkins));
         EndGameRig rig(5, 0, c.lockedSkins);
         rig.game().processBonus = c.meter;
         rig.OpenWin();
@@ -188,10 +200,13 @@ TEST(UIEndGameMeter, EachResultAddsOnePointAndAStepThatGrowsFromSixty) {
             const auto& item = Must(rig.panel().item.get(), "drawn item");
             EXPECT_FALSE(item.unlocked) << "drawn, not yet won";
             EXPECT_EQ(item.typeItem, static_cast<int>(TypeItemShop::Skin));
-            EXPECT_EQ(engine::Prefs::GetInt(Constant::KEY_BONUS, -1), 0) << "the draw stores the reset meter";
-            EXPECT_TRUE(rig.Shown("skin" + std::to_string(item.id))) << "the panel shows the drawn skin";
+            EXPECT_EQ(engine::Prefs::GetInt(Constant::KEY_BONUS, -1), 0)
+                << "the draw stores the reset meter";
+            EXPECT_TRUE(rig.Shown("skin" + std::to_string(item.id)))
+                << "the panel shows the drawn skin";
         } else {
-            EXPECT_FALSE(engine::Prefs::HasKey(Constant::KEY_BONUS)) << "the meter waits for the next SaveInfo";
+            EXPECT_FALSE(engine::Prefs::HasKey(Constant::KEY_BONUS))
+                << "the meter waits for the next SaveInfo";
         }
     }
 }
@@ -206,7 +221,8 @@ TEST(UIEndGameMeter, ThreeWinsFromEmptyGo31Then62ThenDrawALockedSkin) {
         meters.push_back(rig.game().processBonus);
         sliders.push_back(rig.slider());
     }
-    EXPECT_EQ(meters, (std::vector<int>{31, 62, 0})) << "the third reaches 103 and the draw resets it";
+    EXPECT_EQ(meters, (std::vector<int>{31, 62, 0}))
+        << "the third reaches 103 and the draw resets it";
     EXPECT_NEAR(sliders[0], 0.30f, 1e-5f);
     EXPECT_NEAR(sliders[1], 0.61f, 1e-5f);
     EXPECT_NEAR(sliders[2], 1.0f, 1e-5f);
@@ -237,7 +253,8 @@ TEST(UIEndGameRate, TheRatingPopupOpensAfterLevelThreeUntilThePlayerHasRated) {
         bool rated;
         bool shown;
     };
-    for (const Case c : {Case{4, false, true}, Case{4, true, false}, Case{5, false, false}, Case{3, false, false}}) {
+    for (const Case c : {Case{4, false, true}, Case{4, true, false}, Case{5, false, false},
+                         Case{3, false, false}}) {
         SCOPED_TRACE("level " + std::to_string(c.level) + (c.rated ? ", rated" : ""));
         EndGameRig rig(c.level, 0, 2);
         if (c.rated) engine::Prefs::SetInt("Rated", 1);
@@ -253,7 +270,8 @@ TEST(UIEndGameNext, NextLoadsTheAdvancedLevelWithOrWithoutTheInterstitial) {
         rig.OpenWin();
         rig.screen().noAd = noAd;
         const int before = rig.activations;
-        rig.Call(rig.screen(), "OnClickNext");  // no interstitial ready: the continuation runs at once
+        rig.Call(rig.screen(),
+                 "OnClickNext");  // no interstitial ready: the continuation runs at once
         rig.world.Tick(DT);
         EXPECT_EQ(rig.scene(), "Level9");
         EXPECT_EQ(rig.activations, before + 1);
@@ -305,7 +323,8 @@ TEST(BonusControllerReward, TheDrawnSkinIsUnlockedEquippedAndStoredOnlyWhenTheAd
     ASSERT_FALSE(FromJson(stored, read).has_value()) << stored;
     ASSERT_EQ(read.data.size(), 3u);
     EXPECT_TRUE(read.data[2]->unlocked) << "the skins list holds the unlock";
-    EXPECT_EQ(engine::Prefs::GetInt(Constant::KEY_SKIN, -1), 0) << "the equipped id waits for the next SaveInfo";
+    EXPECT_EQ(engine::Prefs::GetInt(Constant::KEY_SKIN, -1), 0)
+        << "the equipped id waits for the next SaveInfo";
 
     rig.Call(rig.screen(), "OnClickNext");
     rig.world.Tick(DT);
@@ -339,7 +358,8 @@ TEST(BonusControllerReward, ARewardedPetIsEquippedAsAPetAndTheSkinsListIsStillSt
     EXPECT_EQ(rig.game().currentPet, rig.game().listPet.data[1]);
     EXPECT_EQ(rig.game().currentSkin, rig.game().listSkin.data[0]);
     EXPECT_TRUE(engine::Prefs::HasKey(Constant::KEY_SAVE_SKIN));
-    EXPECT_FALSE(engine::Prefs::HasKey(Constant::KEY_SAVE_PET)) << "the panel stores the skins list only";
+    EXPECT_FALSE(engine::Prefs::HasKey(Constant::KEY_SAVE_PET))
+        << "the panel stores the skins list only";
     EXPECT_TRUE(rig.screen().noAd);
 }
 

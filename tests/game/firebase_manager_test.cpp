@@ -44,7 +44,9 @@ protected:
         engine::RemoteConfig::Global().Reset();
         engine::AnalyticsSink::Global().Clear();
         engine::AnalyticsSink::Global().SetPropertyListener(
-            [this](const std::string& name, const std::string& value) { properties.emplace_back(name, value); });
+            [this](const std::string& name, const std::string& value) {
+                properties.emplace_back(name, value);
+            });
         EXPECT_TRUE(engine::DeviceClock::StartAt({2024, 3, 5, 12, 0, 0}));
     }
     ~FireBaseTest() override {
@@ -126,17 +128,38 @@ TEST_F(FireBaseTest, RemoteValuesApplyOnlyAfterASuccessfulFetchIsActivated) {
     const json tuned = {{"AOA_OPEN", false}, {"CAP_SHOW_AD", 45}};
     const Case cases[] = {
         {"success", {{"values", tuned}}, false, 45.0, "Remote data loaded and ready"},
-        {"success as texts", {{"values", {{"AOA_OPEN", "false"}, {"CAP_SHOW_AD", "30"}}}}, false, 30.0,
+        {"success as texts",
+         {{"values", {{"AOA_OPEN", "false"}, {"CAP_SHOW_AD", "30"}}}},
+         false,
+         30.0,
          "Fetch completed successfully!"},
         // No in-app defaults: keys the service leaves out read as false and 0.
-        {"success without the keys", {{"values", json::object()}}, false, 0.0, "Remote data loaded and ready"},
-        {"throttled", {{"status", "failure"}, {"reason", "throttled"}, {"values", tuned}}, true, 0.0,
+        {"success without the keys",
+         {{"values", json::object()}},
+         false,
+         0.0,
+         "Remote data loaded and ready"},
+        {"throttled",
+         {{"status", "failure"}, {"reason", "throttled"}, {"values", tuned}},
+         true,
+         0.0,
          "Fetch throttled until "},
-        {"error", {{"status", "failure"}, {"reason", "error"}, {"values", tuned}}, true, 0.0,
+        {"error",
+         {{"status", "failure"}, {"reason", "error"}, {"values", tuned}},
+         true,
+         0.0,
          "Fetch failed for unknown reason"},
-        {"pending", {{"status", "pending"}, {"values", tuned}}, true, 0.0, "Latest Fetch call still pending."},
+        {"pending",
+         {{"status", "pending"}, {"values", tuned}},
+         true,
+         0.0,
+         "Latest Fetch call still pending."},
         {"canceled", {{"status", "canceled"}, {"values", tuned}}, true, 0.0, "Fetch canceled."},
-        {"unavailable", {{"available", false}, {"values", tuned}}, true, 0.0, "could not resolve all dependencies"},
+        {"unavailable",
+         {{"available", false}, {"values", tuned}},
+         true,
+         0.0,
+         "could not resolve all dependencies"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,7 +195,8 @@ TEST_F(FireBaseTest, AFailedFetchKeepsTheValuesTheSceneStored) {
 TEST_F(FireBaseTest, TheDependencyCheckGatesFetchAndDayCount) {
     Configure({{"available", false}, {"latency", 0}});
     std::vector<std::string> events;
-    engine::RemoteConfig::Global().SetEventListener([&](const std::string& s) { events.push_back(s); });
+    engine::RemoteConfig::Global().SetEventListener(
+        [&](const std::string& s) { events.push_back(s); });
     Start run;
     EXPECT_TRUE(events.empty()) << "no fetch";
     EXPECT_FALSE(engine::Prefs::HasKey("DayPlay"));
@@ -193,7 +217,10 @@ TEST_F(FireBaseTest, PlayDaysCountDistinctDaysOfTheMonth) {
         {"a week later", {{2024, 3, 5, 12, 0, 0}, {2024, 3, 12, 12, 0, 0}}, 2, 12},
         {"same day number a month later", {{2024, 3, 5, 12, 0, 0}, {2024, 4, 5, 12, 0, 0}}, 1, 5},
         {"three days, one repeated",
-         {{2024, 3, 5, 12, 0, 0}, {2024, 3, 6, 8, 0, 0}, {2024, 3, 6, 20, 0, 0}, {2024, 3, 7, 12, 0, 0}},
+         {{2024, 3, 5, 12, 0, 0},
+          {2024, 3, 6, 8, 0, 0},
+          {2024, 3, 6, 20, 0, 0},
+          {2024, 3, 7, 12, 0, 0}},
          3,
          7},
     };
@@ -209,7 +236,8 @@ TEST_F(FireBaseTest, PlayDaysCountDistinctDaysOfTheMonth) {
         EXPECT_EQ(engine::Prefs::GetInt("DayPlay"), c.dayPlay);
         EXPECT_EQ(engine::Prefs::GetInt("LastPlayed"), c.lastPlayed);
         ASSERT_FALSE(properties.empty());
-        EXPECT_EQ(properties.back(), (std::pair<std::string, std::string>{"DayPlay", std::to_string(c.dayPlay)}));
+        EXPECT_EQ(properties.back(),
+                  (std::pair<std::string, std::string>{"DayPlay", std::to_string(c.dayPlay)}));
     }
 }
 
@@ -250,7 +278,8 @@ TEST_F(FireBaseTest, ASecondFrontRemovesItsOwnObject) {
 struct NoRefs : engine::FieldResolver {
     engine::GameObject* FindObject(std::string_view) const override { return nullptr; }
     engine::Component* FindComponent(std::string_view) const override { return nullptr; }
-    std::shared_ptr<const void> FindAsset(std::string_view, std::type_index, std::string&) const override {
+    std::shared_ptr<const void> FindAsset(std::string_view, std::type_index,
+                                          std::string&) const override {
         return nullptr;
     }
 };

@@ -41,11 +41,12 @@ const std::string WEBS =
     R"({"data":[{"id":0,"name":"Classic","unlocked":true,"price":0,"numAds":0,"numAdsWatched":0,"typeItem":0},)"
     R"({"id":1,"name":"Fire","unlocked":false,"price":400,"numAds":0,"numAdsWatched":0,"typeItem":0}]})";
 
-std::string Item(int id, const std::string& name, bool unlocked, int price, int numAds, int watched, int type) {
+std::string Item(int id, const std::string& name, bool unlocked, int price, int numAds, int watched,
+                 int type) {
     return R"({"id":)" + std::to_string(id) + R"(,"name":")" + name + R"(","unlocked":)" +
-           (unlocked ? "true" : "false") + R"(,"price":)" + std::to_string(price) + R"(,"numAds":)" +
-           std::to_string(numAds) + R"(,"numAdsWatched":)" + std::to_string(watched) + R"(,"typeItem":)" +
-           std::to_string(type) + "}";
+           (unlocked ? "true" : "false") + R"(,"price":)" + std::to_string(price) +
+           R"(,"numAds":)" + std::to_string(numAds) + R"(,"numAdsWatched":)" +
+           std::to_string(watched) + R"(,"typeItem":)" + std::to_string(type) + "}";
 }
 std::string List(const std::vector<std::string>& items) {
     std::string s = R"({"data":[)";
@@ -63,7 +64,9 @@ class CoreFixture : public ::testing::Test {
 protected:
     CoreFixture() {
         engine::AssetStore::Global().SetRoot(
-            (std::filesystem::path(__FILE__).parent_path() / "../../assets").lexically_normal().string());
+            (std::filesystem::path(__FILE__).parent_path() / "../../assets")
+                .lexically_normal()
+                .string());
         Fresh();
     }
     ~CoreFixture() override {
@@ -84,7 +87,8 @@ protected:
                               const std::string& webs = WEBS) {
         engine::GameObject& root = world().CreateObject("Managers");
         world().MarkKeepAlive(root);
-        auto& catalogue = world().CreateObject("ItemData", &root.transform()).AddComponent<ItemDataManager>();
+        auto& catalogue =
+            world().CreateObject("ItemData", &root.transform()).AddComponent<ItemDataManager>();
         catalogue.skinData = Text(skins);
         catalogue.petData = Text(pets);
         catalogue.wetData = Text(webs);
@@ -102,17 +106,19 @@ protected:
     engine::Slider& MakeLoadingScreen() {
         engine::GameObject& screen = world().CreateObject("Loading");
         world().MarkKeepAlive(screen);  // kept so the bar can be read after the level opens
-        auto& slider = world().CreateObject("Bar", &screen.transform()).AddComponent<engine::Slider>();
+        auto& slider =
+            world().CreateObject("Bar", &screen.transform()).AddComponent<engine::Slider>();
         screen.AddComponent<SplashScreen>().sliderLoading = &slider;
         return slider;
     }
     // Registers scenes that note the game time at which they were built.
     void RegisterScenes(std::initializer_list<const char*> names) {
         for (const char* name : names)
-            world().scenes().RegisterCodeScene(name, [this, n = std::string(name)](engine::World& w) {
-                built.push_back({n, w.time().timeExact()});
-                w.CreateObject(n + "Thing");
-            });
+            world().scenes().RegisterCodeScene(name,
+                                               [this, n = std::string(name)](engine::World& w) {
+                                                   built.push_back({n, w.time().timeExact()});
+                                                   w.CreateObject(n + "Thing");
+                                               });
     }
     void RunUntil(double gameTime) {
         while (world().time().timeExact() + 1e-9 < gameTime) world().Tick(FRAME);
@@ -152,7 +158,8 @@ TEST_F(GameManagerStartUp, FirstRunStartsAtLevelOneWithTheDefaultItemsAndWritesO
     EXPECT_EQ(store.GetString("ListSkins"), SKINS);
     EXPECT_EQ(store.GetString("ListPets"), PETS);
     EXPECT_EQ(store.GetString("ListWet"), WEBS);
-    for (const char* key : {"Money", "Bonus", "Level", "Round", "CurrentMoneyLevel", "Pet", "Skin", "Wet"})
+    for (const char* key :
+         {"Money", "Bonus", "Level", "Round", "CurrentMoneyLevel", "Pet", "Skin", "Wet"})
         EXPECT_FALSE(store.HasKey(key)) << key << " is written only by the next SaveInfo";
     EXPECT_EQ(world().time().targetFrameRate(), 120);
 }
@@ -250,7 +257,8 @@ TEST_F(GameManagerProgress, PassingTheLastLevelStartsTheNextRound) {
     struct Case {
         int level, round, nextLevel, nextRound;
     };
-    const Case cases[] = {{1, 0, 2, 0}, {31, 0, 32, 0}, {32, 0, 1, 1}, {32, 4, 1, 5}, {40, 0, 1, 1}};
+    const Case cases[] = {
+        {1, 0, 2, 0}, {31, 0, 32, 0}, {32, 0, 1, 1}, {32, 4, 1, 5}, {40, 0, 1, 1}};
     GameManager& gm = Loaded();
     for (const Case& c : cases) {
         gm.currentLevel = c.level;
@@ -314,9 +322,10 @@ TEST_F(GameManagerProgress, AnEquippedIdWithNoRecordIsEmptyAndSavedAsZero) {
 
 // Each change that must survive reaches the file, not only memory.
 TEST_F(GameManagerProgress, EveryLastingChangeIsFlushedToTheFile) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-        ("snaprope_core_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-         std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("snaprope_core_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "prefs.db").string();
     engine::PrefsStore disk = engine::PrefsStore::Open(file);
@@ -331,7 +340,8 @@ TEST_F(GameManagerProgress, EveryLastingChangeIsFlushedToTheFile) {
     EXPECT_EQ(onDisk().GetInt("Level"), 2);
     gm.listPet.data[1]->unlocked = true;
     gm.SavePet();
-    EXPECT_NE(onDisk().GetString("ListPets").find(R"("name":"Owl","unlocked":true)"), std::string::npos);
+    EXPECT_NE(onDisk().GetString("ListPets").find(R"("name":"Owl","unlocked":true)"),
+              std::string::npos);
     gm.listWet.data[1]->numAdsWatched = 1;
     gm.SaveWet();
     EXPECT_NE(onDisk().GetString("ListWet").find(R"("numAdsWatched":1)"), std::string::npos);
@@ -392,14 +402,16 @@ TEST_F(ItemDataMerge, AppendedRecordsAreTheCatalogueRecordsThemselves) {
     GameManager& gm = Loaded();
     const ItemDataManager& catalogue = *ItemDataManager::Instance();
     ASSERT_EQ(gm.listPet.data.size(), 2u);
-    EXPECT_NE(gm.listPet.data[0], catalogue.listPet.data[0]) << "a saved record stays the player's own";
+    EXPECT_NE(gm.listPet.data[0], catalogue.listPet.data[0])
+        << "a saved record stays the player's own";
     EXPECT_EQ(gm.listPet.data[1], catalogue.listPet.data[1]);
     for (std::size_t i = 0; i < catalogue.listSkin.data.size(); ++i)
         EXPECT_EQ(gm.listSkin.data[i], catalogue.listSkin.data[i]) << "first run shares skin " << i;
 }
 
 TEST_F(ItemDataMerge, AnUnreadableSavedListIsKeptAsideAndTheCatalogueUsed) {
-    const char* texts[] = {"{\"data\":[{\"id\":0,", R"({"data":[{"id":"zero"}]})", R"({"data":{}})"};
+    const char* texts[] = {"{\"data\":[{\"id\":0,", R"({"data":[{"id":"zero"}]})",
+                           R"({"data":{}})"};
     for (const char* bad : texts) {
         Fresh();
         store.SetString("ListSkins", bad);
@@ -417,9 +429,11 @@ TEST_F(ItemDataMerge, AnUnreadableSavedListIsKeptAsideAndTheCatalogueUsed) {
 
 using ItemDataLookup = CoreFixture;
 
-std::shared_ptr<engine::SpriteAtlas> Atlas(const std::string& name, std::initializer_list<const char*> sprites) {
+std::shared_ptr<engine::SpriteAtlas> Atlas(const std::string& name,
+                                           std::initializer_list<const char*> sprites) {
     auto atlas = std::make_shared<engine::SpriteAtlas>(name);
-    for (const char* s : sprites) atlas->Add(std::make_shared<engine::Sprite>(s, name, engine::Rect{}));
+    for (const char* s : sprites)
+        atlas->Add(std::make_shared<engine::Sprite>(s, name, engine::Rect{}));
     return atlas;
 }
 
@@ -495,9 +509,10 @@ TEST_F(ItemDataBonus, WithEverySkinOwnedThereIsNoDraw) {
 }
 
 TEST_F(ItemDataBonus, TheDrawIsAUniformPickAmongLockedSkinsOnly) {
-    const std::string skins = List({Item(0, "Hero", true, 0, 0, 0, 1), Item(1, "Zelkor", false, 500, 0, 0, 1),
-                                    Item(2, "Owned", true, 900, 0, 0, 1), Item(3, "Noel", false, 0, 3, 0, 1),
-                                    Item(4, "Ninja", false, 0, 4, 0, 1)});
+    const std::string skins =
+        List({Item(0, "Hero", true, 0, 0, 0, 1), Item(1, "Zelkor", false, 500, 0, 0, 1),
+              Item(2, "Owned", true, 900, 0, 0, 1), Item(3, "Noel", false, 0, 3, 0, 1),
+              Item(4, "Ninja", false, 0, 4, 0, 1)});
     GameManager& gm = Loaded(skins);
     const std::vector<std::string> locked = {"Zelkor", "Noel", "Ninja"};
     std::set<std::string> drawn;
@@ -509,7 +524,8 @@ TEST_F(ItemDataBonus, TheDrawIsAUniformPickAmongLockedSkinsOnly) {
         std::shared_ptr<ItemData> reward = gm.GetRandomBonusReward();
         ASSERT_NE(reward, nullptr);
         EXPECT_EQ(reward->name, locked[pick]) << "seed " << seed;
-        EXPECT_EQ(reward, gm.GetSkinData(reward->id)) << "the record itself, to unlock after the ad";
+        EXPECT_EQ(reward, gm.GetSkinData(reward->id))
+            << "the record itself, to unlock after the ad";
         EXPECT_FALSE(reward->unlocked);
         EXPECT_EQ(gm.currentItemBonus, reward->name);
         EXPECT_EQ(gm.processBonus, 0);

@@ -16,7 +16,6 @@
 #include "engine/scene/World.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/ui/Text.h"
-#include "tests/game/GameTestSupport.h"
 #include "game/core/Constant.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
@@ -25,6 +24,7 @@
 #include "game/services/FireBaseManager.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/ScreenWidgets.h"
+#include "tests/game/GameTestSupport.h"
 
 using namespace game;
 using gametest::Must;
@@ -62,7 +62,9 @@ struct ScreenRig {
     void RegisterLevels() {
         for (int n = 1; n <= GUIManager::LEVEL_COUNT; ++n)
             if (!world.scenes().InList("Level" + std::to_string(n)))
-                world.scenes().RegisterCodeScene("Level" + std::to_string(n), [](engine::World& w) { w.CreateObject("Marker"); });
+                world.scenes().RegisterCodeScene("Level" + std::to_string(n), [](engine::World& w) {
+                    w.CreateObject("Marker");
+                });
     }
     void Run(double seconds) {
         const long frames = std::lround(seconds / DT);
@@ -82,7 +84,9 @@ struct ScreenRig {
         });
         return Must(found, name);
     }
-    engine::Text& Label(const std::string& name) { return Must(Object(name).GetComponent<engine::Text>(), name); }
+    engine::Text& Label(const std::string& name) {
+        return Must(Object(name).GetComponent<engine::Text>(), name);
+    }
     bool Shown(const std::string& name) { return Object(name).activeSelf(); }
     std::string scene() { return world.scenes().activeSceneName(); }
 };
@@ -106,7 +110,8 @@ TEST(GUIManagerSkip, TheRewardAdvancesAndStoresTheLevelThenLoadsIt) {
         int nextLevel, nextRound;
         const char* scene;
     };
-    for (const Case c : {Case{32, 0, 1, 1, "Level1"}, Case{7, 0, 8, 0, "Level8"}, Case{31, 3, 32, 3, "Level32"}}) {
+    for (const Case c :
+         {Case{32, 0, 1, 1, "Level1"}, Case{7, 0, 8, 0, "Level8"}, Case{31, 3, 32, 3, "Level32"}}) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " round " + std::to_string(c.round));
         ScreenRig rig(c.level, c.round);
         rig.game().currentMoney = 250;
@@ -117,13 +122,15 @@ TEST(GUIManagerSkip, TheRewardAdvancesAndStoresTheLevelThenLoadsIt) {
         rig.Call(rig.gui(), "OnReward");  // the rewarded ad granted its reward
         EXPECT_EQ(rig.game().currentLevel, c.nextLevel);
         EXPECT_EQ(rig.game().currentRound, c.nextRound);
-        EXPECT_EQ(engine::Prefs::GetInt(Constant::KEY_LEVEL), c.nextLevel) << "stored before the scene changes";
+        EXPECT_EQ(engine::Prefs::GetInt(Constant::KEY_LEVEL), c.nextLevel)
+            << "stored before the scene changes";
         EXPECT_EQ(engine::Prefs::GetInt(Constant::KEY_ROUND), c.nextRound);
         rig.world.Tick(DT);
         EXPECT_EQ(rig.scene(), c.scene);
         EXPECT_EQ(rig.game().currentMoney, 250) << "a skip pays nothing";
         EXPECT_EQ(rig.game().processBonus, 40);
-        EXPECT_TRUE(engine::AnalyticsSink::Global().logged().empty()) << "a skip is no reported win";
+        EXPECT_TRUE(engine::AnalyticsSink::Global().logged().empty())
+            << "a skip is no reported win";
     }
 }
 
@@ -173,7 +180,9 @@ TEST(GUIManagerScreen, TheStartButtonStartsTheLevelIfThereIsOneAndHidesItselfEit
         ScreenRig rig(1, 0);
         rig.Open("Level1", [withLevel](engine::World& w) {
             BuildScreen(w, false);
-            if (withLevel) w.CreateObject("level").AddComponent<LevelManager>().listCondition.push_back({"Go", {}});
+            if (withLevel)
+                w.CreateObject("level").AddComponent<LevelManager>().listCondition.push_back(
+                    {"Go", {}});
         });
         rig.Call(rig.gui(), "OnClickStartGame");
         EXPECT_FALSE(rig.Shown("play"));
@@ -187,8 +196,10 @@ TEST(GUIManagerScreen, HideButtonNeedsTheSettingsButton) {
         bool value;
         bool settingShown, shopShown;
     };
-    for (const Case c : {Case{true, false, false, false}, Case{true, true, true, true}, Case{false, false, true, true}}) {
-        SCOPED_TRACE(std::string(c.withSetting ? "settings button, " : "no settings button, ") + (c.value ? "show" : "hide"));
+    for (const Case c : {Case{true, false, false, false}, Case{true, true, true, true},
+                         Case{false, false, true, true}}) {
+        SCOPED_TRACE(std::string(c.withSetting ? "settings button, " : "no settings button, ") +
+                     (c.value ? "show" : "hide"));
         ScreenRig rig(1, 0);
         rig.Open("Level1", [c](engine::World& w) {
             GUIManager& gui = BuildScreen(w, false);
@@ -248,7 +259,8 @@ TEST(ScreenWidgetsMoney, TheLabelFollowsTheBalanceOncePerPeriod) {
         rig.game().currentMoney = 100;
         rig.world.scenes().RegisterCodeScene("Win", [](engine::World& w) {
             engine::GameObject& label = w.CreateObject("money");
-            label.AddComponent<CurrentMoney>().txtCurrentMoney = &label.AddComponent<engine::Text>();
+            label.AddComponent<CurrentMoney>().txtCurrentMoney =
+                &label.AddComponent<engine::Text>();
         });
         rig.world.scenes().LoadScene("Win");
         rig.world.Tick(c.frame);
@@ -264,7 +276,8 @@ TEST(ScreenWidgetsMoney, TheLabelFollowsTheBalanceOncePerPeriod) {
             return -1;
         };
         EXPECT_EQ(framesUntilShown(150), c.firstShowsAfter);
-        EXPECT_EQ(framesUntilShown(175), c.nextShowsAfter) << "the excess over the period is dropped";
+        EXPECT_EQ(framesUntilShown(175), c.nextShowsAfter)
+            << "the excess over the period is dropped";
     }
 }
 
@@ -290,9 +303,19 @@ TEST(ScreenWidgetsButtons, SceneButtonsLoadTheCurrentLevelAtOnce) {
         const char* operation;
     };
     const Case cases[] = {
-        {"restart", [](engine::GameObject& o) -> engine::Component& { return o.AddComponent<RestartButton>(); }, "OnClick"},
-        {"next level", [](engine::GameObject& o) -> engine::Component& { return o.AddComponent<NextLevelButton>(); }, "OnClick"},
-        {"lose screen retry", [](engine::GameObject& o) -> engine::Component& { return o.AddComponent<LoseScene>(); }, "OnClickRetry"},
+        {"restart",
+         [](engine::GameObject& o) -> engine::Component& {
+             return o.AddComponent<RestartButton>();
+         },
+         "OnClick"},
+        {"next level",
+         [](engine::GameObject& o) -> engine::Component& {
+             return o.AddComponent<NextLevelButton>();
+         },
+         "OnClick"},
+        {"lose screen retry",
+         [](engine::GameObject& o) -> engine::Component& { return o.AddComponent<LoseScene>(); },
+         "OnClickRetry"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -27,22 +27,25 @@ const std::string TWO_WEBS =
 TEST(ItemDataJson, ListsAreWrittenCompactInMemberOrder) {
     ListItemData list;
     list.data.push_back(std::make_shared<ItemData>(ItemData{0, "Classic", true, 0, 0, 0, 0}));
-    list.data.push_back(std::make_shared<ItemData>(ItemData{4, "Gold \"24k\"", false, -5, 3, 7, 0}));
+    list.data.push_back(
+        std::make_shared<ItemData>(ItemData{4, "Gold \"24k\"", false, -5, 3, 7, 0}));
     EXPECT_EQ(ToJson(list), TWO_WEBS);
     EXPECT_EQ(ToJson(ListItemData{}), R"({"data":[]})");
 }
 
 TEST(ItemDataJson, ReadingTakesDefaultsForMissingMembersAndSkipsUnknownOnes) {
     ListItemData list;
-    ASSERT_FALSE(FromJson(R"({"data":[{"name":"Owl","extra":[1,2],"typeItem":2},{}],"version":3})", list));
+    ASSERT_FALSE(
+        FromJson(R"({"data":[{"name":"Owl","extra":[1,2],"typeItem":2},{}],"version":3})", list));
     ASSERT_EQ(list.data.size(), 2u);
     EXPECT_EQ(list.data[0]->name, "Owl");
     EXPECT_EQ(list.data[0]->typeItem, 2);
     EXPECT_EQ(list.data[0]->id, 0);
     EXPECT_FALSE(list.data[0]->unlocked);
-    EXPECT_EQ(ToJson(list), R"({"data":[{"id":0,"name":"Owl","unlocked":false,"price":0,"numAds":0,)"
-                            R"("numAdsWatched":0,"typeItem":2},{"id":0,"name":"","unlocked":false,)"
-                            R"("price":0,"numAds":0,"numAdsWatched":0,"typeItem":0}]})");
+    EXPECT_EQ(ToJson(list),
+              R"({"data":[{"id":0,"name":"Owl","unlocked":false,"price":0,"numAds":0,)"
+              R"("numAdsWatched":0,"typeItem":2},{"id":0,"name":"","unlocked":false,)"
+              R"("price":0,"numAds":0,"numAdsWatched":0,"typeItem":0}]})");
     ListItemData again;
     ASSERT_FALSE(FromJson(TWO_WEBS, again));
     EXPECT_EQ(ToJson(again), TWO_WEBS);
@@ -110,7 +113,8 @@ TEST(ItemDataCatalogue, EachShippedCatalogueIsInTheSavedFormWithADefaultItemZero
             EXPECT_GE(item.numAds, 0) << c.file << ": " << item.name;
             if (i > 0) {
                 EXPECT_FALSE(item.unlocked) << c.file << ": " << item.name << " is for sale";
-                EXPECT_TRUE(item.price > 0 || item.numAds > 0) << c.file << ": " << item.name << " costs nothing";
+                EXPECT_TRUE(item.price > 0 || item.numAds > 0)
+                    << c.file << ": " << item.name << " costs nothing";
             }
         }
     }

@@ -18,7 +18,6 @@
 #include "engine/scene/World.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/ui/Text.h"
-#include "tests/game/GameTestSupport.h"
 #include "game/core/Constant.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
@@ -27,6 +26,7 @@
 #include "game/services/AdManager.h"
 #include "game/services/FireBaseManager.h"
 #include "game/ui/GUIManager.h"
+#include "tests/game/GameTestSupport.h"
 
 using namespace game;
 using gametest::Must;
@@ -69,8 +69,10 @@ struct LevelRig {
         engine::AnalyticsSink::Global().Clear();
         LevelManager::OnStartLevel.Clear();
         g_journal.clear();
-        world.scenes().RegisterCodeScene("Win", [](engine::World& w) { w.CreateObject("WinScreen"); });
-        world.scenes().RegisterCodeScene("Lose", [](engine::World& w) { w.CreateObject("LoseScreen"); });
+        world.scenes().RegisterCodeScene("Win",
+                                         [](engine::World& w) { w.CreateObject("WinScreen"); });
+        world.scenes().RegisterCodeScene("Lose",
+                                         [](engine::World& w) { w.CreateObject("LoseScreen"); });
         gameRef = &gametest::MakeRunLongManagers(world, level, round);
     }
     ~LevelRig() { engine::Prefs::Install(nullptr); }
@@ -90,7 +92,8 @@ struct LevelRig {
             )" + objects + R"(
             {"id": "level", "components": [{"type": "LevelManager", "fields": {
                 "levelCamera": "camera", "pointCamDie": "camDie", "hand": "hand", "objectDie": "objectDie",
-                )" + managerFields + R"(}}]}
+                )" + managerFields +
+                                 R"(}}]}
         ]})";
         const std::string name = "Level" + std::to_string(game().currentLevel);
         world.scenes().RegisterCodeScene(name, [text](engine::World& w) {
@@ -113,8 +116,12 @@ struct LevelRig {
     GameManager& game() { return Must(gameRef.Get(), "GameManager"); }
     LevelManager& level() { return Must(LevelManager::Instance(), "LevelManager"); }
     engine::GameObject& Object(const std::string& name) { return Must(world.Find(name), name); }
-    MissionItem& Item(const std::string& name) { return Must(Object(name).GetComponent<MissionItem>(), name); }
-    engine::Text& Label(const std::string& name) { return Must(Object(name).GetComponent<engine::Text>(), name); }
+    MissionItem& Item(const std::string& name) {
+        return Must(Object(name).GetComponent<MissionItem>(), name);
+    }
+    engine::Text& Label(const std::string& name) {
+        return Must(Object(name).GetComponent<engine::Text>(), name);
+    }
     bool Shown(const std::string& name) {
         engine::GameObject* o = nullptr;
         world.ForEachObject([&](engine::GameObject& g) {
@@ -149,7 +156,8 @@ const std::string COCONUT_CONDITION = R"(
         {"id": 0, "nameItem": "Coconut", "numNeed": 3, "listItem": ["c1", "c2", "c3"]}]}])";
 
 std::string WithTime(std::string text, const std::string& time) {
-    for (auto at = text.find("TIME"); at != std::string::npos; at = text.find("TIME")) text.replace(at, 4, time);
+    for (auto at = text.find("TIME"); at != std::string::npos; at = text.find("TIME"))
+        text.replace(at, 4, time);
     return text;
 }
 
@@ -202,7 +210,8 @@ TEST(LevelManagerMissions, TargetsOfTheSameNameAreMetInListOrder) {
         {"id": "secondLabel", "components": [{"type": "Text"}]},
         {"id": "secondCheck", "shown": false},
         {"id": "second", "components": [{"type": "ItemUIState", "fields": {"lblNum": "secondLabel", "checkedObject": "secondCheck"}}]},
-    )", R"(
+    )",
+                  R"(
         "listItemUIState": ["first", "second"],
         "listCondition": [{"nameCondition": "Save them", "listTargetItem": [
             {"id": 0, "nameItem": "Man", "numNeed": 2, "listItem": ["m1", "m2", "m3"]},
@@ -233,7 +242,8 @@ TEST(LevelManagerMissions, ATargetWhoseItemsRunOutIsMetButKeepsItsCell) {
         {"id": "coconutLabel", "components": [{"type": "Text"}]},
         {"id": "coconutCell", "components": [{"type": "ItemUIState", "fields": {"lblNum": "coconutLabel"}}]},
         {"id": "bananaCell", "components": [{"type": "ItemUIState"}]},
-    )", R"(
+    )",
+                  R"(
         "listItemUIState": ["coconutCell", "bananaCell"],
         "listCondition": [{"nameCondition": "Fruit", "listTargetItem": [
             {"id": 0, "nameItem": "Coconut", "numNeed": 3, "listItem": ["coconut"]},
@@ -244,7 +254,8 @@ TEST(LevelManagerMissions, ATargetWhoseItemsRunOutIsMetButKeepsItsCell) {
     const auto& targets = rig.level().currentCondition->listTargetItem;
     ASSERT_EQ(targets.size(), 1u);
     EXPECT_EQ(targets[0].nameItem, "Banana");
-    EXPECT_EQ(rig.level().listItemUIState.size(), 2u) << "the cell of a target still short of its count stays";
+    EXPECT_EQ(rig.level().listItemUIState.size(), 2u)
+        << "the cell of a target still short of its count stays";
     EXPECT_EQ(rig.Label("coconutLabel").text(), "2");
     EXPECT_EQ(rig.game().gameState, GameState::Running);
 
@@ -402,7 +413,8 @@ TEST(LevelManagerDeathView, ATakenDeadlyStrangerMovesTheCameraThenShowsTheLosePa
     rig.Run(0.14);
     EXPECT_TRUE(rig.Shown("losePanel"));
     EXPECT_FALSE(rig.Shown("ingame"));
-    EXPECT_TRUE(rig.log.Contains("medium rectangle")) << "the medium rectangle comes with the panel";
+    EXPECT_TRUE(rig.log.Contains("medium rectangle"))
+        << "the medium rectangle comes with the panel";
     EXPECT_EQ(LevelRig::Reported("Level_Lose"), std::vector<std::string>{"9"});
 
     rig.Run(3);
@@ -470,14 +482,17 @@ TEST(LevelManagerFlow, StartLevelActivatesItemsInListOrderBeforeTheStartEvent) {
         {"id": "a", "components": [{"type": "JournalItem", "fields": {"nameItem": "A"}}]},
         {"id": "b", "components": [{"type": "JournalItem", "fields": {"nameItem": "B"}}]},
         {"id": "c", "components": [{"type": "JournalItem", "fields": {"nameItem": "C"}}]},
-    )", R"(
+    )",
+                  R"(
         "listAllItem": ["c", "a", "b"],
         "listCondition": [{"nameCondition": "ABC", "listTargetItem": []}])");
     LevelManager::OnStartLevel.Join([&] {
-        g_journal.push_back(rig.game().gameState == GameState::Running ? "started, running" : "started");
+        g_journal.push_back(rig.game().gameState == GameState::Running ? "started, running"
+                                                                       : "started");
     });
     rig.level().StartLevel();
-    EXPECT_EQ(g_journal, (std::vector<std::string>{"active c", "active a", "active b", "started, running"}));
+    EXPECT_EQ(g_journal,
+              (std::vector<std::string>{"active c", "active a", "active b", "started, running"}));
 }
 
 TEST(LevelManagerFlow, WinningTheLastLevelOfARoundStartsTheNextRound) {
@@ -503,10 +518,14 @@ TEST(MissionItemSceneData, ConditionsAndItemsReadFromSceneTextAndBadMembersAreNa
         const char* error;   // empty: builds
     };
     const Case cases[] = {
-        {"a whole target", R"({"id": 7, "nameItem": "Coconut", "numNeed": 2, "listItem": ["coconut", null]})", ""},
-        {"a wrong kind", R"({"nameItem": 3})", "field 'listCondition': [0]: member 'listTargetItem': [0]: member 'nameItem': expected a string"},
+        {"a whole target",
+         R"({"id": 7, "nameItem": "Coconut", "numNeed": 2, "listItem": ["coconut", null]})", ""},
+        {"a wrong kind", R"({"nameItem": 3})",
+         "field 'listCondition': [0]: member 'listTargetItem': [0]: member 'nameItem': expected a "
+         "string"},
         {"a misspelt member", R"({"numNeeds": 1})", "unknown member 'numNeeds'"},
-        {"an object that is no mission item", R"({"listItem": ["plain"]})", "member 'listItem': [0]: object 'plain' has no component"},
+        {"an object that is no mission item", R"({"listItem": ["plain"]})",
+         "member 'listItem': [0]: object 'plain' has no component"},
         {"not an object", R"(["Coconut"])", "member 'listTargetItem': [0]: expected an object"},
     };
     for (const Case& c : cases) {
@@ -520,7 +539,8 @@ TEST(MissionItemSceneData, ConditionsAndItemsReadFromSceneTextAndBadMembersAreNa
                 "hasObjectOnMan": "plain", "dontCheckCondition": true, "isNeedRotate": true, "isTaked": false,
                 "timeFinish": 1.5, "isFixPos": true, "fixPos": "spot", "fixPos_2": "plain"}}]},
             {"id": "level", "components": [{"type": "LevelManager", "fields": {
-                "listCondition": [{"nameCondition": "Grab", "listTargetItem": [)" + std::string(c.target) + R"(]}]}}]}
+                "listCondition": [{"nameCondition": "Grab", "listTargetItem": [)" +
+                                 std::string(c.target) + R"(]}]}}]}
         ]})";
         std::vector<std::string> errors;
         auto doc = engine::ParseSceneDocument(text, "scenes/Test.json", errors);
@@ -547,7 +567,8 @@ TEST(MissionItemSceneData, ConditionsAndItemsReadFromSceneTextAndBadMembersAreNa
         const MissionItem& item = rig.Item("coconut");
         EXPECT_EQ(item.id, 4);
         EXPECT_EQ(item.typeItem, TypeItem::Hit);
-        EXPECT_TRUE(item.canBroken && item.hasAnimDie && item.dontCheckCondition && item.isNeedRotate && item.isFixPos);
+        EXPECT_TRUE(item.canBroken && item.hasAnimDie && item.dontCheckCondition &&
+                    item.isNeedRotate && item.isFixPos);
         EXPECT_FLOAT_EQ(item.timeFinish, 1.5f);
         EXPECT_EQ(item.hasObjectOnMan.Get(), rig.world.Find("plain"));
         EXPECT_EQ(item.fixPos.Get(), rig.world.Find("spot"));

@@ -20,11 +20,11 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
-#include "tests/game/GameTestSupport.h"
 #include "game/core/Constant.h"
 #include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
 #include "game/ui/MenuWidgets.h"
+#include "tests/game/GameTestSupport.h"
 
 using namespace game;
 using gametest::Must;
@@ -34,7 +34,9 @@ namespace {
 constexpr double DT = 0.02;
 
 std::string SourceAssets() {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../assets").lexically_normal().string();
+    return (std::filesystem::path(__FILE__).parent_path() / "../../assets")
+        .lexically_normal()
+        .string();
 }
 
 // One run: an in-memory store, the shipped build settings, the game manager kept alive and
@@ -61,7 +63,8 @@ struct MenuRig {
         world.Tick(DT);
         game().StopAllRoutines();  // its start-up sequence belongs to the Splash scene
         for (int n = 1; n <= 32; ++n)
-            world.scenes().RegisterCodeScene("Level" + std::to_string(n), [](engine::World& w) { w.CreateObject("Marker"); });
+            world.scenes().RegisterCodeScene("Level" + std::to_string(n),
+                                             [](engine::World& w) { w.CreateObject("Marker"); });
         world.scenes().RegisterCodeScene("Menu", [this](engine::World& w) { menu(w); });
     }
     ~MenuRig() {
@@ -83,7 +86,8 @@ struct MenuRig {
     void Call(engine::Component& c, const std::string& op, Args... args) {
         const engine::OperationArg list[] = {engine::OperationArg(args)..., engine::OperationArg()};
         std::string error;
-        ASSERT_TRUE(Must(c.type().FindOperation(op, sizeof...(Args)), op).Invoke(c, {list, sizeof...(Args)}, error))
+        ASSERT_TRUE(Must(c.type().FindOperation(op, sizeof...(Args)), op)
+                        .Invoke(c, {list, sizeof...(Args)}, error))
             << error;
     }
     template <class T>
@@ -101,7 +105,8 @@ void BuildPopup(engine::World& w, unsigned shownBefore) {
     auto& popup = w.CreateObject("popup").AddComponent<RatingPopup>();
     popup.root = &popup.gameObject();
     for (int i = 0; i < 5; ++i) {
-        engine::GameObject& star = w.CreateObject("star" + std::to_string(i + 1), &popup.transform());
+        engine::GameObject& star =
+            w.CreateObject("star" + std::to_string(i + 1), &popup.transform());
         star.SetActive((shownBefore >> i) & 1u);
         popup.stars.push_back(&star);
     }
@@ -119,11 +124,9 @@ TEST(MenuRating, StarsLightUpThankStoreRatedAndOnlyFourOrMoreOpenTheStore) {
         bool opensStore;
     };
     const Case cases[] = {
-        {1, 0b00000, 0b00001, false},
-        {3, 0b00000, 0b00111, false},
+        {1, 0b00000, 0b00001, false}, {3, 0b00000, 0b00111, false},
         {2, 0b10000, 0b10011, false},  // later stars keep their state
-        {4, 0b00000, 0b01111, true},
-        {5, 0b00000, 0b11111, true},
+        {4, 0b00000, 0b01111, true},  {5, 0b00000, 0b11111, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -134,7 +137,8 @@ TEST(MenuRating, StarsLightUpThankStoreRatedAndOnlyFourOrMoreOpenTheStore) {
 
         unsigned shown = 0;
         for (int i = 0; i < 5; ++i)
-            if (Must(popup.stars[static_cast<std::size_t>(i)].Get(), "star").activeSelf()) shown |= 1u << i;
+            if (Must(popup.stars[static_cast<std::size_t>(i)].Get(), "star").activeSelf())
+                shown |= 1u << i;
         EXPECT_EQ(shown, c.shownAfter);
         EXPECT_EQ(engine::Prefs::GetString("Rated"), "Rated");
         EXPECT_FALSE(Must(popup.imageRateMe.Get(), "imageRateMe").enabled());
@@ -158,9 +162,11 @@ TEST(MenuRating, TheButtonsOpenTheirAddressesAndOnlyRatingStoresRated) {
         bool rated;
     };
     const Case cases[] = {
-        {"rate", [](engine::GameObject& o) -> engine::Component& { return o.AddComponent<RateButton>(); },
+        {"rate",
+         [](engine::GameObject& o) -> engine::Component& { return o.AddComponent<RateButton>(); },
          Constant::STORE_URL, true},
-        {"policy", [](engine::GameObject& o) -> engine::Component& { return o.AddComponent<PolicyButton>(); },
+        {"policy",
+         [](engine::GameObject& o) -> engine::Component& { return o.AddComponent<PolicyButton>(); },
          Constant::PRIVACY_URL, false},
     };
     for (const Case& c : cases) {
@@ -246,9 +252,11 @@ TEST(MenuPickers, SelectLevelAppendsSixLevelsAndSixRoundsAfterThePlaceholder) {
     rig.Open([](engine::World& w) { BuildSelect(w); });
     SelectLevel& picker = rig.Find<SelectLevel>();
     EXPECT_EQ(Must(picker.dropdownLevel.Get(), "level").options(),
-              (std::vector<std::string>{"Pick a level", "Level 1", "Level 2", "Level 3", "Level 4", "Level 5", "Level 6"}));
+              (std::vector<std::string>{"Pick a level", "Level 1", "Level 2", "Level 3", "Level 4",
+                                        "Level 5", "Level 6"}));
     EXPECT_EQ(Must(picker.dropdownLoop.Get(), "loop").options(),
-              (std::vector<std::string>{"Pick a round", "Round 1", "Round 2", "Round 3", "Round 4", "Round 5", "Round 6"}));
+              (std::vector<std::string>{"Pick a round", "Round 1", "Round 2", "Round 3", "Round 4",
+                                        "Round 5", "Round 6"}));
 }
 
 TEST(MenuPickers, EachPickLoadsItsLevelSceneWithoutStoringProgress) {
@@ -286,8 +294,9 @@ TEST(MenuPickers, EachPickLoadsItsLevelSceneWithoutStoringProgress) {
                 BuildSelect(w);
             }
         });
-        engine::Component& picker = c.dropDownLevel ? static_cast<engine::Component&>(rig.Find<DropDownLevel>())
-                                                     : static_cast<engine::Component&>(rig.Find<SelectLevel>());
+        engine::Component& picker = c.dropDownLevel
+                                        ? static_cast<engine::Component&>(rig.Find<DropDownLevel>())
+                                        : static_cast<engine::Component&>(rig.Find<SelectLevel>());
         rig.Call(picker, c.op, static_cast<double>(c.index));
         rig.world.Tick(DT);
         EXPECT_EQ(rig.scene(), c.scene);
@@ -313,7 +322,8 @@ TEST(MenuPickers, DropDownLevelListsABlankThenEveryLevelAndLeavesRoundsToTheScen
     EXPECT_EQ(levels.front(), " ");
     EXPECT_EQ(levels[1], "Level 1");
     EXPECT_EQ(levels[32], "Level 32");
-    EXPECT_EQ(Must(picker.mDropdownRound.Get(), "round").options(), (std::vector<std::string>{"Round 1", "Round 2"}));
+    EXPECT_EQ(Must(picker.mDropdownRound.Get(), "round").options(),
+              (std::vector<std::string>{"Round 1", "Round 2"}));
 }
 
 }  // namespace

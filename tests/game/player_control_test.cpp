@@ -54,8 +54,10 @@ struct ThrowRig {
         gametest::RegisterAllComponents();
         engine::Log::SetQuiet(true);
         engine::Prefs::Install(&store);
-        world.scenes().RegisterCodeScene("Win", [](engine::World& w) { w.CreateObject("WinScreen"); });
-        world.scenes().RegisterCodeScene("Lose", [](engine::World& w) { w.CreateObject("LoseScreen"); });
+        world.scenes().RegisterCodeScene("Win",
+                                         [](engine::World& w) { w.CreateObject("WinScreen"); });
+        world.scenes().RegisterCodeScene("Lose",
+                                         [](engine::World& w) { w.CreateObject("LoseScreen"); });
         gameRef = &gametest::MakeRunLongManagers(world, 1, 0);
 
         engine::GameObject& rig = world.CreateObject("Rig");
@@ -110,7 +112,8 @@ struct ThrowRig {
 
         engine::GameObject& levelObject = world.CreateObject("Level");
         LevelManager& level = levelObject.AddComponent<LevelManager>();
-        Condition condition{"Grab the coconut", {MissionItemData{0, "Coconut", 1, {Item("Coconut")}}}};
+        Condition condition{"Grab the coconut",
+                            {MissionItemData{0, "Coconut", 1, {Item("Coconut")}}}};
         level.listCondition = {condition};
         world.Tick(DT);
         game().gameState = GameState::Running;
@@ -148,7 +151,8 @@ struct ThrowRig {
         world.Tick(DT);
         pc().OnPointerDown();
         for (int i = 1; i <= steps; ++i) {
-            pointer().Move(PRESS + engine::Vec2(dx, dy) * (static_cast<float>(i) / static_cast<float>(steps)));
+            pointer().Move(PRESS + engine::Vec2(dx, dy) *
+                                       (static_cast<float>(i) / static_cast<float>(steps)));
             world.Tick(DT);
         }
     }
@@ -205,7 +209,8 @@ TEST(PlayerControl, TheAimRayMarksTheHitOrTenUnitsAheadWhenItHitsNothing) {
     rig.pc().maxRaycast = 100.0f;
     rig.pointer().Move(PRESS + engine::Vec2(0.0f, 100.0f));  // up, over everything
     rig.world.Tick(DT);
-    const engine::Vec3 ahead = Obj(rig.pc().pointRay).transform().position() + 10.0f * Obj(rig.pc().pointRay).transform().forward();
+    const engine::Vec3 ahead = Obj(rig.pc().pointRay).transform().position() +
+                               10.0f * Obj(rig.pc().pointRay).transform().forward();
     EXPECT_LT(glm::distance(rig.pc().pointAim, ahead), 1e-4f) << "whatever the range";
 }
 
@@ -283,8 +288,13 @@ TEST(PlayerControl, AMissInFireModeLetsGoAtOnceAndTheFarRopeShrinksAway) {
     const float yaw = glm::degrees(std::atan2(-2.0f, 5.0f));
     rig.PressAndDrag(yaw / PlayerControl::DEGREES_PER_PIXEL, 0.0f);
     rig.Release();
-    for (int i = 0; i < 60 && !Obj(rig.rope2Root).activeSelf(); ++i) { rig.world.Tick(DT);
-      auto p = Obj(rig.tip).transform().position(); std::printf("%d aim %f %f %f tip %f %f %f root %d hit %d\n", i, rig.pc().pointAim.x, rig.pc().pointAim.y, rig.pc().pointAim.z, p.x,p.y,p.z, Obj(rig.ropeRoot).activeSelf(), Obj(rig.tip).hasItem); }
+    for (int i = 0; i < 60 && !Obj(rig.rope2Root).activeSelf(); ++i) {
+        rig.world.Tick(DT);
+        auto p = Obj(rig.tip).transform().position();
+        std::printf("%d aim %f %f %f tip %f %f %f root %d hit %d\n", i, rig.pc().pointAim.x,
+                    rig.pc().pointAim.y, rig.pc().pointAim.z, p.x, p.y, p.z,
+                    Obj(rig.ropeRoot).activeSelf(), Obj(rig.tip).hasItem);
+    }
     ASSERT_TRUE(Obj(rig.rope2Root).activeSelf()) << "the wall was struck";
     EXPECT_FALSE(rig.pc().isThrowing());
     EXPECT_FALSE(Obj(rig.ropeRoot).activeSelf());

@@ -41,10 +41,14 @@ constexpr int RAGDOLL_LAYER = 9;
 constexpr engine::LayerMask ROPE_MASK = engine::LayerBit(0) | engine::LayerBit(8);
 
 std::string SourceAssets() {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../assets").lexically_normal().string();
+    return (std::filesystem::path(__FILE__).parent_path() / "../../assets")
+        .lexically_normal()
+        .string();
 }
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Builds scene text into the world against the shipped assets and brings it to life.
 void BuildScene(engine::World& world, const std::string& text, const std::string& file) {
@@ -70,11 +74,13 @@ struct PersonRig : gametest::LevelObjectRig {
 
     explicit PersonRig(const std::string& prefab, Vec3 at = {1, 0, 2}) {
         auto number = [](float v) { return std::to_string(v); };
-        BuildScene(world, R"({"version": 1, "objects": [
+        BuildScene(world,
+                   R"({"version": 1, "objects": [
             {"id": "floor", "name": "Floor", "position": [0, -0.5, 0],
              "components": [{"type": "BoxCollider", "fields": {"size": [400, 1, 400]}}]},
-            {"id": "person", "prefab": ")" + prefab + R"(", "euler": [0, 90, 0], "position": [)" +
-                              number(at.x) + ", " + number(at.y) + ", " + number(at.z) + "]}]}",
+            {"id": "person", "prefab": ")" +
+                       prefab + R"(", "euler": [0, 90, 0], "position": [)" + number(at.x) + ", " +
+                       number(at.y) + ", " + number(at.z) + "]}]}",
                    "scenes/RagdollTest.json");
         person = &Must(world.FindObjectOfType<CharacterControl>(), "the person");
         ragdoll = &Must(person->ragdoll.Get(), "its ragdoll");
@@ -82,8 +88,12 @@ struct PersonRig : gametest::LevelObjectRig {
     }
     ~PersonRig() { engine::AssetStore::Global().Clear(); }
 
-    GameObject& Bone(std::size_t i) { return Must(ragdoll->ragdollBones.at(i).Get(), "a ragdoll bone"); }
-    GameObject& ModelBone(std::size_t i) { return Must(ragdoll->mainBones.at(i).Get(), "a figure bone"); }
+    GameObject& Bone(std::size_t i) {
+        return Must(ragdoll->ragdollBones.at(i).Get(), "a ragdoll bone");
+    }
+    GameObject& ModelBone(std::size_t i) {
+        return Must(ragdoll->mainBones.at(i).Get(), "a figure bone");
+    }
     GameObject& Hips() { return Bone(0); }
     engine::PhysicsWorld& physics() { return world.Service<engine::PhysicsWorld>(); }
 };
@@ -117,7 +127,8 @@ TEST(RagdollPrefab, EveryMainBoneIsABodyOnTheRagdollLayerJoinedToItsParentBone) 
             // Joined to the nearest body above it: the bone it hangs from in the figure too.
             const GameObject& parentBone = bone.transform().parent()->gameObject();
             EXPECT_EQ(joint->connectedBody().Get(), parentBone.GetComponent<engine::Rigidbody>());
-            EXPECT_EQ(parentBone.name(), rig.ModelBone(i).transform().parent()->gameObject().name());
+            EXPECT_EQ(parentBone.name(),
+                      rig.ModelBone(i).transform().parent()->gameObject().name());
         }
         EXPECT_NEAR(mass, 60.0f, 5.0f) << "about a grown-up's weight";
         EXPECT_FALSE(r.gameObject().activeSelf()) << "the ragdoll waits hidden";
@@ -153,8 +164,10 @@ TEST(RagdollPrefab, TheHitHandsTheFiguresPoseToTheRagdollAtTheSceneRootAndCries)
     EXPECT_FALSE(rig.person->gameObject().activeSelf()) << "the character gives way to it";
     for (std::size_t i = 0; i < BONE_COUNT; ++i) {
         SCOPED_TRACE(rig.Bone(i).name());
-        EXPECT_TRUE(Near(rig.Bone(i).transform().position(), rig.ModelBone(i).transform().position()));
-        EXPECT_TRUE(SameTurn(rig.Bone(i).transform().rotation(), rig.ModelBone(i).transform().rotation()));
+        EXPECT_TRUE(
+            Near(rig.Bone(i).transform().position(), rig.ModelBone(i).transform().position()));
+        EXPECT_TRUE(
+            SameTurn(rig.Bone(i).transform().rotation(), rig.ModelBone(i).transform().rotation()));
     }
     rig.world.Tick(DT);
     EXPECT_TRUE(Must(rig.ragdoll->audioSource.Get(), "voice").isPlaying());
@@ -166,13 +179,14 @@ struct FallWatch {
     std::vector<Vec3> restLocal;  // each bone's place on its parent bone when the hit came
     float worstStretch = 0;       // how far a bone left that place (a joint giving way)
     float farthestFromHips = 0;
-    float lowest = 1e9f;          // the lowest bone pivot
-    float kneeForward = -1;       // the shin's forward lean in its thigh's frame (a sine)
-    float elbowBack = -1;         // the forearm's backward lean in its upper arm's frame
+    float lowest = 1e9f;     // the lowest bone pivot
+    float kneeForward = -1;  // the shin's forward lean in its thigh's frame (a sine)
+    float elbowBack = -1;    // the forearm's backward lean in its upper arm's frame
     bool finite = true;
 
     explicit FallWatch(PersonRig& rig) {
-        for (std::size_t i = 0; i < BONE_COUNT; ++i) restLocal.push_back(rig.Bone(i).transform().localPosition());
+        for (std::size_t i = 0; i < BONE_COUNT; ++i)
+            restLocal.push_back(rig.Bone(i).transform().localPosition());
     }
     float Stretch(PersonRig& rig, std::size_t i) const {
         return glm::length(rig.Bone(i).transform().localPosition() - restLocal[i]);
@@ -204,10 +218,10 @@ TEST(RagdollPrefab, PushedItFallsThatWayHoldsTogetherAndComesToRestOnTheFloor) {
         float minTravel;  // how far the hips go along the push, at least
     };
     const Case cases[] = {
-        {"Person", {0, 0, 40}, 0.3f},          // a shove from behind
-        {"Person", {-60, 10, 0}, 0.4f},        // knocked over sideways
-        {"PersonWoman", {0, 30, 300}, 3.0f},   // struck by the hitting rope: sent flying
-        {"PersonWoman", {2, 0, 0}, -1e9f},     // set down with the small push: slumps where it is
+        {"Person", {0, 0, 40}, 0.3f},         // a shove from behind
+        {"Person", {-60, 10, 0}, 0.4f},       // knocked over sideways
+        {"PersonWoman", {0, 30, 300}, 3.0f},  // struck by the hitting rope: sent flying
+        {"PersonWoman", {2, 0, 0}, -1e9f},    // set down with the small push: slumps where it is
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.prefab) + " pushed (" + std::to_string(c.push.x) + ", " +
@@ -274,7 +288,8 @@ TEST(RagdollPrefab, OncePlayStartsThePersonStandsOnTheFloor) {
     rig.person->ActiveItem();
     rig.Run(2.0);
     EXPECT_TRUE(Near(person.transform().position(), {1, 0, 2}, 0.02f)) << "dropped onto its feet";
-    EXPECT_TRUE(SameTurn(person.transform().rotation(), facing)) << "still upright, facing the same way";
+    EXPECT_TRUE(SameTurn(person.transform().rotation(), facing))
+        << "still upright, facing the same way";
 }
 
 // --- the showcase ------------------------------------------------------------------------
@@ -282,7 +297,9 @@ TEST(RagdollPrefab, OncePlayStartsThePersonStandsOnTheFloor) {
 TEST(RagdollPrefab, TheShowcaseBuildsWithItsRagdollsShownFromTheStart) {
     gametest::LevelObjectRig rig;
     std::string text, error;
-    ASSERT_TRUE(engine::AssetStore::ReadFile(SourceAssets() + "/scenes/RagdollShowcase.json", text, error)) << error;
+    ASSERT_TRUE(
+        engine::AssetStore::ReadFile(SourceAssets() + "/scenes/RagdollShowcase.json", text, error))
+        << error;
     BuildScene(rig.world, text, "scenes/RagdollShowcase.json");
     rig.world.Tick(DT);
     std::vector<CharacterControl*> people;
@@ -291,7 +308,8 @@ TEST(RagdollPrefab, TheShowcaseBuildsWithItsRagdollsShownFromTheStart) {
     for (const CharacterControl* person : people) {
         const Ragdoll& r = Must(person->ragdoll.Get(), "a ragdoll");
         EXPECT_TRUE(r.gameObject().activeInHierarchy()) << "falling from the start";
-        EXPECT_FALSE(Must(r.mainBones.at(0).Get(), "figure hips").activeInHierarchy()) << "in its figure's place";
+        EXPECT_FALSE(Must(r.mainBones.at(0).Get(), "figure hips").activeInHierarchy())
+            << "in its figure's place";
     }
     engine::AssetStore::Global().Clear();
 }

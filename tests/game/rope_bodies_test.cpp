@@ -201,7 +201,8 @@ TEST(RopeSegment, BreakTellsItsListenerAndSwingOnBreakOpensBothSwingLimits) {
     seg.Break();
     EXPECT_EQ(breaks, 1);
     seg.SetSwingOnBreak();
-    EXPECT_EQ(joint.swing1Limit(), (engine::SoftJointLimit{game::RopeSegment::BROKEN_SWING_LIMIT, 0.3f, 0.05f}))
+    EXPECT_EQ(joint.swing1Limit(),
+              (engine::SoftJointLimit{game::RopeSegment::BROKEN_SWING_LIMIT, 0.3f, 0.05f}))
         << "the angle changes, bounciness and contact distance stay";
     EXPECT_EQ(joint.swing2Limit().limit, game::RopeSegment::BROKEN_SWING_LIMIT);
     EXPECT_EQ(joint.lowTwistLimit(), -10.0f);

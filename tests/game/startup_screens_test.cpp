@@ -16,13 +16,13 @@ TEST(StartupScaleCanvas, MatchFollowsTheLongerSideOfAMoreElongatedScreen) {
         float width, height, authored, expected;
     };
     const Case cases[] = {
-        {{16, 9}, 1080, 2340, 0.5f, 1.0f},   // 19.5:9 phone, portrait: more elongated than 16:9
-        {{16, 9}, 2340, 1080, 0.5f, 1.0f},   // the same phone held sideways
-        {{16, 9}, 1536, 2048, 0.5f, 0.5f},   // 4:3 tablet keeps the authored factor
-        {{16, 9}, 1080, 1920, 0.3f, 0.3f},   // exactly 16:9 keeps it
-        {{9, 16}, 1080, 2340, 0.5f, 0.0f},   // a portrait reference
+        {{16, 9}, 1080, 2340, 0.5f, 1.0f},  // 19.5:9 phone, portrait: more elongated than 16:9
+        {{16, 9}, 2340, 1080, 0.5f, 1.0f},  // the same phone held sideways
+        {{16, 9}, 1536, 2048, 0.5f, 0.5f},  // 4:3 tablet keeps the authored factor
+        {{16, 9}, 1080, 1920, 0.3f, 0.3f},  // exactly 16:9 keeps it
+        {{9, 16}, 1080, 2340, 0.5f, 0.0f},  // a portrait reference
         {{9, 16}, 1536, 2048, 0.5f, 0.5f},
-        {{1, 1}, 1080, 2340, 0.7f, 0.7f},    // a square reference never changes it
+        {{1, 1}, 1080, 2340, 0.7f, 0.7f},  // a square reference never changes it
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(ScaleCanvas::MatchFor(c.base, c.width, c.height, c.authored), c.expected)
@@ -34,7 +34,8 @@ TEST(StartupKeepAlive, TheFirstCarrierStaysAndALaterOneDestroysItself) {
     world.scenes().RegisterCodeScene("Splash", [](engine::World& w) {
         w.CreateObject("Managers").AddComponent<ObjectDontDestroy>();
     });
-    world.scenes().RegisterCodeScene("Level1", [](engine::World& w) { w.CreateObject("LevelThing"); });
+    world.scenes().RegisterCodeScene("Level1",
+                                     [](engine::World& w) { w.CreateObject("LevelThing"); });
     world.scenes().LoadScene("Splash");
     world.Tick(0.02);
     engine::Ref<engine::GameObject> first(world.Find("Managers"));

@@ -25,7 +25,8 @@ std::string ReadAll(const std::string& path) {
 std::string TempFolder(const std::string& name) {
     static int counter = 0;
     const auto dir = std::filesystem::temp_directory_path() /
-                     ("snaprope-scenario-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + "-" + name);
+                     ("snaprope-scenario-" + std::to_string(::getpid()) + "-" +
+                      std::to_string(++counter) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
@@ -48,8 +49,10 @@ SimRun RunSnaprope(const std::vector<std::string>& args) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     SimRun run;
     pid_t pid = 0;
     if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) == 0) {

@@ -14,7 +14,8 @@ using scenario::WriteFile;
 namespace {
 
 // Ad events of one operation and kind, in order.
-std::vector<nlohmann::json> AdOps(const SimRun& run, const std::string& op, const std::string& kind) {
+std::vector<nlohmann::json> AdOps(const SimRun& run, const std::string& op,
+                                  const std::string& kind) {
     std::vector<nlohmann::json> out;
     for (const auto& e : run.OfType("ad"))
         if (e["op"] == op && e.value("kind", "") == kind) out.push_back(e);
@@ -24,22 +25,25 @@ std::vector<nlohmann::json> AdOps(const SimRun& run, const std::string& op, cons
 // Plays level 1 and wins it at 5 s; the result screen is up from 8 s.
 const char* WIN_LEVEL1 =
     "{\"t\": 4.0, \"do\": \"click\", \"object\": \"PlayButton\"}\n"
-    "{\"t\": 5.0, \"do\": \"call\", \"component\": \"LevelManager\", \"op\": \"Win\", \"args\": [3]}\n";
+    "{\"t\": 5.0, \"do\": \"call\", \"component\": \"LevelManager\", \"op\": \"Win\", \"args\": "
+    "[3]}\n";
 
 TEST(Ads, AWinPaysAtOnceAndAWatchedFiveFoldAdBringsItToAThousand) {
     const std::string data = TempFolder("data");
-    const std::string script = WriteFile(data, "s.jsonl",
-                                         std::string(WIN_LEVEL1) +
-                                             "{\"t\": 8.5, \"do\": \"inspect\", \"component\": \"GameManager\"}\n"
-                                             "{\"t\": 9.0, \"do\": \"click\", \"object\": \"RewardButton\"}\n"
-                                             "{\"t\": 10.0, \"do\": \"ad\", \"outcome\": \"reward\"}\n"
-                                             "{\"t\": 10.5, \"do\": \"inspect\", \"component\": \"GameManager\"}\n");
+    const std::string script =
+        WriteFile(data, "s.jsonl",
+                  std::string(WIN_LEVEL1) +
+                      "{\"t\": 8.5, \"do\": \"inspect\", \"component\": \"GameManager\"}\n"
+                      "{\"t\": 9.0, \"do\": \"click\", \"object\": \"RewardButton\"}\n"
+                      "{\"t\": 10.0, \"do\": \"ad\", \"outcome\": \"reward\"}\n"
+                      "{\"t\": 10.5, \"do\": \"inspect\", \"component\": \"GameManager\"}\n");
     const SimRun run = RunSnaprope(GameArgs(data, {"--seconds", "11", "--script", script}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto inspected = run.OfType("inspect");
     ASSERT_EQ(inspected.size(), 2u);
     EXPECT_EQ(inspected[0]["fields"]["currentMoney"], 200) << "the base reward is paid at once";
-    EXPECT_EQ(inspected[1]["fields"]["currentMoney"], 1000) << "the watched ad pays five times in all";
+    EXPECT_EQ(inspected[1]["fields"]["currentMoney"], 1000)
+        << "the watched ad pays five times in all";
     EXPECT_EQ(AdOps(run, "reward", "rewarded").size(), 1u);
 }
 
@@ -53,9 +57,13 @@ TEST(Ads, TheBonusMeterFillsOverThreeWinsAndTheThirdDrawsALockedSkin) {
             return "{\"t\": " + std::to_string(t0 + dt) + ", " + rest + "}\n";
         };
         lines += at(0.0, "\"do\": \"click\", \"object\": \"PlayButton\"");
-        lines += at(1.0, "\"do\": \"call\", \"component\": \"LevelManager\", \"op\": \"Win\", \"args\": [3]");
+        lines +=
+            at(1.0,
+               "\"do\": \"call\", \"component\": \"LevelManager\", \"op\": \"Win\", \"args\": [3]");
         lines += at(5.5, "\"do\": \"inspect\", \"component\": \"GameManager\"");
-        lines += at(5.6, "\"do\": \"set\", \"component\": \"GameManager\", \"field\": \"currentLevel\", \"value\": 1");
+        lines += at(5.6,
+                    "\"do\": \"set\", \"component\": \"GameManager\", \"field\": \"currentLevel\", "
+                    "\"value\": 1");
         lines += at(6.0, "\"do\": \"click\", \"object\": \"NextButton\"");
         lines += at(6.5, "\"do\": \"ad\", \"outcome\": \"close\"");
     }
@@ -70,18 +78,21 @@ TEST(Ads, TheBonusMeterFillsOverThreeWinsAndTheThirdDrawsALockedSkin) {
     EXPECT_EQ(meter[0], 31);
     EXPECT_EQ(meter[1], 62);
     EXPECT_EQ(meter[2], 0) << "the third win passes 100 and the draw resets the meter";
-    EXPECT_FALSE(inspected[2]["fields"]["currentItemBonus"].get<std::string>().empty()) << "a locked skin was drawn";
+    EXPECT_FALSE(inspected[2]["fields"]["currentItemBonus"].get<std::string>().empty())
+        << "a locked skin was drawn";
     EXPECT_EQ(SceneTimes(run, "Win").size(), 3u);
 }
 
 TEST(Ads, InterstitialsAreCappedByTheRemoteInterval) {
     const std::string data = TempFolder("data");
     const std::string remote = WriteFile(data, "remote.json", R"({"values": {"CAP_SHOW_AD": 30}})");
-    const std::string script = WriteFile(data, "s.jsonl",
-                                         "{\"t\": 20.8, \"do\": \"call\", \"component\": \"GUIManager\", \"op\": \"OnClickRetry\"}\n"
-                                         "{\"t\": 31.9, \"do\": \"call\", \"component\": \"GUIManager\", \"op\": \"OnClickRetry\"}\n"
-                                         "{\"t\": 33.0, \"do\": \"ad\", \"outcome\": \"close\"}\n");
-    const SimRun run = RunSnaprope(GameArgs(data, {"--remote-config", remote, "--seconds", "34", "--script", script}));
+    const std::string script = WriteFile(
+        data, "s.jsonl",
+        "{\"t\": 20.8, \"do\": \"call\", \"component\": \"GUIManager\", \"op\": \"OnClickRetry\"}\n"
+        "{\"t\": 31.9, \"do\": \"call\", \"component\": \"GUIManager\", \"op\": \"OnClickRetry\"}\n"
+        "{\"t\": 33.0, \"do\": \"ad\", \"outcome\": \"close\"}\n");
+    const SimRun run = RunSnaprope(
+        GameArgs(data, {"--remote-config", remote, "--seconds", "34", "--script", script}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto shows = AdOps(run, "show_interstitial", "interstitial");
     ASSERT_EQ(shows.size(), 1u) << "20 s after the start is inside the interval; 31 s is past it";
@@ -103,7 +114,8 @@ TEST(Ads, FailedInterstitialLoadsAreRetriedAfterDoublingDelays) {
     ASSERT_EQ(loads.size(), 6u);
     const double gaps[] = {2, 4, 8, 16, 32};
     for (int i = 0; i < 5; ++i)
-        EXPECT_NEAR(loads[i + 1]["t"].get<double>() - failed[i]["t"].get<double>(), gaps[i], 0.02) << "retry " << i;
+        EXPECT_NEAR(loads[i + 1]["t"].get<double>() - failed[i]["t"].get<double>(), gaps[i], 0.02)
+            << "retry " << i;
     EXPECT_EQ(AdOps(run, "loaded", "interstitial").size(), 1u);
 }
 
@@ -111,11 +123,13 @@ TEST(Ads, TheAppOpenAdShowsDuringTheSplashFromTheSecondStartOn) {
     const std::string data = TempFolder("data");
     const SimRun first = RunSnaprope(GameArgs(data, {"--seconds", "5"}));
     ASSERT_EQ(first.exitCode, 0) << first.err;
-    EXPECT_TRUE(AdOps(first, "show_app_open", "app_open").empty()) << "never on the very first start";
+    EXPECT_TRUE(AdOps(first, "show_app_open", "app_open").empty())
+        << "never on the very first start";
     const SimRun second = RunSnaprope(GameArgs(data, {"--seconds", "5"}));
     const auto shows = AdOps(second, "show_app_open", "app_open");
     ASSERT_EQ(shows.size(), 1u);
-    const double splash = SceneTimes(second, "Splash").at(0), level = SceneTimes(second, "Level1").at(0);
+    const double splash = SceneTimes(second, "Splash").at(0),
+                 level = SceneTimes(second, "Level1").at(0);
     EXPECT_GT(shows[0]["t"].get<double>(), splash);
     EXPECT_LT(shows[0]["t"].get<double>(), level) << "while the splash screen is up";
 }

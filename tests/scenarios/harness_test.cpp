@@ -16,7 +16,8 @@ namespace {
 const std::string FIXTURE = SNAPROPE_FIXTURE_ASSETS;
 
 std::vector<std::string> Base(const std::string& dataDir, std::vector<std::string> more = {}) {
-    std::vector<std::string> args = {"sim", "--assets", FIXTURE, "--data-dir", dataDir, "--date", "2026-03-01"};
+    std::vector<std::string> args = {"sim",   "--assets", FIXTURE,     "--data-dir",
+                                     dataDir, "--date",   "2026-03-01"};
     args.insert(args.end(), more.begin(), more.end());
     return args;
 }
@@ -32,14 +33,16 @@ TEST(Harness, RunsTheBootSceneAndEndsWithTheFinalLine) {
     EXPECT_EQ(events.back()["type"], "final");
     EXPECT_EQ(events.back()["scene"], "First");
     EXPECT_DOUBLE_EQ(events.back()["time"].get<double>(), 1.0);
-    EXPECT_EQ(run.out.find("\"t\":0.017,\"frame\":1,"), run.out.find("{") + 1) << "t first, three decimals";
+    EXPECT_EQ(run.out.find("\"t\":0.017,\"frame\":1,"), run.out.find("{") + 1)
+        << "t first, three decimals";
 }
 
 TEST(Harness, SeededPrefsAreSavedAndReportedInTheFinalLine) {
     const std::string data = TempFolder("data");
     const std::string prefs = WriteFile(data, "seed.json", R"({"Money": 250, "Name": "Ana"})");
     const std::string finalFile = data + "/final.json";
-    const SimRun run = RunSnaprope(Base(data, {"--prefs", prefs, "--seconds", "0.5", "--final", finalFile}));
+    const SimRun run =
+        RunSnaprope(Base(data, {"--prefs", prefs, "--seconds", "0.5", "--final", finalFile}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto final = run.OfType("final");
     ASSERT_EQ(final.size(), 1u);
@@ -71,11 +74,13 @@ TEST(Harness, ScriptActionsRunOnTheFirstFrameAtTheirTime) {
     EXPECT_EQ(objects[1]["shown"], false) << "hidden objects can be looked at too";
     const auto logs = run.OfType("log");
     ASSERT_FALSE(logs.empty());
-    EXPECT_NE(logs[0]["text"].get<std::string>().find("no object named 'Nobody'"), std::string::npos);
+    EXPECT_NE(logs[0]["text"].get<std::string>().find("no object named 'Nobody'"),
+              std::string::npos);
 }
 
 TEST(Harness, UntilSceneStopsAtTheFrameTheSceneBecameActive) {
-    const SimRun run = RunSnaprope(Base(TempFolder("data"), {"--start", "Second", "--until-scene", "Second"}));
+    const SimRun run =
+        RunSnaprope(Base(TempFolder("data"), {"--start", "Second", "--until-scene", "Second"}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto final = run.OfType("final");
     ASSERT_EQ(final.size(), 1u);
@@ -85,9 +90,12 @@ TEST(Harness, UntilSceneStopsAtTheFrameTheSceneBecameActive) {
 
 TEST(Harness, SameArgumentsGiveByteIdenticalEvents) {
     const std::string data1 = TempFolder("a"), data2 = TempFolder("b");
-    const std::string script = WriteFile(data1, "s.jsonl", "{\"t\": 0.25, \"do\": \"object\", \"name\": \"Marker\"}\n");
-    const SimRun a = RunSnaprope(Base(data1, {"--seconds", "2", "--seed", "7", "--script", script}));
-    const SimRun b = RunSnaprope(Base(data2, {"--seconds", "2", "--seed", "7", "--script", script}));
+    const std::string script =
+        WriteFile(data1, "s.jsonl", "{\"t\": 0.25, \"do\": \"object\", \"name\": \"Marker\"}\n");
+    const SimRun a =
+        RunSnaprope(Base(data1, {"--seconds", "2", "--seed", "7", "--script", script}));
+    const SimRun b =
+        RunSnaprope(Base(data2, {"--seconds", "2", "--seed", "7", "--script", script}));
     ASSERT_EQ(a.exitCode, 0);
     EXPECT_EQ(a.out, b.out);
 }
@@ -133,21 +141,28 @@ TEST(Harness, TheValidatorReportsEachProblemAndFails) {
     WriteFile(assets, "scenes/list.json", R"({"scenes": ["A", "B"]})");
     WriteFile(assets, "scenes/A.json", R"({"objects": [{"id": "x", "parent": "y"}]})");
     WriteFile(assets, "scenes/Stage.json", R"({"objects": [{"id": "s", "prefab": "Nowhere"}]})");
-    WriteFile(assets, "prefabs/P.json", R"({"objects": [{"id": "p", "components": [{"type": "Nope"}]}]})");
+    WriteFile(assets, "prefabs/P.json",
+              R"({"objects": [{"id": "p", "components": [{"type": "Nope"}]}]})");
     WriteFile(assets, "prefabs/props/Q.json", R"({"objects": [{"id": "q", "layer": 99}]})");
-    WriteFile(assets, "controllers/hand.controller.json",
-              R"({"clips": [{"name": "idle", "length": 1}], "layers": [{"states": [{"name": "Idle", "clip": "idle"}]}],
+    WriteFile(
+        assets, "controllers/hand.controller.json",
+        R"({"clips": [{"name": "idle", "length": 1}], "layers": [{"states": [{"name": "Idle", "clip": "idle"}]}],
                   "transitions": [{"from": "Idle", "to": "Thorw", "exitTime": 1}]})");
     const SimRun run = RunSnaprope({"validate", "--assets", assets});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.out.find("scenes/A.json: object 'x': parent 'y' does not exist"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("scenes/A.json: object 'x': parent 'y' does not exist"),
+              std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("scenes/B.json"), std::string::npos) << "a listed scene without a file";
     EXPECT_NE(run.out.find("scenes/Stage.json: object 's': prefab 'Nowhere'"), std::string::npos)
         << "a scene file in no list can still be started, so it is checked";
-    EXPECT_NE(run.out.find("prefabs/P.json: object 'p': component Nope: unknown component type"), std::string::npos);
-    EXPECT_NE(run.out.find("prefabs/props/Q.json: object 'q': 'layer'"), std::string::npos) << "prefabs in subfolders";
-    EXPECT_NE(run.out.find("controllers/hand.controller.json: transitions[0].to: unknown state 'Thorw'"),
-              std::string::npos)
+    EXPECT_NE(run.out.find("prefabs/P.json: object 'p': component Nope: unknown component type"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("prefabs/props/Q.json: object 'q': 'layer'"), std::string::npos)
+        << "prefabs in subfolders";
+    EXPECT_NE(
+        run.out.find("controllers/hand.controller.json: transitions[0].to: unknown state 'Thorw'"),
+        std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("6 files checked, 6 problems"), std::string::npos) << run.out;
 }
@@ -158,8 +173,8 @@ TEST(Harness, StartsInASceneFileThatIsInNoList) {
     WriteFile(assets, "scenes/list.json", R"({"scenes": ["Boot"]})");
     WriteFile(assets, "scenes/Boot.json", R"({"objects": []})");
     WriteFile(assets, "scenes/Stage.json", R"({"objects": [{"id": "prop"}]})");
-    const SimRun run = RunSnaprope({"sim", "--assets", assets, "--data-dir", TempFolder("data"), "--start", "Stage",
-                                    "--until-scene", "Stage"});
+    const SimRun run = RunSnaprope({"sim", "--assets", assets, "--data-dir", TempFolder("data"),
+                                    "--start", "Stage", "--until-scene", "Stage"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto final = run.OfType("final");
     ASSERT_EQ(final.size(), 1u);
@@ -173,27 +188,35 @@ namespace {
 // The UI fixture: a start button at (540, 560) on a 1080x1920 screen that flips a toggle.
 TEST(HarnessUi, ClickAndPointerActionsPressButtonsAsAFingerWould) {
     const std::string data = TempFolder("data");
-    const std::string script = WriteFile(data, "ui.jsonl",
-                                         "{\"t\": 0.1, \"do\": \"click\", \"object\": \"StartButton\"}\n"
-                                         "{\"t\": 0.2, \"do\": \"inspect\", \"component\": \"Toggle\"}\n"
-                                         "{\"t\": 0.3, \"do\": \"pointer_down\", \"x\": 540, \"y\": 560}\n"
-                                         "{\"t\": 0.4, \"do\": \"pointer_up\"}\n"
-                                         "{\"t\": 0.5, \"do\": \"inspect\", \"component\": \"Toggle\"}\n"
-                                         "{\"t\": 0.6, \"do\": \"pointer_down\", \"x\": 10, \"y\": 10}\n"
-                                         "{\"t\": 0.65, \"do\": \"pointer_move\", \"x\": 540, \"y\": 560}\n"
-                                         "{\"t\": 0.7, \"do\": \"pointer_up\"}\n"
-                                         "{\"t\": 0.8, \"do\": \"set\", \"component\": \"Text\", \"field\": \"text\", \"value\": 1}\n"
-                                         "{\"t\": 0.9, \"do\": \"call\", \"component\": \"Toggle\", \"op\": \"SetIsOn\", \"args\": [true]}\n"
-                                         "{\"t\": 0.9, \"do\": \"call\", \"component\": \"Toggle\", \"op\": \"SetIsOn\", \"args\": [1, 2]}\n"
-                                         "{\"t\": 0.95, \"do\": \"inspect\", \"component\": \"Toggle\", \"object\": \"SoundToggle\"}\n");
-    const SimRun run = RunSnaprope(Base(data, {"--start", "Ui", "--script", script, "--seconds", "1"}));
+    const std::string script =
+        WriteFile(data, "ui.jsonl",
+                  "{\"t\": 0.1, \"do\": \"click\", \"object\": \"StartButton\"}\n"
+                  "{\"t\": 0.2, \"do\": \"inspect\", \"component\": \"Toggle\"}\n"
+                  "{\"t\": 0.3, \"do\": \"pointer_down\", \"x\": 540, \"y\": 560}\n"
+                  "{\"t\": 0.4, \"do\": \"pointer_up\"}\n"
+                  "{\"t\": 0.5, \"do\": \"inspect\", \"component\": \"Toggle\"}\n"
+                  "{\"t\": 0.6, \"do\": \"pointer_down\", \"x\": 10, \"y\": 10}\n"
+                  "{\"t\": 0.65, \"do\": \"pointer_move\", \"x\": 540, \"y\": 560}\n"
+                  "{\"t\": 0.7, \"do\": \"pointer_up\"}\n"
+                  "{\"t\": 0.8, \"do\": \"set\", \"component\": \"Text\", \"field\": \"text\", "
+                  "\"value\": 1}\n"
+                  "{\"t\": 0.9, \"do\": \"call\", \"component\": \"Toggle\", \"op\": \"SetIsOn\", "
+                  "\"args\": [true]}\n"
+                  "{\"t\": 0.9, \"do\": \"call\", \"component\": \"Toggle\", \"op\": \"SetIsOn\", "
+                  "\"args\": [1, 2]}\n"
+                  "{\"t\": 0.95, \"do\": \"inspect\", \"component\": \"Toggle\", \"object\": "
+                  "\"SoundToggle\"}\n");
+    const SimRun run =
+        RunSnaprope(Base(data, {"--start", "Ui", "--script", script, "--seconds", "1"}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto inspected = run.OfType("inspect");
     ASSERT_EQ(inspected.size(), 3u) << run.out;
     EXPECT_EQ(inspected[0]["object"], "SoundToggle");
     EXPECT_EQ(inspected[0]["fields"]["isOn"], true) << "the click ran the button's binding";
-    EXPECT_EQ(inspected[1]["fields"]["isOn"], false) << "a press and release on the button clicks again";
-    EXPECT_EQ(inspected[2]["fields"]["isOn"], true) << "a press that began elsewhere does not click; the call does";
+    EXPECT_EQ(inspected[1]["fields"]["isOn"], false)
+        << "a press and release on the button clicks again";
+    EXPECT_EQ(inspected[2]["fields"]["isOn"], true)
+        << "a press that began elsewhere does not click; the call does";
     std::string logs;
     for (const auto& l : run.OfType("log")) logs += l["text"].get<std::string>() + "\n";
     EXPECT_NE(logs.find("no live component Text"), std::string::npos) << logs;

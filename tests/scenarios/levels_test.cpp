@@ -31,7 +31,8 @@ std::string Line(double t, const std::string& rest) {
 }
 
 std::string Move(double t, double x, double y) {
-    return Line(t, "\"do\": \"pointer_move\", \"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y));
+    return Line(t, "\"do\": \"pointer_move\", \"x\": " + std::to_string(x) +
+                       ", \"y\": " + std::to_string(y));
 }
 
 // A finger that aims at world points the way a player does: down, drag, lift. The rig keeps
@@ -45,7 +46,8 @@ struct Finger {
         const double toYaw = std::atan2(dx, dz) * 180 / PI;
         const double toPitch = -std::atan2(dy, std::hypot(dx, dz)) * 180 / PI;
         double px = PRESS_X, py = PRESS_Y;
-        std::string s = Line(t, "\"do\": \"pointer_down\", \"x\": " + std::to_string(px) + ", \"y\": " + std::to_string(py));
+        std::string s = Line(t, "\"do\": \"pointer_down\", \"x\": " + std::to_string(px) +
+                                    ", \"y\": " + std::to_string(py));
         py += pitch / DEGREES_PER_PIXEL;  // up: back to level
         s += Move(t + 0.05, px, py);
         px += (toYaw - yaw) / DEGREES_PER_PIXEL;
@@ -59,16 +61,22 @@ struct Finger {
     }
 };
 
-std::string Play() { return Line(PLAY, "\"do\": \"click\", \"object\": \"PlayButton\""); }
+std::string Play() {
+    return Line(PLAY, "\"do\": \"click\", \"object\": \"PlayButton\"");
+}
 
 SimRun PlayLevel(int level, const std::string& script, double seconds) {
     const std::string data = TempFolder("level" + std::to_string(level));
-    const std::string prefs = WriteFile(data, "seed.json", "{\"Level\": " + std::to_string(level) + "}");
+    const std::string prefs =
+        WriteFile(data, "seed.json", "{\"Level\": " + std::to_string(level) + "}");
     const std::string file = WriteFile(data, "script.jsonl", script);
-    return RunSnaprope(GameArgs(data, {"--prefs", prefs, "--script", file, "--seconds", std::to_string(seconds)}));
+    return RunSnaprope(
+        GameArgs(data, {"--prefs", prefs, "--script", file, "--seconds", std::to_string(seconds)}));
 }
 
-bool Reached(const SimRun& run, const std::string& scene) { return !scenario::SceneTimes(run, scene).empty(); }
+bool Reached(const SimRun& run, const std::string& scene) {
+    return !scenario::SceneTimes(run, scene).empty();
+}
 
 int StoredLevel(const SimRun& run) {
     const nlohmann::json prefs = run.OfType("final").at(0)["prefs"];
@@ -109,7 +117,8 @@ TEST(Level1, ALiftWithNoDragThrowsWhereTheLastAimPointed) {
     std::string script = Play() + f.ThrowAt(PLAY + 0.5, 0.3, 3.5, 6.1);
     script += Line(PLAY + 2.5, "\"do\": \"pointer_down\", \"x\": 900, \"y\": 1100");
     script += Line(PLAY + 2.5, "\"do\": \"pointer_up\"");
-    script += Line(PLAY + 2.5 + 0.2 + 0.3 + 0.05, "\"do\": \"inspect\", \"component\": \"PlayerControl\"");
+    script += Line(PLAY + 2.5 + 0.2 + 0.3 + 0.05,
+                   "\"do\": \"inspect\", \"component\": \"PlayerControl\"");
     const SimRun run = PlayLevel(1, script, PLAY + 4.5);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const nlohmann::json inspect = run.OfType("inspect").at(0)["fields"];
@@ -143,7 +152,8 @@ TEST(Level3, ThreeApplesWinAndAMissedThrowVanishes) {
     const SimRun run = PlayLevel(3, script, PLAY + 11);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const nlohmann::json inspect = run.OfType("inspect").at(0)["fields"];
-    EXPECT_EQ(inspect["pointAim"][2].get<double>() > 6.0, true) << "the first throw went to the wall";
+    EXPECT_EQ(inspect["pointAim"][2].get<double>() > 6.0, true)
+        << "the first throw went to the wall";
     EXPECT_TRUE(Reached(run, "Win"));
     EXPECT_EQ(StoredLevel(run), 4);
 }

@@ -34,11 +34,17 @@ TEST(Spine, AFreshStartGoesBootSplashLevel1AndWritesTheListsButNoProgress) {
     EXPECT_NEAR(level - splash, 3.5, 0.1) << "the start-up routine takes about 3.5 s";
     const auto final = run.OfType("final").at(0);
     const auto& prefs = final["prefs"];
-    for (const char* key : {"Money", "Bonus", "Level", "Round", "CurrentMoneyLevel", "Pet", "Skin", "Wet"})
+    for (const char* key :
+         {"Money", "Bonus", "Level", "Round", "CurrentMoneyLevel", "Pet", "Skin", "Wet"})
         EXPECT_FALSE(prefs.contains(key)) << "start-up writes no progress key: " << key;
-    for (const char* key : {"ListPets", "ListSkins", "ListWet"}) EXPECT_TRUE(prefs.contains(key)) << key;
+    for (const char* key : {"ListPets", "ListSkins", "ListWet"})
+        EXPECT_TRUE(prefs.contains(key)) << key;
     const std::string skins = prefs["ListSkins"];
-    EXPECT_EQ(skins.rfind(R"({"data":[{"id":0,"name":"Hero","unlocked":true,"price":0,"numAds":0,"numAdsWatched":0,"typeItem":1},)", 0), 0u)
+    EXPECT_EQ(
+        skins.rfind(
+            R"({"data":[{"id":0,"name":"Hero","unlocked":true,"price":0,"numAds":0,"numAdsWatched":0,"typeItem":1},)",
+            0),
+        0u)
         << skins;
     EXPECT_EQ(final["game"]["currentSkin"]["id"], 0);
     EXPECT_EQ(final["game"]["currentPet"]["id"], 0);
@@ -48,13 +54,16 @@ TEST(Spine, AFreshStartGoesBootSplashLevel1AndWritesTheListsButNoProgress) {
 
 TEST(Spine, WinningLevel1StoresLevel2AndOpensWinThreeSecondsLater) {
     const std::string data = TempFolder("data");
-    const std::string script = WriteFile(data, "win.jsonl",
-                                         "{\"t\": 4.0, \"do\": \"click\", \"object\": \"PlayButton\"}\n"
-                                         "{\"t\": 4.1, \"do\": \"inspect\", \"component\": \"GameManager\"}\n"
-                                         "{\"t\": 5.0, \"do\": \"call\", \"component\": \"LevelManager\", \"op\": \"Win\", \"args\": [3]}\n");
+    const std::string script =
+        WriteFile(data, "win.jsonl",
+                  "{\"t\": 4.0, \"do\": \"click\", \"object\": \"PlayButton\"}\n"
+                  "{\"t\": 4.1, \"do\": \"inspect\", \"component\": \"GameManager\"}\n"
+                  "{\"t\": 5.0, \"do\": \"call\", \"component\": \"LevelManager\", \"op\": "
+                  "\"Win\", \"args\": [3]}\n");
     const SimRun run = RunSnaprope(GameArgs(data, {"--seconds", "9", "--script", script}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.OfType("inspect").at(0)["fields"]["gameState"], 1) << "the play button started the level";
+    EXPECT_EQ(run.OfType("inspect").at(0)["fields"]["gameState"], 1)
+        << "the play button started the level";
     EXPECT_NEAR(SceneTime(run, "Win"), 8.0, 0.02);
     const auto wins = Analytics(run, "Level_Win");
     ASSERT_EQ(wins.size(), 1u);
@@ -66,11 +75,12 @@ TEST(Spine, WinningLevel1StoresLevel2AndOpensWinThreeSecondsLater) {
 
 TEST(Spine, TakingTheWrongObjectLosesAndOpensLoseTwoSecondsLater) {
     const std::string data = TempFolder("data");
-    const std::string script = WriteFile(data, "lose.jsonl",
-                                         "{\"t\": 4.0, \"do\": \"click\", \"object\": \"PlayButton\"}\n"
-                                         "{\"t\": 5.0, \"do\": \"call\", \"component\": \"LevelManager\", \"op\": \"MissionDone\", "
-                                         "\"args\": [{\"object\": \"Bucket\", \"component\": \"Item\"}]}\n"
-                                         "{\"t\": 5.5, \"do\": \"call\", \"component\": \"LevelManager\", \"op\": \"Lose\"}\n");
+    const std::string script = WriteFile(
+        data, "lose.jsonl",
+        "{\"t\": 4.0, \"do\": \"click\", \"object\": \"PlayButton\"}\n"
+        "{\"t\": 5.0, \"do\": \"call\", \"component\": \"LevelManager\", \"op\": \"MissionDone\", "
+        "\"args\": [{\"object\": \"Bucket\", \"component\": \"Item\"}]}\n"
+        "{\"t\": 5.5, \"do\": \"call\", \"component\": \"LevelManager\", \"op\": \"Lose\"}\n");
     const SimRun run = RunSnaprope(GameArgs(data, {"--seconds", "8", "--script", script}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NEAR(SceneTime(run, "Lose"), 7.0, 0.02);
@@ -82,7 +92,8 @@ TEST(Spine, TakingTheWrongObjectLosesAndOpensLoseTwoSecondsLater) {
 
 TEST(Spine, ProgressSurvivesARestart) {
     const std::string data = TempFolder("data");
-    const std::string prefs = WriteFile(data, "seed.json", R"({"Level": 7, "Money": 1200, "Round": 1})");
+    const std::string prefs =
+        WriteFile(data, "seed.json", R"({"Level": 7, "Money": 1200, "Round": 1})");
     const SimRun run = RunSnaprope(GameArgs(data, {"--prefs", prefs, "--seconds", "4"}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto game = run.OfType("final").at(0)["game"];
@@ -91,7 +102,8 @@ TEST(Spine, ProgressSurvivesARestart) {
     EXPECT_EQ(game["currentRound"], 1);
     std::string logs;
     for (const auto& l : run.OfType("log")) logs += l["text"].get<std::string>() + "\n";
-    EXPECT_NE(logs.find("'Level7'"), std::string::npos) << "level 7 is not shipped yet, and the game says so: " << logs;
+    EXPECT_NE(logs.find("'Level7'"), std::string::npos)
+        << "level 7 is not shipped yet, and the game says so: " << logs;
 }
 
 }  // namespace

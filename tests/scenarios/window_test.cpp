@@ -23,7 +23,9 @@
 
 namespace {
 
-bool HaveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+bool HaveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
 
 struct Shot {
     int exitCode = -1;
@@ -45,14 +47,15 @@ Shot TakeScreenshot(const std::string& name, const std::string& extra, std::stri
     if (dataDir.empty()) dataDir = dir + "/data";
     // The system's GL and X libraries keep allocations until exit; under the sanitizer build
     // that is not ours to report, so leak checking is off for the windowed run only.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1400x24' '" +
-                                std::string(SNAPROPE_BINARY) +
-                                "' --data-dir '" + dataDir + "' --screenshot '" + png + "' " + extra + " >'" + log +
-                                "' 2>&1";
+    const std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1400x24' '" +
+        std::string(SNAPROPE_BINARY) + "' --data-dir '" + dataDir + "' --screenshot '" + png +
+        "' " + extra + " >'" + log + "' 2>&1";
     // `xvfb-run -a` picks a free display number with a race: tests running in parallel take
     // turns through a lock file instead of colliding on one display. The lock must not leak
     // into the X server, or a server that outlives its run would hold it for good.
-    const int lock = ::open((std::filesystem::temp_directory_path() / "snaprope-xvfb.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    const int lock = ::open((std::filesystem::temp_directory_path() / "snaprope-xvfb.lock").c_str(),
+                            O_CREAT | O_RDWR | O_CLOEXEC, 0666);
     if (lock >= 0) ::flock(lock, LOCK_EX);
     // On a heavily loaded machine the X server can miss xvfb-run's start-up wait; that says
     // nothing about the game, so such a run is tried again (a few times at most).
@@ -70,7 +73,8 @@ Shot TakeScreenshot(const std::string& name, const std::string& extra, std::stri
         int channels = 0;
         unsigned char* pixels = stbi_load(png.c_str(), &shot.width, &shot.height, &channels, 3);
         if (pixels) {
-            shot.rgb.assign(pixels, pixels + static_cast<std::size_t>(shot.width) * shot.height * 3);
+            shot.rgb.assign(pixels,
+                            pixels + static_cast<std::size_t>(shot.width) * shot.height * 3);
             stbi_image_free(pixels);
         }
     }
@@ -78,9 +82,9 @@ Shot TakeScreenshot(const std::string& name, const std::string& extra, std::stri
     return shot;
 }
 
-#define REQUIRE_WINDOW_TOOLS()                                                     \
-    do {                                                                           \
-        if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";              \
+#define REQUIRE_WINDOW_TOOLS()                                        \
+    do {                                                              \
+        if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed"; \
     } while (0)
 
 }  // namespace
@@ -97,14 +101,16 @@ TEST(Window, ScreenshotHasTheDefaultWindowSizeAndIsNotFlat) {
     bool varies = false;
     for (int y = 0; y < shot.height && !varies; y += 7)
         for (int x = 0; x < shot.width && !varies; x += 5)
-            varies = shot.R(x, y) != shot.R(0, 0) || shot.G(x, y) != shot.G(0, 0) || shot.B(x, y) != shot.B(0, 0);
+            varies = shot.R(x, y) != shot.R(0, 0) || shot.G(x, y) != shot.G(0, 0) ||
+                     shot.B(x, y) != shot.B(0, 0);
     EXPECT_TRUE(varies) << "the screenshot is a single flat colour";
 }
 
 TEST(Window, ShowcaseDrawsLitObjectsGroundSkyAndRopeWhereTheCameraLooks) {
     REQUIRE_WINDOW_TOOLS();
     // --frames picks the frame by its number instead of its time.
-    const Shot shot = TakeScreenshot("showcase", "--window 360x720 --start Level1 --showcase --frames 5");
+    const Shot shot =
+        TakeScreenshot("showcase", "--window 360x720 --start Level1 --showcase --frames 5");
     ASSERT_EQ(shot.exitCode, 0);
     ASSERT_FALSE(shot.rgb.empty()) << "no readable PNG";
     ASSERT_EQ(shot.width, 360);
@@ -121,7 +127,8 @@ TEST(Window, ShowcaseDrawsLitObjectsGroundSkyAndRopeWhereTheCameraLooks) {
     for (int y = 0; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x) {
             const int r = shot.R(x, y), g = shot.G(x, y), b = shot.B(x, y);
-            if (r > 150 && g < 90 && b < 90 && y < shot.height * 6 / 10) (x > shot.width / 2 ? redRight : redLeft)++;
+            if (r > 150 && g < 90 && b < 90 && y < shot.height * 6 / 10)
+                (x > shot.width / 2 ? redRight : redLeft)++;
             if (r > 120 && g > 60 && g < 120 && b < 70 && x < shot.width / 2) ++orangeLeft;
             if (r > 200 && g > 200 && b < 140 && y < shot.height / 3) ++yellowTop;
         }
@@ -188,9 +195,12 @@ TEST(Window, TheShowcaseRockDrawsItsMeshInItsStoneTexture) {
         for (int x = shot.width * 31 / 100; x < shot.width / 2; ++x) {
             const int r = shot.R(x, y), g = shot.G(x, y), b = shot.B(x, y);
             if (std::max({r, g, b}) - std::min({r, g, b}) >= 25) continue;  // grey only
-            if (r < 85) ++crack;
-            else if (r < 190) ++stone;
-            else ++pale;
+            if (r < 85)
+                ++crack;
+            else if (r < 190)
+                ++stone;
+            else
+                ++pale;
         }
     EXPECT_GT(stone, 500);
     EXPECT_GT(crack, 60);
@@ -209,14 +219,18 @@ TEST(Window, AFullScreenAdShowsTheOverlayWithCountdownThenCloseButton) {
     const Shot closable = TakeScreenshot("ad-closable", "--at 5", data);
     ASSERT_EQ(counting.exitCode, 0) << counting.log;
     ASSERT_EQ(closable.exitCode, 0) << closable.log;
-    ASSERT_FALSE(first.rgb.empty() || counting.rgb.empty() || closable.rgb.empty()) << "no readable PNG";
+    ASSERT_FALSE(first.rgb.empty() || counting.rgb.empty() || closable.rgb.empty())
+        << "no readable PNG";
     // Where the 540x1170 layout puts things (rows top-down): the backdrop near the top, the
     // card in the middle, the close button's circle at its top-right corner.
-    const int backdropX = 270, backdropY = 100, cardX = 270, cardY = 600, closeX = 458, closeY = 452;
-    EXPECT_GT(first.Brightness(backdropX, backdropY), 90) << "no ad on the first start: the sky shows";
+    const int backdropX = 270, backdropY = 100, cardX = 270, cardY = 600, closeX = 458,
+              closeY = 452;
+    EXPECT_GT(first.Brightness(backdropX, backdropY), 90)
+        << "no ad on the first start: the sky shows";
     EXPECT_LT(counting.Brightness(backdropX, backdropY), 50) << "the backdrop dims the game";
     EXPECT_GT(counting.Brightness(cardX, cardY), 235) << "the white card";
-    EXPECT_GT(counting.Brightness(closeX, closeY), 235) << "counting down: a ring with the seconds, no button yet";
+    EXPECT_GT(counting.Brightness(closeX, closeY), 235)
+        << "counting down: a ring with the seconds, no button yet";
     EXPECT_LT(closable.Brightness(closeX, closeY), 90) << "the dark close button";
     // By then the level's bright sky is under the backdrop: dimmed to about a quarter.
     EXPECT_LT(closable.Brightness(backdropX, backdropY), 70) << "the ad stays until it is closed";

@@ -99,7 +99,8 @@ void SdlMixerBackend::Stop(VoiceId voice) {
 void SdlMixerBackend::SetMasterVolume(float volume) {
     master_ = std::clamp(volume, 0.0f, 1.0f);
     if (!open_) return;
-    for (int c = 0; c < CHANNELS; ++c) Mix_Volume(c, ToMixVolume(voiceVolume_[static_cast<std::size_t>(c)]));
+    for (int c = 0; c < CHANNELS; ++c)
+        Mix_Volume(c, ToMixVolume(voiceVolume_[static_cast<std::size_t>(c)]));
 }
 
 }  // namespace engine

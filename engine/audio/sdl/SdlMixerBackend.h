@@ -41,7 +41,7 @@ private:
     bool ownsAudioSubsystem_ = false;
     float master_ = 1.0f;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // by path; null: failed, not retried
-    std::unordered_set<std::string> reported_;           // clips already logged as unplayable
+    std::unordered_set<std::string> reported_;            // clips already logged as unplayable
     // Per channel: the serial of the voice on it and the voice's own volume (0..1).
     std::vector<std::uint32_t> serial_;
     std::vector<float> voiceVolume_;

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <numbers>
-#include <utility>
 #include <tuple>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -137,14 +137,22 @@ void main() {
 }
 )";
 
-GLint U(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
-void SetVec3(GLint location, Vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
-Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+GLint U(GLuint program, const char* name) {
+    return glGetUniformLocation(program, name);
+}
+void SetVec3(GLint location, Vec3 v) {
+    glUniform3f(location, v.x, v.y, v.z);
+}
+Vec3 Rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
 
 constexpr std::size_t FLAT_FLOATS = 6;  // position and aux, per vertex of the flat program
 constexpr Color DEFAULT_SKY{0.19f, 0.30f, 0.47f, 1.0f};
 
-const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes)); }
+const void* Offset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
+}
 
 // --- primitive meshes: indexed triangles with normals and texture coordinates ----------
 // Every closed mesh winds its triangles so that (b - a) x (c - a) points out of the body.
@@ -175,11 +183,15 @@ Mesh RoundBody(float stretch) {
         const float y = 0.5f * std::cos(phi), r = 0.5f * std::sin(phi);
         const int copies = (stretch > 0.0f && s == stacks / 2) ? 2 : 1;
         for (int c = 0; c < copies; ++c) {
-            const float shift = stretch > 0.0f ? ((s < stacks / 2 || (s == stacks / 2 && c == 0)) ? stretch : -stretch) : 0.0f;
+            const float shift =
+                stretch > 0.0f
+                    ? ((s < stacks / 2 || (s == stacks / 2 && c == 0)) ? stretch : -stretch)
+                    : 0.0f;
             const float v = 1.0f - static_cast<float>(s) / stacks;
             for (int k = 0; k <= slices; ++k) {
                 const float theta = 2.0f * PI * static_cast<float>(k) / slices;
-                const Vec3 n{std::sin(phi) * std::cos(theta), std::cos(phi), std::sin(phi) * std::sin(theta)};
+                const Vec3 n{std::sin(phi) * std::cos(theta), std::cos(phi),
+                             std::sin(phi) * std::sin(theta)};
                 m.AddVertex({r * std::cos(theta), y + shift, r * std::sin(theta)}, n,
                             {static_cast<float>(k) / slices, v});
             }
@@ -205,7 +217,8 @@ Mesh Cylinder() {
         m.AddVertex({0.5f * n.x, 1.0f, 0.5f * n.z}, n, {u, 1});
         m.AddVertex({0.5f * n.x, -1.0f, 0.5f * n.z}, n, {u, 0});
     }
-    for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(slices); ++k) m.AddQuad(2 * k, 2 * k + 2, 2 * k + 3, 2 * k + 1);
+    for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(slices); ++k)
+        m.AddQuad(2 * k, 2 * k + 2, 2 * k + 3, 2 * k + 1);
     for (float side : {1.0f, -1.0f}) {
         const Vec3 n{0.0f, side, 0.0f};
         const std::uint32_t centre = m.AddVertex({0.0f, side, 0.0f}, n, {0.5f, 0.5f});
@@ -262,7 +275,9 @@ Mat4 Projection(float fovYDegrees, float aspect, float nearPlane, float farPlane
     return p;
 }
 
-Vec3 Brighter(Vec3 c, float towardsWhite) { return c + (Vec3(1.0f) - c) * towardsWhite; }
+Vec3 Brighter(Vec3 c, float towardsWhite) {
+    return c + (Vec3(1.0f) - c) * towardsWhite;
+}
 
 }  // namespace
 
@@ -299,22 +314,27 @@ void SceneRenderer::Upload(GpuMesh& gpu, const Mesh& mesh) {
     glGenBuffers(1, &m.ebo);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Mesh::Vertex)), vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Mesh::Vertex)),
+                 vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                  GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex), Offset(offsetof(Mesh::Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex),
+                          Offset(offsetof(Mesh::Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex), Offset(offsetof(Mesh::Vertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex),
+                          Offset(offsetof(Mesh::Vertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex), Offset(offsetof(Mesh::Vertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex),
+                          Offset(offsetof(Mesh::Vertex, uv)));
     glBindVertexArray(0);
 }
 
 const SceneRenderer::GpuMesh* SceneRenderer::AssetMesh(const std::shared_ptr<const Mesh>& mesh) {
-    if (auto hit = assetMeshes_.find(mesh.get()); hit != assetMeshes_.end()) return &hit->second.gpu;
+    if (auto hit = assetMeshes_.find(mesh.get()); hit != assetMeshes_.end())
+        return &hit->second.gpu;
     // Held here, so the address stays this mesh's for as long as it is cached.
     UploadedMesh& uploaded = assetMeshes_[mesh.get()];
     uploaded.mesh = mesh;
@@ -334,7 +354,8 @@ const SceneRenderer::GpuMesh* SceneRenderer::NamedMesh(const std::string& path) 
 
 std::uint32_t SceneRenderer::TextureNamed(const std::string& path) {
     if (path.empty()) return whiteTexture_;
-    if (auto hit = textures_.find(path); hit != textures_.end()) return hit->second ? hit->second : whiteTexture_;
+    if (auto hit = textures_.find(path); hit != textures_.end())
+        return hit->second ? hit->second : whiteTexture_;
     std::string error;
     GLuint texture = 0;
     const std::string file = AssetStore::Global().FullPath(path, error);
@@ -344,11 +365,13 @@ std::uint32_t SceneRenderer::TextureNamed(const std::string& path) {
         const std::size_t row = static_cast<std::size_t>(image.width) * 4;
         unsigned char* pixels = image.pixels.data();
         for (int y = 0; y < image.height / 2; ++y)
-            std::swap_ranges(pixels + y * row, pixels + (y + 1) * row, pixels + (image.height - 1 - y) * row);
+            std::swap_ranges(pixels + y * row, pixels + (y + 1) * row,
+                             pixels + (image.height - 1 - y) * row);
         glGenTextures(1, &texture);
         glBindTexture(GL_TEXTURE_2D, texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixels);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -371,11 +394,11 @@ bool SceneRenderer::Init(std::string& error) {
     flatProgram_ = gl::LinkProgram(FLAT_VS, FLAT_FS, "scene", error);
     if (!flatProgram_) return false;
     const GLuint l = litProgram_, k = skyProgram_, f = flatProgram_;
-    lit_ = {U(l, "uViewProj"), U(l, "uModel"),       U(l, "uNormalMat"),     U(l, "uColor"),
-            U(l, "uToLight"),  U(l, "uLightColor"), U(l, "uSkyAmbient"),   U(l, "uGroundAmbient"),
+    lit_ = {U(l, "uViewProj"), U(l, "uModel"),      U(l, "uNormalMat"),  U(l, "uColor"),
+            U(l, "uToLight"),  U(l, "uLightColor"), U(l, "uSkyAmbient"), U(l, "uGroundAmbient"),
             U(l, "uEye"),      U(l, "uUvOffset"),   U(l, "uTexture")};
-    sky_ = {U(k, "uRight"), U(k, "uUp"), U(k, "uForward"), U(k, "uTanHalf"), U(k, "uZenith"), U(k, "uHorizon"),
-            U(k, "uBelow")};
+    sky_ = {U(k, "uRight"),  U(k, "uUp"),      U(k, "uForward"), U(k, "uTanHalf"),
+            U(k, "uZenith"), U(k, "uHorizon"), U(k, "uBelow")};
     flat_ = {U(f, "uViewProj"), U(f, "uColor"), U(f, "uMode")};
 
     meshes_.resize(static_cast<std::size_t>(PrimitiveMesh::Quad) + 1);
@@ -410,14 +433,15 @@ bool SceneRenderer::Init(std::string& error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, FLAT_FLOATS * sizeof(float), Offset(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, FLAT_FLOATS * sizeof(float), Offset(3 * sizeof(float)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, FLAT_FLOATS * sizeof(float),
+                          Offset(3 * sizeof(float)));
     glBindVertexArray(0);
     ready_ = true;
     return true;
 }
 
-void SceneRenderer::BuildRibbon(std::span<const Vec3> points, Vec3 eye, float startWidth, float endWidth,
-                                std::vector<Vec3>& out) {
+void SceneRenderer::BuildRibbon(std::span<const Vec3> points, Vec3 eye, float startWidth,
+                                float endWidth, std::vector<Vec3>& out) {
     // Repeated points carry no direction: the distinct ones go to the front of `out` first,
     // the ribbon after them, and then the front part is dropped (no second buffer).
     out.clear();
@@ -438,9 +462,11 @@ void SceneRenderer::BuildRibbon(std::span<const Vec3> points, Vec3 eye, float st
         const Vec3 tangent = SafeNormalize(out[std::min(k + 1, n - 1)] - out[k > 0 ? k - 1 : 0]);
         Vec3 side = SafeNormalize(glm::cross(tangent, eye - p));
         if (glm::length(side) < 0.5f) side = lastSide;  // looking straight down the line
-        if (glm::length(lastSide) > 0.5f && glm::dot(side, lastSide) < 0.0f) side = -side;  // no twists
+        if (glm::length(lastSide) > 0.5f && glm::dot(side, lastSide) < 0.0f)
+            side = -side;  // no twists
         lastSide = side;
-        const float width = startWidth + (endWidth - startWidth) * (total > 0.0f ? along / total : 0.0f);
+        const float width =
+            startWidth + (endWidth - startWidth) * (total > 0.0f ? along / total : 0.0f);
         out.push_back(p + side * (width * 0.5f));
         out.push_back(p - side * (width * 0.5f));
     }
@@ -499,12 +525,14 @@ void SceneRenderer::Collect(const World& world) {
                 if (!mesh || mesh->indexCount == 0) continue;
                 const Transform& t = object.transform();
                 const Vec3 scale = t.lossyScale();
-                const bool flat = r->primitive() == PrimitiveMesh::Plane || r->primitive() == PrimitiveMesh::Quad;
+                const bool flat =
+                    r->primitive() == PrimitiveMesh::Plane || r->primitive() == PrimitiveMesh::Quad;
                 const Vec3 position = t.position();
-                const float footprint =
-                    std::max(std::abs(scale.x) * mesh->halfExtents.x, std::abs(scale.z) * mesh->halfExtents.z);
-                items_.push_back({mesh, t.localToWorldMatrix(), r->drawColor(), TextureNamed(r->drawTexture()),
-                                  r->drawTextureOffset(), !flat, position, footprint,
+                const float footprint = std::max(std::abs(scale.x) * mesh->halfExtents.x,
+                                                 std::abs(scale.z) * mesh->halfExtents.z);
+                items_.push_back({mesh, t.localToWorldMatrix(), r->drawColor(),
+                                  TextureNamed(r->drawTexture()), r->drawTextureOffset(), !flat,
+                                  position, footprint,
                                   position.y + std::abs(scale.y) * mesh->lowest,
                                   static_cast<std::uint32_t>(items_.size())});
                 // The ground is the largest plane in the scene.
@@ -548,7 +576,8 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
     const float nearPlane = camera ? camera->nearClipPlane() : Camera::DEFAULT_NEAR;
     const float farPlane = camera ? camera->farClipPlane() : Camera::DEFAULT_FAR;
     const float fov = camera ? camera->fieldOfView() : Camera::DEFAULT_FIELD_OF_VIEW;
-    const Mat4 viewProj = Projection(fov, aspect, nearPlane, farPlane) * ViewMatrix(eye, right, up, forward);
+    const Mat4 viewProj =
+        Projection(fov, aspect, nearPlane, farPlane) * ViewMatrix(eye, right, up, forward);
 
     Collect(world);
     // Opaque first, transparent after (back to front); opaque grouped by mesh, texture and
@@ -558,18 +587,22 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
         const bool at = a.color.a < 0.999f, bt = b.color.a < 0.999f;
         if (at != bt) return !at;
         if (at) {
-            const float da = glm::dot(a.position - eye, forward), db = glm::dot(b.position - eye, forward);
+            const float da = glm::dot(a.position - eye, forward),
+                        db = glm::dot(b.position - eye, forward);
             if (da != db) return da > db;
         } else {
             if (a.mesh != b.mesh) return a.mesh < b.mesh;
             if (a.texture != b.texture) return a.texture < b.texture;
-            if (colorKey(a.color) != colorKey(b.color)) return colorKey(a.color) < colorKey(b.color);
+            if (colorKey(a.color) != colorKey(b.color))
+                return colorKey(a.color) < colorKey(b.color);
         }
         return a.order < b.order;
     });
 
-    const Vec3 toLight = light_ ? -SafeNormalize(light_->direction()) : SafeNormalize(Vec3(0.3f, 1.0f, -0.5f));
-    const Vec3 lightColor = light_ ? Rgb(light_->color()) * light_->intensity() * 0.85f : Vec3(0.8f);
+    const Vec3 toLight =
+        light_ ? -SafeNormalize(light_->direction()) : SafeNormalize(Vec3(0.3f, 1.0f, -0.5f));
+    const Vec3 lightColor =
+        light_ ? Rgb(light_->color()) * light_->intensity() * 0.85f : Vec3(0.8f);
     const Vec3 sky = Rgb(camera ? camera->clearColor() : DEFAULT_SKY);
 
     glEnable(GL_DEPTH_TEST);
@@ -613,7 +646,8 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
                     glDisable(GL_CULL_FACE);
             }
         }
-        if (const bool cw = glm::determinant(glm::mat3(item.model)) >= 0.0f; culling && cw != clockwise) {
+        if (const bool cw = glm::determinant(glm::mat3(item.model)) >= 0.0f;
+            culling && cw != clockwise) {
             clockwise = cw;
             glFrontFace(cw ? GL_CW : GL_CCW);
         }
@@ -648,8 +682,8 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
     glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
     BuildUnlit(toLight, eye);
     if (!buffer_.empty())
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer_.size() * sizeof(float)), buffer_.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer_.size() * sizeof(float)),
+                     buffer_.data(), GL_STREAM_DRAW);
     DrawShadows();
     DrawLines();
     glDisable(GL_BLEND);
@@ -666,20 +700,22 @@ void SceneRenderer::BuildUnlit(Vec3 toLight, Vec3 eye) {
     // floats, nudged away from the light so it reads as cast by it. Each disc carries its
     // strength in its vertices, so they all go in one draw.
     constexpr float shadowReach = 8.0f;
-    const Vec3 lean = toLight.y > 0.2f ? Vec3(-toLight.x, 0.0f, -toLight.z) / toLight.y : Vec3(0.0f);
+    const Vec3 lean =
+        toLight.y > 0.2f ? Vec3(-toLight.x, 0.0f, -toLight.z) / toLight.y : Vec3(0.0f);
     for (const Item& item : items_) {
         if (!item.castsShadow || item.color.a < 0.05f) continue;
         const float above = item.bottom - groundY_;
         if (above < -0.05f || above > shadowReach) continue;
         const float strength = 0.42f * (1.0f - std::max(above, 0.0f) / shadowReach);
         const float radius = item.footprint * (1.15f + 0.12f * std::max(above, 0.0f));
-        const Vec3 c =
-            Vec3(item.position.x, groundY_ + 0.012f, item.position.z) + lean * std::clamp(above, 0.0f, 2.0f) * 0.3f;
+        const Vec3 c = Vec3(item.position.x, groundY_ + 0.012f, item.position.z) +
+                       lean * std::clamp(above, 0.0f, 2.0f) * 0.3f;
         constexpr float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         constexpr int order[6] = {0, 1, 2, 0, 2, 3};
         for (int k : order) {
-            buffer_.insert(buffer_.end(), {c.x + corners[k][0] * radius, c.y, c.z + corners[k][1] * radius,
-                                           corners[k][0], corners[k][1], strength});
+            buffer_.insert(buffer_.end(),
+                           {c.x + corners[k][0] * radius, c.y, c.z + corners[k][1] * radius,
+                            corners[k][0], corners[k][1], strength});
         }
     }
     shadowVertices_ = static_cast<int>(buffer_.size() / FLAT_FLOATS);
@@ -694,11 +730,11 @@ void SceneRenderer::BuildUnlit(Vec3 toLight, Vec3 eye) {
         }
         BuildRibbon(points, eye, line->startWidth(), line->endWidth(), ribbon_);
         if (ribbon_.empty()) continue;
-        ribbons_.push_back({static_cast<int>(buffer_.size() / FLAT_FLOATS), static_cast<int>(ribbon_.size()),
-                            line->color()});
+        ribbons_.push_back({static_cast<int>(buffer_.size() / FLAT_FLOATS),
+                            static_cast<int>(ribbon_.size()), line->color()});
         for (std::size_t k = 0; k < ribbon_.size(); ++k)
-            buffer_.insert(buffer_.end(),
-                           {ribbon_[k].x, ribbon_[k].y, ribbon_[k].z, 0.0f, (k % 2 == 0) ? 1.0f : -1.0f, 1.0f});
+            buffer_.insert(buffer_.end(), {ribbon_[k].x, ribbon_[k].y, ribbon_[k].z, 0.0f,
+                                           (k % 2 == 0) ? 1.0f : -1.0f, 1.0f});
     }
 }
 

@@ -52,8 +52,8 @@ public:
     // point, offset across the line by half the width there (the width goes from `startWidth`
     // to `endWidth` along the line's length). Repeated points are skipped; fewer than two
     // distinct points give nothing. The ribbon replaces what `out` held (its storage is reused).
-    static void BuildRibbon(std::span<const Vec3> points, Vec3 eye, float startWidth, float endWidth,
-                            std::vector<Vec3>& out);
+    static void BuildRibbon(std::span<const Vec3> points, Vec3 eye, float startWidth,
+                            float endWidth, std::vector<Vec3>& out);
 
 private:
     struct GpuMesh {
@@ -73,13 +73,14 @@ private:
         Vec2 uvOffset;
         bool castsShadow;
         Vec3 position;
-        float footprint;  // radius on the ground
-        float bottom;     // lowest world y, roughly
+        float footprint;      // radius on the ground
+        float bottom;         // lowest world y, roughly
         std::uint32_t order;  // found order: keeps the sort stable without a scratch buffer
     };
     // Uniform locations, looked up once.
     struct LitUniforms {
-        int viewProj, model, normalMat, color, toLight, lightColor, skyAmbient, groundAmbient, eye, uvOffset, texture;
+        int viewProj, model, normalMat, color, toLight, lightColor, skyAmbient, groundAmbient, eye,
+            uvOffset, texture;
     };
     struct SkyUniforms {
         int right, up, forward, tanHalf, zenith, horizon, below;

@@ -11,8 +11,8 @@
 // another one draws as part of it, with its own scale factor.
 #include <algorithm>
 #include <cstddef>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/GameObject.h"
@@ -47,7 +47,8 @@ inline void Walk(GameObject& o, const Rect& parentRect, float scale, std::size_t
     }
     out.push_back({&o, rect.Scaled(scale), scale, layer});
     const Transform& t = o.transform();
-    for (std::size_t i = 0; i < t.childCount(); ++i) Walk(t.GetChild(i)->gameObject(), rect, scale, layer, out);
+    for (std::size_t i = 0; i < t.childCount(); ++i)
+        Walk(t.GetChild(i)->gameObject(), rect, scale, layer, out);
 }
 
 }  // namespace ui_layout_detail
@@ -55,15 +56,19 @@ inline void Walk(GameObject& o, const Rect& parentRect, float scale, std::size_t
 // Every object under an active canvas, in drawing order (back to front). `canvases` is
 // scratch the caller keeps from frame to frame, so a frame allocates nothing once both lists
 // have grown to size.
-inline void CollectUiDrawOrder(World& world, std::vector<UiDrawItem>& out, std::vector<Canvas*>& canvases) {
+inline void CollectUiDrawOrder(World& world, std::vector<UiDrawItem>& out,
+                               std::vector<Canvas*>& canvases) {
     out.clear();
     canvases.clear();
     world.FindObjectsOfType<Canvas>(canvases);  // creation order
-    std::erase_if(canvases, [](const Canvas* c) { return !c->isActiveAndEnabled() || &c->rootCanvas() != c; });
+    std::erase_if(canvases, [](const Canvas* c) {
+        return !c->isActiveAndEnabled() || &c->rootCanvas() != c;
+    });
     // Lowest sortingOrder first, creation order among equals. An insertion sort: stable like
     // the raycaster's order, without the buffer std::stable_sort takes, and canvases are few.
     for (std::size_t i = 1; i < canvases.size(); ++i)
-        for (std::size_t k = i; k > 0 && canvases[k - 1]->sortingOrder() > canvases[k]->sortingOrder(); --k)
+        for (std::size_t k = i;
+             k > 0 && canvases[k - 1]->sortingOrder() > canvases[k]->sortingOrder(); --k)
             std::swap(canvases[k - 1], canvases[k]);
     for (std::size_t i = 0; i < canvases.size(); ++i)
         ui_layout_detail::Walk(canvases[i]->gameObject(), Rect{}, 1.0f, i, out);
@@ -147,7 +152,8 @@ struct TextLine {
 // code point's advance in the same units as maxWidth. Spaces a line was broken at are dropped.
 // The lines replace what `lines` held (its storage is reused).
 template <class Advance>
-void LayoutLines(std::string_view text, const Advance& advance, float maxWidth, std::vector<TextLine>& lines) {
+void LayoutLines(std::string_view text, const Advance& advance, float maxWidth,
+                 std::vector<TextLine>& lines) {
     lines.clear();
     TextLine line;
     std::size_t i = 0;
@@ -165,7 +171,8 @@ void LayoutLines(std::string_view text, const Advance& advance, float maxWidth, 
             continue;
         }
         const float w = advance(cp);
-        if (maxWidth > 0.0f && cp != U' ' && line.width + w > maxWidth && breakAt != std::string_view::npos) {
+        if (maxWidth > 0.0f && cp != U' ' && line.width + w > maxWidth &&
+            breakAt != std::string_view::npos) {
             // Break at the last space: the word so far moves to the next line.
             lines.push_back({line.begin, breakAt, widthAtBreak});
             std::size_t wordBegin = breakAt;
@@ -187,7 +194,8 @@ void LayoutLines(std::string_view text, const Advance& advance, float maxWidth, 
 }
 
 template <class Advance>
-std::vector<TextLine> LayoutLines(std::string_view text, const Advance& advance, float maxWidth = 0.0f) {
+std::vector<TextLine> LayoutLines(std::string_view text, const Advance& advance,
+                                  float maxWidth = 0.0f) {
     std::vector<TextLine> lines;
     LayoutLines(text, advance, maxWidth, lines);
     return lines;
@@ -204,8 +212,8 @@ struct FontMetrics {
 // Where line `index` of `count` (of width `width`) starts: the pen position on its baseline,
 // in screen pixels with y up. Lines run downwards; the block of lines is placed in `rect`
 // by the alignment, vertically by its ink extent (first ascent to last descent).
-inline Vec2 LineOrigin(const Rect& rect, float width, std::size_t index, std::size_t count, const FontMetrics& m,
-                       TextAlignment alignment) {
+inline Vec2 LineOrigin(const Rect& rect, float width, std::size_t index, std::size_t count,
+                       const FontMetrics& m, TextAlignment alignment) {
     const int a = static_cast<int>(alignment);
     const int column = a % 3;  // 0 left, 1 centre, 2 right
     const int row = a / 3;     // 0 upper, 1 middle, 2 lower

@@ -29,34 +29,44 @@ namespace engine {
 namespace {
 
 // --- palette -------------------------------------------------------------------------------
-constexpr Color BUTTON_FACE{1.00f, 0.58f, 0.16f, 1.0f};     // warm orange
-constexpr Color ACCENT{0.22f, 0.82f, 0.46f, 1.0f};          // fresh green: fills, checks
-constexpr Color TRACK{0.10f, 0.12f, 0.25f, 0.35f};          // sunk tracks
-constexpr Color PANEL{1.0f, 1.0f, 1.0f, 1.0f};              // boxes and lists
+constexpr Color BUTTON_FACE{1.00f, 0.58f, 0.16f, 1.0f};  // warm orange
+constexpr Color ACCENT{0.22f, 0.82f, 0.46f, 1.0f};       // fresh green: fills, checks
+constexpr Color TRACK{0.10f, 0.12f, 0.25f, 0.35f};       // sunk tracks
+constexpr Color PANEL{1.0f, 1.0f, 1.0f, 1.0f};           // boxes and lists
 constexpr Color PANEL_EDGE{0.80f, 0.84f, 0.93f, 1.0f};
-constexpr Color INK{0.20f, 0.22f, 0.36f, 1.0f};             // text on light panels
+constexpr Color INK{0.20f, 0.22f, 0.36f, 1.0f};  // text on light panels
 constexpr Color HIGHLIGHT_ROW{0.80f, 0.91f, 1.00f, 1.0f};
 constexpr Color SHADOW{0.05f, 0.05f, 0.18f, 0.30f};
-constexpr Color BACKDROP{0.02f, 0.02f, 0.06f, 0.78f};       // behind a full-screen ad
+constexpr Color BACKDROP{0.02f, 0.02f, 0.06f, 0.78f};  // behind a full-screen ad
 constexpr Color AD_BADGE{1.00f, 0.80f, 0.20f, 1.0f};
-constexpr Color ACCENT_INK{0.10f, 0.55f, 0.28f, 1.0f};      // green text on light panels
+constexpr Color ACCENT_INK{0.10f, 0.55f, 0.28f, 1.0f};  // green text on light panels
 
 constexpr int ATLAS_SIZE = 1024;
 constexpr int FIRST_CHAR = 32;
 constexpr int CHAR_COUNT = 95;  // printable ASCII
 constexpr std::array<float, 3> BAKED_HEIGHTS{24.0f, 48.0f, 96.0f};
 
-Color Scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
+Color Scaled(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+Color WithAlpha(Color c, float a) {
+    return {c.r, c.g, c.b, c.a * a};
+}
 Color Greyed(Color c) {
     // A light, slightly cool grey that keeps a hint of the colour: clearly "not now".
     const float grey = 0.55f + 0.3f * (0.3f * c.r + 0.59f * c.g + 0.11f * c.b);
     return Lerp(c, Color{grey, grey, grey * 1.04f, c.a}, 0.8f);
 }
-bool IsLight(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b > 0.6f; }
+bool IsLight(Color c) {
+    return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b > 0.6f;
+}
 
-Rect Offset(const Rect& r, Vec2 d) { return {r.min + d, r.max + d}; }
-Rect Inset(const Rect& r, float x, float y) { return {r.min + Vec2(x, y), r.max - Vec2(x, y)}; }
+Rect Offset(const Rect& r, Vec2 d) {
+    return {r.min + d, r.max + d};
+}
+Rect Inset(const Rect& r, float x, float y) {
+    return {r.min + Vec2(x, y), r.max - Vec2(x, y)};
+}
 
 template <class T>
 T* Live(const GameObject& o) {
@@ -159,7 +169,8 @@ struct UiRenderer::Font {
         return *pick;
     }
     static const stbtt_bakedchar& Glyph(const Bake& b, char32_t cp) {
-        const char32_t index = cp >= FIRST_CHAR && cp < FIRST_CHAR + CHAR_COUNT ? cp - FIRST_CHAR : U'?' - FIRST_CHAR;
+        const char32_t index =
+            cp >= FIRST_CHAR && cp < FIRST_CHAR + CHAR_COUNT ? cp - FIRST_CHAR : U'?' - FIRST_CHAR;
         return b.chars[index];
     }
 };
@@ -190,7 +201,8 @@ bool UiRenderer::Init(const std::string& fontPath, std::string& error) {
         }
     }
     stbtt_fontinfo info;
-    if (font->data.empty() || !stbtt_InitFont(&info, font->data.data(), stbtt_GetFontOffsetForIndex(font->data.data(), 0))) {
+    if (font->data.empty() || !stbtt_InitFont(&info, font->data.data(),
+                                              stbtt_GetFontOffsetForIndex(font->data.data(), 0))) {
         error = "'" + fontPath + "' is not a TrueType font";
         return false;
     }
@@ -203,9 +215,10 @@ bool UiRenderer::Init(const std::string& fontPath, std::string& error) {
         Font::Bake& bake = font->bakes[i];
         bake.pixelHeight = BAKED_HEIGHTS[i];
         bake.row = row;
-        const int used = stbtt_BakeFontBitmap(font->data.data(), 0, bake.pixelHeight,
-                                              pixels.data() + static_cast<std::size_t>(row) * ATLAS_SIZE, ATLAS_SIZE,
-                                              ATLAS_SIZE - row, FIRST_CHAR, CHAR_COUNT, bake.chars.data());
+        const int used = stbtt_BakeFontBitmap(
+            font->data.data(), 0, bake.pixelHeight,
+            pixels.data() + static_cast<std::size_t>(row) * ATLAS_SIZE, ATLAS_SIZE,
+            ATLAS_SIZE - row, FIRST_CHAR, CHAR_COUNT, bake.chars.data());
         if (used <= 0) {
             error = "the UI font does not fit its atlas";
             return false;
@@ -228,7 +241,8 @@ bool UiRenderer::Init(const std::string& fontPath, std::string& error) {
     GLint unpack = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, ATLAS_SIZE, ATLAS_SIZE, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, ATLAS_SIZE, ATLAS_SIZE, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -308,7 +322,8 @@ void UiRenderer::Circle(Vec2 centre, float radius, Color c, float soft, float st
 }
 
 void UiRenderer::Shadow(const Rect& r, float radius, float blur, Color c) {
-    // The blur straddles the edge: shrink by half of it so the shadow's weight sits under the shape.
+    // The blur straddles the edge: shrink by half of it so the shadow's weight sits under the
+    // shape.
     RoundRect(Inset(r, blur * 0.35f, blur * 0.35f), radius, c, blur);
 }
 
@@ -340,7 +355,8 @@ void UiRenderer::Stroke(Vec2 from, Vec2 to, float width, Color c) {
     PushQuad(v0, v1);
 }
 
-void UiRenderer::SpriteQuad(const Rect& r, const Sprite& sprite, const SpriteTextures::Texture& texture, Color c) {
+void UiRenderer::SpriteQuad(const Rect& r, const Sprite& sprite,
+                            const SpriteTextures::Texture& texture, Color c) {
     if (c.a <= 0.0f || r.width() <= 0.0f || r.height() <= 0.0f) return;
     if (batches_.back().texture == 0)
         batches_.back().texture = texture.id;  // nothing drawn so far needed a sprite texture
@@ -373,7 +389,8 @@ float UiRenderer::MeasureText(std::string_view text, float pixelHeight) const {
     const Font::Bake& bake = font_->Pick(pixelHeight, scale);
     float widest = 0.0f;
     std::vector<TextLine> lines;
-    LayoutLines(text, [&](char32_t cp) { return Font::Glyph(bake, cp).xadvance * scale; }, 0.0f, lines);
+    LayoutLines(
+        text, [&](char32_t cp) { return Font::Glyph(bake, cp).xadvance * scale; }, 0.0f, lines);
     for (const TextLine& line : lines) widest = std::max(widest, line.width);
     return widest;
 }
@@ -411,14 +428,16 @@ void UiRenderer::Glyphs(std::string_view text, Vec2 pen, float pixelHeight, Colo
     }
 }
 
-void UiRenderer::Label(std::string_view text, const Rect& rect, float pixelHeight, Color c, TextAlignment alignment,
-                       bool wrap, bool shadow) {
+void UiRenderer::Label(std::string_view text, const Rect& rect, float pixelHeight, Color c,
+                       TextAlignment alignment, bool wrap, bool shadow) {
     if (text.empty() || c.a <= 0.0f || pixelHeight < 1.0f) return;
     float scale = 1.0f;
     const Font::Bake& bake = font_->Pick(pixelHeight, scale);
-    const FontMetrics m{bake.metrics.ascent * scale, bake.metrics.descent * scale, bake.metrics.lineGap * scale};
-    LayoutLines(text, [&](char32_t cp) { return Font::Glyph(bake, cp).xadvance * scale; }, wrap ? rect.width() : 0.0f,
-                lines_);
+    const FontMetrics m{bake.metrics.ascent * scale, bake.metrics.descent * scale,
+                        bake.metrics.lineGap * scale};
+    LayoutLines(
+        text, [&](char32_t cp) { return Font::Glyph(bake, cp).xadvance * scale; },
+        wrap ? rect.width() : 0.0f, lines_);
     const Vec2 drop(0.0f, -std::max(1.0f, pixelHeight * 0.06f));
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const std::string_view part = text.substr(lines_[i].begin, lines_[i].end - lines_[i].begin);
@@ -438,8 +457,8 @@ void UiRenderer::DrawButton(const Rect& r, Color face, bool pressed, bool intera
     const float lip = std::min(8.0f * s, r.height() * 0.12f);
     const float sink = pressed ? lip * 0.75f : 0.0f;
     const float a = face.a;
-    Shadow(Offset(r, {0.0f, -lip - (pressed ? 2.0f : 6.0f) * s}), radius, (pressed ? 8.0f : 14.0f) * s,
-           WithAlpha(SHADOW, a));
+    Shadow(Offset(r, {0.0f, -lip - (pressed ? 2.0f : 6.0f) * s}), radius,
+           (pressed ? 8.0f : 14.0f) * s, WithAlpha(SHADOW, a));
     RoundRect(Offset(r, {0.0f, -lip}), radius, Scaled(face, 0.68f));
     const Rect top = Offset(r, {0.0f, -sink});
     RoundRect(top, radius, pressed ? Scaled(face, 0.84f) : face);
@@ -448,7 +467,8 @@ void UiRenderer::DrawButton(const Rect& r, Color face, bool pressed, bool intera
     RoundRect(sheen, radius * 0.6f, {1.0f, 1.0f, 1.0f, 0.20f * a}, 2.0f * s);
 }
 
-void UiRenderer::DrawDropdownList(const Rect& box, float s, const std::vector<std::string>& options, int chosen) {
+void UiRenderer::DrawDropdownList(const Rect& box, float s, const std::vector<std::string>& options,
+                                  int chosen) {
     if (options.empty()) return;
     const std::size_t n = options.size();
     const Rect first = DropdownRowRect(box, 0, n);
@@ -459,11 +479,14 @@ void UiRenderer::DrawDropdownList(const Rect& box, float s, const std::vector<st
     RoundRect(panel, radius, PANEL);
     for (std::size_t i = 0; i < n; ++i) {
         const Rect row = DropdownRowRect(box, i, n);
-        if (static_cast<int>(i) == chosen) RoundRect(Inset(row, 6.0f * s, 4.0f * s), radius * 0.7f, HIGHLIGHT_ROW);
-        if (i > 0) RoundRect({{row.min.x + 14.0f * s, row.max.y - 1.0f * s}, {row.max.x - 14.0f * s, row.max.y}}, 0.0f,
-                             PANEL_EDGE, 0.5f);
-        Label(options[i], Inset(row, 24.0f * s, 0.0f), box.height() * 0.42f, INK, TextAlignment::MiddleLeft, false,
-              false);
+        if (static_cast<int>(i) == chosen)
+            RoundRect(Inset(row, 6.0f * s, 4.0f * s), radius * 0.7f, HIGHLIGHT_ROW);
+        if (i > 0)
+            RoundRect(
+                {{row.min.x + 14.0f * s, row.max.y - 1.0f * s}, {row.max.x - 14.0f * s, row.max.y}},
+                0.0f, PANEL_EDGE, 0.5f);
+        Label(options[i], Inset(row, 24.0f * s, 0.0f), box.height() * 0.42f, INK,
+              TextAlignment::MiddleLeft, false, false);
     }
     RoundRect(panel, radius, PANEL_EDGE, 0.75f, 2.0f * s);
 }
@@ -493,12 +516,15 @@ void UiRenderer::DrawItem(const UiDrawItem& item, Vec2 offset) {
         // The caption read in place: captionText() would copy it every frame.
         const std::vector<std::string>& options = dropdown->options();
         const std::string_view caption =
-            options.empty() ? std::string_view() : std::string_view(options[static_cast<std::size_t>(dropdown->value())]);
+            options.empty()
+                ? std::string_view()
+                : std::string_view(options[static_cast<std::size_t>(dropdown->value())]);
         Label(caption, {{r.min.x + 24.0f * s, r.min.y}, {tip.x - arrow - 8.0f * s, r.max.y}},
               r.height() * 0.42f, ink, TextAlignment::MiddleLeft, false, false);
     } else if (image) {
         const Sprite* sprite = sprites_.Resolve(*image);
-        if (const SpriteTextures::Texture* texture = sprite ? sprites_.Get(sprite->textureName()) : nullptr) {
+        if (const SpriteTextures::Texture* texture =
+                sprite ? sprites_.Get(sprite->textureName()) : nullptr) {
             SpriteQuad(r, *sprite, *texture, imageColor);
         } else {
             // Full-screen backdrops stay square; panels (and icons whose sheet is missing) get
@@ -518,14 +544,16 @@ void UiRenderer::DrawItem(const UiDrawItem& item, Vec2 offset) {
         RoundRect({{r.min.x, cy - trackHalf}, {r.max.x, cy + trackHalf}}, trackHalf, TRACK);
         if (t > 0.0f) RoundRect({{r.min.x, cy - trackHalf}, {x, cy + trackHalf}}, trackHalf, fill);
         const float knob = std::max(h * 0.45f, trackHalf * 1.6f);
-        Shadow({{x - knob, cy - knob - 3.0f * s}, {x + knob, cy + knob - 3.0f * s}}, knob, 8.0f * s, SHADOW);
+        Shadow({{x - knob, cy - knob - 3.0f * s}, {x + knob, cy + knob - 3.0f * s}}, knob, 8.0f * s,
+               SHADOW);
         Circle({x, cy}, knob, PANEL);
         Circle({x, cy}, knob * 0.42f, fill);
     }
 
     if (const Toggle* toggle = Live<Toggle>(o)) {
         const float side = std::min(r.width(), r.height());
-        const Rect box{{r.min.x, r.center().y - side * 0.5f}, {r.min.x + side, r.center().y + side * 0.5f}};
+        const Rect box{{r.min.x, r.center().y - side * 0.5f},
+                       {r.min.x + side, r.center().y + side * 0.5f}};
         const float radius = side * 0.24f;
         const Color on = toggle->interactable() ? ACCENT : Greyed(ACCENT);
         Shadow(Offset(box, {0.0f, -3.0f * s}), radius, 8.0f * s, SHADOW);
@@ -548,14 +576,16 @@ void UiRenderer::DrawItem(const UiDrawItem& item, Vec2 offset) {
         Circle(c, radius, {1.0f, 1.0f, 1.0f, 0.65f}, 0.75f, std::max(2.0f, radius * 0.05f));
         const float knob = radius * (stick->isHeld() ? 0.46f : 0.42f);
         const Vec2 at = c + stick->Direction() * radius;
-        Shadow({at - Vec2(knob, knob + 4.0f * s), at + Vec2(knob, knob - 4.0f * s)}, knob, 10.0f * s, SHADOW);
+        Shadow({at - Vec2(knob, knob + 4.0f * s), at + Vec2(knob, knob - 4.0f * s)}, knob,
+               10.0f * s, SHADOW);
         Circle(at, knob, stick->isHeld() ? PANEL : Color{0.95f, 0.96f, 1.0f, 0.92f});
         Circle(at, knob * 0.55f, {0.85f, 0.88f, 0.98f, 1.0f}, 1.5f);
     }
 
     if (const Text* text = Live<Text>(o)) {
         const Color c = text->color();
-        Label(text->text(), r, static_cast<float>(text->fontSize()) * s, c, text->alignment(), true, IsLight(c));
+        Label(text->text(), r, static_cast<float>(text->fontSize()) * s, c, text->alignment(), true,
+              IsLight(c));
     }
 }
 
@@ -576,15 +606,17 @@ void UiRenderer::DrawAdOverlay(const AdOverlay& ad) {
     RoundRect(badge, 10.0f * s, AD_BADGE);
     Label("AD", badge, 24.0f * s, INK, TextAlignment::MiddleCenter, false, false);
     Label(AdOverlay::TITLE, l.title, 46.0f * s, INK, TextAlignment::MiddleCenter, false, false);
-    Label(ad.kindLabel(), l.kind, 30.0f * s, WithAlpha(INK, 0.7f), TextAlignment::MiddleCenter, false, false);
-    Label(ad.status(), l.status, 30.0f * s, ad.canClose() ? ACCENT_INK : INK, TextAlignment::MiddleCenter, false,
-          false);
+    Label(ad.kindLabel(), l.kind, 30.0f * s, WithAlpha(INK, 0.7f), TextAlignment::MiddleCenter,
+          false, false);
+    Label(ad.status(), l.status, 30.0f * s, ad.canClose() ? ACCENT_INK : INK,
+          TextAlignment::MiddleCenter, false, false);
 
     const Rect& bar = l.progress;
     const float barRadius = bar.height() * 0.5f;
     RoundRect(bar, barRadius, TRACK);
     if (ad.progress() > 0.0f)
-        RoundRect({bar.min, {bar.min.x + bar.width() * ad.progress(), bar.max.y}}, barRadius, ACCENT);
+        RoundRect({bar.min, {bar.min.x + bar.width() * ad.progress(), bar.max.y}}, barRadius,
+                  ACCENT);
 
     const Vec2 c = l.closeButton.center();
     const float r = l.closeButton.width() * 0.5f;
@@ -597,8 +629,8 @@ void UiRenderer::DrawAdOverlay(const AdOverlay& ad) {
         Circle(c, r, PANEL_EDGE, 0.75f, 3.0f * s);
         char seconds[8];
         const int n = std::snprintf(seconds, sizeof seconds, "%d", ad.secondsShown());
-        Label(std::string_view(seconds, n > 0 ? static_cast<std::size_t>(n) : 0), l.closeButton, r * 1.1f, INK,
-              TextAlignment::MiddleCenter, false, false);
+        Label(std::string_view(seconds, n > 0 ? static_cast<std::size_t>(n) : 0), l.closeButton,
+              r * 1.1f, INK, TextAlignment::MiddleCenter, false, false);
     }
 }
 
@@ -609,7 +641,8 @@ void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* over
     if (!font_ || width <= 0 || height <= 0) return;
     const Pointer& pointer = world.Service<Pointer>();
     screen_ = pointer.screenSize();
-    if (screen_.x <= 0.0f || screen_.y <= 0.0f) screen_ = {static_cast<float>(width), static_cast<float>(height)};
+    if (screen_.x <= 0.0f || screen_.y <= 0.0f)
+        screen_ = {static_cast<float>(width), static_cast<float>(height)};
 
     CollectUiDrawOrder(world, items_, canvases_);
     vertices_.clear();
@@ -620,7 +653,8 @@ void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* over
     const GameObject* sunk = nullptr;
     Vec2 sink(0.0f);
     if (const Button* held = dynamic_cast<const Button*>(pointer.pressTarget().Get());
-        held && pointer.isHeld() && held->IsInteractable() && held->screenRect().Contains(pointer.position())) {
+        held && pointer.isHeld() && held->IsInteractable() &&
+        held->screenRect().Contains(pointer.position())) {
         sunk = &held->gameObject();
     }
     const auto onSunk = [&](const GameObject& o) {
@@ -673,8 +707,8 @@ void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* over
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE1);
     for (std::size_t i = 0; i < batches_.size(); ++i) {
         const std::size_t end = i + 1 < batches_.size() ? batches_[i + 1].first : vertices_.size();

@@ -66,16 +66,18 @@ private:
     void Circle(Vec2 centre, float radius, Color c, float soft = 0.75f, float stroke = 0.0f);
     void Stroke(Vec2 from, Vec2 to, float width, Color c);
     void Shadow(const Rect& r, float radius, float blur, Color c);
-    void Label(std::string_view text, const Rect& rect, float pixelHeight, Color c, TextAlignment alignment,
-               bool wrap, bool shadow);
+    void Label(std::string_view text, const Rect& rect, float pixelHeight, Color c,
+               TextAlignment alignment, bool wrap, bool shadow);
     void Glyphs(std::string_view text, Vec2 pen, float pixelHeight, Color c);
     void PushQuad(const Vertex& corner0, const Vertex& corner1);
     // The sprite's region of its texture stretched over `r`, tinted by `c`.
-    void SpriteQuad(const Rect& r, const Sprite& sprite, const SpriteTextures::Texture& texture, Color c);
+    void SpriteQuad(const Rect& r, const Sprite& sprite, const SpriteTextures::Texture& texture,
+                    Color c);
 
     void DrawItem(const UiDrawItem& item, Vec2 offset);
     void DrawButton(const Rect& r, Color face, bool pressed, bool interactable, float s);
-    void DrawDropdownList(const Rect& box, float s, const std::vector<std::string>& options, int chosen);
+    void DrawDropdownList(const Rect& box, float s, const std::vector<std::string>& options,
+                          int chosen);
     void DrawAdOverlay(const AdOverlay& overlay);
 
     std::unique_ptr<Font> font_;
