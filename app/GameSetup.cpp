@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/content/Assets.h"
+#include "engine/assets/Assets.h"
 #include "engine/content/EngineComponents.h"
 #include "engine/content/SceneDocument.h"
 #include "engine/scene/SceneManager.h"

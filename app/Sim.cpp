@@ -21,16 +21,17 @@
 #include "app/SimLookup.h"
 #include "app/SimOptions.h"
 #include "app/SimScript.h"
+#include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/OpenAddress.h"
 #include "engine/base/Random.h"
-#include "engine/content/Assets.h"
 #include "engine/input/Pointer.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/World.h"
+#include "engine/screen/Screen.h"
 #include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/Attribution.h"
@@ -69,8 +70,9 @@ public:
         // Script actions run first in the frame, so the pointer (whose hook comes next) applies
         // what they fed within the same frame.
         world_.AddHook(engine::FramePhase::Input, [this] { player_.RunDue(); });
-        world_.Service<engine::Pointer>().SetScreenSize(static_cast<float>(options_.screenWidth),
-                                                        static_cast<float>(options_.screenHeight));
+        world_.Service<engine::Pointer>();
+        world_.Service<engine::Screen>().SetSize(static_cast<float>(options_.screenWidth),
+                                                 static_cast<float>(options_.screenHeight));
         const std::string start = options_.start.empty() ? scenes->names().front() : options_.start;
         if (!sm.LoadScene(start)) return 2;
 

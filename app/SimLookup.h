@@ -5,7 +5,7 @@
 #include <string_view>
 #include <typeindex>
 
-#include "engine/content/Assets.h"
+#include "engine/assets/Assets.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/World.h"
 

@@ -33,6 +33,7 @@
 #include "engine/render/gl/GlWindow.h"
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/scene/World.h"
+#include "engine/screen/Screen.h"
 #include "engine/sdk/AdNetwork.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/Attribution.h"
@@ -257,8 +258,9 @@ public:
     }
 
     // Feeds this frame's events to the pointer, through the ad overlay (which keeps the
-    // presses made on it from the game); false when the player quits.
-    bool Pump(engine::Pointer& pointer, engine::AdOverlay& overlay) {
+    // presses made on it from the game), and the drawable's size to the screen; false when
+    // the player quits.
+    bool Pump(engine::Pointer& pointer, engine::Screen& screen, engine::AdOverlay& overlay) {
         SDL_Window* window = gl_.window();
         int ww = 0, wh = 0, dw = 0, dh = 0;
         SDL_GetWindowSize(window, &ww, &wh);
@@ -319,7 +321,7 @@ public:
                     break;
             }
         }
-        pointer.SetScreenSize(static_cast<float>(dw), static_cast<float>(dh));
+        screen.SetSize(static_cast<float>(dw), static_cast<float>(dh));
         return running;
     }
 
@@ -418,9 +420,10 @@ int RunWindow(int argc, char** argv) {
         });
         world.AddHook(engine::FramePhase::Input, [&player] { player.RunDue(); });
         engine::Pointer& pointer = world.Service<engine::Pointer>();
+        engine::Screen& screen = world.Service<engine::Screen>();
         int width = 0, height = 0;
         window.DrawableSize(width, height);
-        pointer.SetScreenSize(static_cast<float>(width), static_cast<float>(height));
+        screen.SetSize(static_cast<float>(width), static_cast<float>(height));
 
         engine::SceneManager& sm = world.scenes();
         InstallScenes(sm, scenes, options.start);
@@ -438,12 +441,12 @@ int RunWindow(int argc, char** argv) {
             clock = std::make_unique<engine::RealClock>();
         engine::AdOverlay overlay;
         for (int frame = 0;; ++frame) {
-            if (!window.Pump(pointer, overlay)) break;
+            if (!window.Pump(pointer, screen, overlay)) break;
             const int target = world.time().targetFrameRate();
             world.Tick(clock->NextFrame(target > 0 ? target : FALLBACK_FRAME_RATE));
             window.DrawableSize(width, height);
             overlay.Update(engine::AdNetwork::Global(), world.time().unscaledDeltaTime(),
-                           pointer.screenSize());
+                           screen.size());
             window.Draw(world, width, height, overlay);
             // The float sum of frame times may land a hair short of a whole time.
             const bool due = options.frames > 0 ? frame + 1 >= options.frames

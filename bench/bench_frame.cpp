@@ -16,12 +16,12 @@
 #include <string>
 
 #include "app/GameSetup.h"
-#include "engine/input/Pointer.h"
 #include "engine/render/AdOverlay.h"
 #include "engine/render/gl/GlWindow.h"
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/render/gl/UiRenderer.h"
 #include "engine/scene/World.h"
+#include "engine/screen/Screen.h"
 #include "engine/sdk/AdNetwork.h"
 #include "engine/ui/Image.h"
 
@@ -58,7 +58,7 @@ struct Stage {
         std::shared_ptr<engine::FileSceneSource> scenes;
         if (!snaprope::SetUpContent(assets, scenes, error)) return;
         world = std::make_unique<engine::World>();
-        world->Service<engine::Pointer>().SetScreenSize(WIDTH, HEIGHT);
+        world->Service<engine::Screen>().SetSize(WIDTH, HEIGHT);
         engine::SceneManager& sm = world->scenes();
         sm.SetSceneList(scenes->names());
         sm.AddSource(scenes);

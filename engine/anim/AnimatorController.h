@@ -10,7 +10,7 @@
 
 #include "engine/anim/AnimationClip.h"
 
-#include "engine/content/Assets.h"
+#include "engine/assets/Assets.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/content/Assets.h"
+#include "engine/assets/Assets.h"
 
 namespace engine {
 

@@ -23,7 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/content/Assets.h"
+#include "engine/assets/Assets.h"
 #include "engine/math/Vector.h"
 #include "engine/scene/Handle.h"
 

@@ -23,11 +23,6 @@ void Pointer::Feed(const PointerEvent& event) {
     queue_.push_back(event);
 }
 
-void Pointer::SetScreenSize(float width, float height) {
-    screenWidth_ = width > 1.0f ? width : 1.0f;
-    screenHeight_ = height > 1.0f ? height : 1.0f;
-}
-
 void Pointer::ApplyQueue() {
     pressedThisFrame_ = false;
     releasedThisFrame_ = false;

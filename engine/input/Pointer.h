@@ -5,7 +5,7 @@
 // and an up that arrive within one frame both count: that frame reads pressed and released
 // (and not held). Presses are routed to the UI (see docs/input.md).
 //
-// Screen positions are in pixels, origin bottom-left, x right, y up.
+// Screen positions are in pixels, origin bottom-left, x right, y up; the size is Screen's.
 #include <cstdint>
 #include <vector>
 
@@ -30,9 +30,6 @@ struct PointerEvent {
 
 class Pointer {
 public:
-    static constexpr float DEFAULT_SCREEN_WIDTH = 1080.0f;
-    static constexpr float DEFAULT_SCREEN_HEIGHT = 1920.0f;
-
     explicit Pointer(World& world);
     Pointer(const Pointer&) = delete;
     Pointer& operator=(const Pointer&) = delete;
@@ -58,11 +55,6 @@ public:
     Ref<Widget> pressTarget() const { return pressTarget_; }
     bool pressOverUi() const { return pressOverUi_; }
 
-    float screenWidth() const { return screenWidth_; }
-    float screenHeight() const { return screenHeight_; }
-    Vec2 screenSize() const { return {screenWidth_, screenHeight_}; }
-    void SetScreenSize(float width, float height);
-
     // For input consumers that run inside the Input phase (gestures): raised before the
     // queue is applied, then once per applied event, after the UI has seen it.
     Event<>& onFrameBegin() { return frameBegin_; }
@@ -83,8 +75,6 @@ private:
     Vec2 position_{0.0f};
     Vec2 pressPosition_{0.0f};
     float pressTime_ = 0.0f;
-    float screenWidth_ = DEFAULT_SCREEN_WIDTH;
-    float screenHeight_ = DEFAULT_SCREEN_HEIGHT;
     int finger_ = 0;
     bool held_ = false;
     bool pressedThisFrame_ = false;

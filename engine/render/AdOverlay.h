@@ -45,7 +45,7 @@ public:
     };
 
     // Follows the ad the network has on screen. Once per frame after the world's tick, with
-    // that frame's unscaled time step and the screen size in pointer units.
+    // that frame's unscaled time step and the Screen's size.
     void Update(const AdNetwork& network, double unscaledDelta, Vec2 screenSize);
 
     bool active() const { return active_; }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/content/Assets.h"
+#include "engine/assets/Assets.h"
 #include "engine/math/Vector.h"
 
 namespace engine {

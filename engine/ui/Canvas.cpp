@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/Pointer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/screen/Screen.h"
 
 namespace engine {
 
@@ -25,11 +25,11 @@ float CanvasScaler::ScaleFactor(Vec2 screen, Vec2 reference, float match) {
 float Canvas::scaleFactor() const {
     const CanvasScaler* scaler = gameObject().GetComponent<CanvasScaler>();
     if (!scaler) return 1.0f;
-    return scaler->ScaleFactor(world().Service<Pointer>().screenSize());
+    return scaler->ScaleFactor(world().Service<Screen>().size());
 }
 
 Rect Canvas::rect() const {
-    return {Vec2(0.0f), world().Service<Pointer>().screenSize() / scaleFactor()};
+    return {Vec2(0.0f), world().Service<Screen>().size() / scaleFactor()};
 }
 
 const Canvas& Canvas::rootCanvas() const {

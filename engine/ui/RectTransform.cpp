@@ -1,8 +1,8 @@
 #include "engine/ui/RectTransform.h"
 
-#include "engine/input/Pointer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
+#include "engine/screen/Screen.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -31,7 +31,7 @@ RectTransform::Placement RectTransform::Place(const GameObject& object) {
     if (const Transform* parent = object.transform().parent()) {
         p = Place(parent->gameObject());
     } else {
-        p.rect = {Vec2(0.0f), object.world().Service<Pointer>().screenSize()};
+        p.rect = {Vec2(0.0f), object.world().Service<Screen>().size()};
     }
     if (const RectTransform* rt = object.GetComponent<RectTransform>()) p.rect = rt->RectIn(p.rect);
     return p;

@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/content/Assets.h"
+#include "engine/assets/Assets.h"
 #include "engine/ui/Rect.h"
 
 namespace engine {

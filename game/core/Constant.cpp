@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/content/Assets.h"
+#include "engine/assets/Assets.h"
 
 namespace game {
 

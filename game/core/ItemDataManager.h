@@ -3,7 +3,7 @@
 // and handed to the game manager, which merges them into the player's saved lists.
 #include <memory>
 
-#include "engine/content/Assets.h"
+#include "engine/assets/Assets.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"

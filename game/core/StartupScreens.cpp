@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/input/Pointer.h"
 #include "engine/scene/World.h"
+#include "engine/screen/Screen.h"
 #include "engine/tween/Tweener.h"
 
 namespace game {
@@ -48,9 +48,9 @@ void ScaleCanvas::Awake() {
     canvasScaler_ = gameObject().GetComponent<engine::CanvasScaler>();
     engine::CanvasScaler* scaler = canvasScaler_.Get();
     if (!scaler) return;
-    const engine::Pointer& screen = world().Service<engine::Pointer>();
-    scaler->SetMatchWidthOrHeight(MatchFor(baseAspectRatio, screen.screenWidth(),
-                                           screen.screenHeight(), scaler->matchWidthOrHeight()));
+    const engine::Screen& screen = world().Service<engine::Screen>();
+    scaler->SetMatchWidthOrHeight(
+        MatchFor(baseAspectRatio, screen.width(), screen.height(), scaler->matchWidthOrHeight()));
 }
 
 }  // namespace game

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/Assets.h"
 #include "engine/base/Log.h"
-#include "engine/content/Assets.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/World.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/assets/Assets.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/content/Assets.h"
 #include "engine/content/EngineComponents.h"
 #include "tests/engine/WavBytes.h"
 

@@ -1,4 +1,4 @@
-// The primary pointer: queued events, per-frame flags, fingers, screen size.
+// The primary pointer: queued events, per-frame flags, fingers.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -115,12 +115,6 @@ TEST_F(input_Pointer, ThePressTimeIsUnscaled) {
     pointer.Down({1, 1});
     world.Tick(FRAME);
     EXPECT_NEAR(pointer.pressTime(), 31 * FRAME, 1e-4);
-}
-
-TEST_F(input_Pointer, ScreenSizeDefaultsToAPortraitPhoneAndStaysPositive) {
-    EXPECT_EQ(pointer.screenSize(), Vec2(1080, 1920));
-    pointer.SetScreenSize(0, -5);
-    EXPECT_EQ(pointer.screenSize(), Vec2(1, 1));
 }
 
 }  // namespace

@@ -25,8 +25,8 @@
 #ifdef SNAPROPE_TEST_GL
 #include <epoxy/gl.h>
 
+#include "engine/assets/Assets.h"
 #include "engine/base/Log.h"
-#include "engine/content/Assets.h"
 #include "engine/content/EngineComponents.h"
 #include "engine/input/Pointer.h"
 #include "engine/render/AdOverlay.h"
@@ -39,6 +39,7 @@
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/render/gl/UiRenderer.h"
 #include "engine/scene/World.h"
+#include "engine/screen/Screen.h"
 #include "engine/sdk/AdNetwork.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -188,7 +189,8 @@ void DrawSteadyFrames() {
         if (testing::Test::HasFatalFailure()) return;
         Material& belt = world.Find("Belt")->GetComponent<MeshRenderer>()->material();
         Pointer& pointer = world.Service<Pointer>();
-        pointer.SetScreenSize(WIDTH, HEIGHT);
+        Screen& screen = world.Service<Screen>();
+        screen.SetSize(WIDTH, HEIGHT);
         world.Tick(1.0 / 60.0);
         pointer.Down({270, 640});  // on the button (the canvas is at half scale): drawn pressed
         world.Tick(1.0 / 60.0);
@@ -204,7 +206,7 @@ void DrawSteadyFrames() {
         const auto frame = [&](int i) {
             thing->transform().SetPosition({std::sin(i * 0.05f), 0.6f, 3});
             belt.SetMainTextureOffset({i * 0.01f, 0});
-            overlay.Update(net, 1.0 / 60.0, pointer.screenSize());
+            overlay.Update(net, 1.0 / 60.0, screen.size());
             scene.Draw(world, WIDTH, HEIGHT);
             ui.Draw(world, WIDTH, HEIGHT, &overlay);
             glFinish();

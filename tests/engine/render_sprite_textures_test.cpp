@@ -9,8 +9,8 @@
 #include <string>
 
 #ifdef SNAPROPE_TEST_IMAGES
+#include "engine/assets/Assets.h"
 #include "engine/base/Log.h"
-#include "engine/content/Assets.h"
 #include "engine/content/EngineComponents.h"
 #include "engine/render/gl/SpriteTextures.h"
 #include "engine/scene/World.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/Pointer.h"
 #include "engine/render/gl/UiLayout.h"
 #include "engine/scene/World.h"
+#include "engine/screen/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -105,7 +105,7 @@ TEST(render_UiDrawOrder, NestedCanvasDrawsInsideItsParentIgnoringItsOwnOrder) {
 
 TEST(render_UiDrawOrder, RectsAreScreenPixelsMatchingScreenRect) {
     Scene s;
-    s.world.Service<Pointer>().SetScreenSize(540.0f, 960.0f);  // half the reference: scale 0.5
+    s.world.Service<Screen>().SetSize(540.0f, 960.0f);  // half the reference: scale 0.5
     GameObject& canvas = s.MakeCanvas("canvas", 0);
     canvas.AddComponent<CanvasScaler>();
     GameObject& box = s.Child("box", canvas);

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <ostream>
 
-#include "engine/input/Pointer.h"
 #include "engine/scene/World.h"
+#include "engine/screen/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ui_RectChain : testing::Test {
     World world;
-    Pointer& pointer = world.Service<Pointer>();
+    Screen& screen = world.Service<Screen>();
 
     static RectTransform& Corner(GameObject& o, Vec2 position, Vec2 size) {
         RectTransform& rt = o.AddComponent<RectTransform>();
@@ -133,7 +133,7 @@ struct ui_RectChain : testing::Test {
 };
 
 TEST_F(ui_RectChain, ParentsWithoutARectAreSkippedAndTheCanvasScalesToPixels) {
-    pointer.SetScreenSize(540, 960);  // half the reference: canvas units are half pixels
+    screen.SetSize(540, 960);  // half the reference: canvas units are half pixels
     GameObject& canvas = world.CreateObject("canvas");
     canvas.AddComponent<Canvas>();
     canvas.AddComponent<CanvasScaler>();
@@ -148,12 +148,12 @@ TEST_F(ui_RectChain, ParentsWithoutARectAreSkippedAndTheCanvasScalesToPixels) {
     EXPECT_EQ(rt.screenRect(), (Rect{{55, 110}, {80, 140}}));
 
     // The screen changes size: the same layout follows without anything being told.
-    pointer.SetScreenSize(2160, 3840);
+    screen.SetSize(2160, 3840);
     EXPECT_EQ(rt.screenRect(), (Rect{{220, 440}, {320, 560}}));
 }
 
 TEST_F(ui_RectChain, StretchedRectsFollowACanvasOfAnotherAspect) {
-    pointer.SetScreenSize(1080, 2400);  // a taller phone
+    screen.SetSize(1080, 2400);  // a taller phone
     GameObject& canvas = world.CreateObject("canvas");
     canvas.AddComponent<Canvas>();
     canvas.AddComponent<CanvasScaler>();  // match 0: width decides, scale 1

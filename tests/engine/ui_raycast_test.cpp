@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/Pointer.h"
 #include "engine/scene/World.h"
+#include "engine/screen/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -223,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ui_HitTestScaled, PointsAreComparedInCanvasUnits) {
     UiScene s;
-    s.pointer.SetScreenSize(540, 960);  // half the reference resolution
+    s.world.Service<Screen>().SetSize(540, 960);  // half the reference resolution
     s.canvas.AddComponent<CanvasScaler>();
     s.Make<Button>("button", SMALL);  // canvas (100,100)-(200,200) = screen (50,50)-(100,100)
     EXPECT_EQ(s.HitName({75, 75}), "button");

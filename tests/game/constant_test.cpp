@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/content/Assets.h"
+#include "engine/assets/Assets.h"
 #include "game/core/Constant.h"
 
 using namespace game;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/content/Assets.h"
 #include "engine/content/SceneDocument.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/World.h"

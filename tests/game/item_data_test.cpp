@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/assets/Assets.h"
 #include "engine/base/Log.h"
-#include "engine/content/Assets.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/World.h"
 #include "game/core/GameManager.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Assets.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/OpenAddress.h"
-#include "engine/content/Assets.h"
 #include "engine/content/EngineComponents.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsStore.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Assets.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/content/Assets.h"
 #include "engine/content/EngineComponents.h"
 #include "engine/content/SceneDocument.h"
 #include "engine/math/Quaternion.h"

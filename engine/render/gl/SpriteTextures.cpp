@@ -4,8 +4,8 @@
 
 #include "engine/render/gl/Stb.h"
 
+#include "engine/assets/Assets.h"
 #include "engine/base/Log.h"
-#include "engine/content/Assets.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"

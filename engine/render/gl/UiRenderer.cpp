@@ -15,6 +15,7 @@
 #include "engine/input/Pointer.h"
 #include "engine/render/AdOverlay.h"
 #include "engine/scene/World.h"
+#include "engine/screen/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
@@ -640,7 +641,7 @@ void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* over
     lastDrawCalls_ = 0;
     if (!font_ || width <= 0 || height <= 0) return;
     const Pointer& pointer = world.Service<Pointer>();
-    screen_ = pointer.screenSize();
+    screen_ = world.Service<Screen>().size();
     if (screen_.x <= 0.0f || screen_.y <= 0.0f)
         screen_ = {static_cast<float>(width), static_cast<float>(height)};
 

@@ -39,7 +39,7 @@ public:
     // Loads the font (a TrueType file) and makes the GL objects. False with `error` on failure.
     bool Init(const std::string& fontPath, std::string& error);
     // Draws the UI of `world` into the current framebuffer of width x height pixels, and over
-    // it the ad overlay when one is given and active. Layout is in the pointer's screen units
+    // it the ad overlay when one is given and active. Layout is in the Screen's units
     // (what hit testing uses), stretched over the framebuffer.
     void Draw(World& world, int width, int height, const AdOverlay* overlay = nullptr);
 

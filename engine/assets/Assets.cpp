@@ -1,4 +1,4 @@
-#include "engine/content/Assets.h"
+#include "engine/assets/Assets.h"
 
 #include <cerrno>
 #include <cstring>
