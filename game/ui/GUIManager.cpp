@@ -104,7 +104,7 @@ void GUIManager::OnCloseInter() {
         ads->ShowBanner();
     }
     if (GameManager* g = GameManager::Instance())
-        world().scenes().LoadScene("Level" + std::to_string(g->currentLevel));
+        world().scenes().LoadScene(GameManager::LevelSceneName(g->currentLevel));
 }
 
 void GUIManager::OnClickNext() {
@@ -126,18 +126,14 @@ void GUIManager::OnRewardClick() {
 void GUIManager::OnReward() {
     GameManager* g = GameManager::Instance();
     if (!g) return;
-    // The same advance as a passed level, without pay and without a reported win.
-    ++g->currentLevel;
-    if (g->currentLevel > LEVEL_COUNT) {
-        g->currentLevel = 1;
-        ++g->currentRound;
-    }
-    g->SaveInfo();  // stored before the scene changes
+    // The same advance as a passed level, without pay and without a reported win; stored
+    // before the scene changes.
+    g->PassLevel();
     if (AdManager* ads = AdManager::Instance()) {
         ads->HideMREC();
         ads->ShowBanner();
     }
-    world().scenes().LoadScene("Level" + std::to_string(g->currentLevel));
+    world().scenes().LoadScene(GameManager::LevelSceneName(g->currentLevel));
 }
 
 }  // namespace game

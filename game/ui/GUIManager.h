@@ -16,9 +16,6 @@ class GUIManager : public engine::Component, public SingleInstance<GUIManager> {
 public:
     static void DeclareType(engine::ComponentType& t);
 
-    // The levels of one round; the one after the last is the first of the next round.
-    static constexpr int LEVEL_COUNT = 32;
-
     // --- fields (declaration order of the game's data) ---------------------------------------
     engine::Ref<engine::GameObject> playButton;
     engine::Ref<engine::Text> titleGame;        // written by the level manager
