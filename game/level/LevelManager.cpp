@@ -8,7 +8,6 @@
 #include "game/level/WomanCry.h"
 #include "game/services/AdManager.h"
 #include "game/services/FireBaseManager.h"
-#include "game/ui/GUIManager.h"
 
 namespace game {
 
@@ -100,9 +99,7 @@ void LevelManager::Start() {
         for (std::size_t i = 0; i < listItemUIState.size() && i < targets.size(); ++i)
             if (ItemUIState* cell = listItemUIState[i].Get())
                 cell->Init(targets[i].nameItem, targets[i].numNeed);
-        if (GUIManager* gui = GUIManager::Instance())
-            if (engine::Text* title = gui->titleGame.Get())
-                title->SetText(currentCondition->nameCondition);
+        if (OnShowTitle.HasListeners()) OnShowTitle.Raise(currentCondition->nameCondition);
     }
     if (GameManager* g = GameManager::Instance()) g->SetBonusMoneyInLevel(0);
     if (AdManager* ads = AdManager::Instance()) ads->ShowBanner();
@@ -227,10 +224,7 @@ void LevelManager::PlayAnimDie() {
 }
 
 void LevelManager::ShowLose() {
-    if (GUIManager* gui = GUIManager::Instance()) {
-        if (engine::GameObject* ingame = gui->ingame.Get()) ingame->SetActive(false);
-        if (engine::GameObject* panel = gui->losePanel.Get()) panel->SetActive(true);
-    }
+    if (OnShowLosePanel.HasListeners()) OnShowLosePanel.Raise();
     if (AdManager* ads = AdManager::Instance()) {
         ads->ShowMREC();
         ads->HideBanner();

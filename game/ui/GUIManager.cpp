@@ -39,6 +39,21 @@ void GUIManager::DeclareType(engine::ComponentType& t) {
 
 void GUIManager::Awake() {
     if (!ClaimInstance(*this)) return;
+    const engine::Ref<GUIManager> self(this);
+    LevelManager::OnShowTitle.Join(
+        [self](const std::string& name) {
+            GUIManager* gui = self.Get();
+            if (engine::Text* title = gui ? gui->titleGame.Get() : nullptr) title->SetText(name);
+        },
+        this);
+    LevelManager::OnShowLosePanel.Join(
+        [self] {
+            GUIManager* gui = self.Get();
+            if (!gui) return;
+            if (engine::GameObject* group = gui->ingame.Get()) group->SetActive(false);
+            if (engine::GameObject* panel = gui->losePanel.Get()) panel->SetActive(true);
+        },
+        this);
 }
 
 void GUIManager::Start() {
@@ -53,6 +68,8 @@ void GUIManager::Start() {
 
 void GUIManager::OnDestroy() {
     // Nothing is garbage collected here: the scene's memory goes with its objects.
+    LevelManager::OnShowTitle.LeaveAll(this);
+    LevelManager::OnShowLosePanel.LeaveAll(this);
     ReleaseInstance(*this);
 }
 
