@@ -7,7 +7,7 @@
 #include "engine/content/EngineComponents.h"
 #include "engine/content/SceneDocument.h"
 #include "engine/scene/SceneManager.h"
-#include "game/core/GameComponents.h"
+#include "game/GameComponents.h"
 
 namespace snaprope {
 

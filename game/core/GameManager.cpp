@@ -21,8 +21,6 @@ namespace {
 
 // Written by the sound toggle; above 0 means muted.
 constexpr std::string_view KEY_MUTE = "Mute";
-// The levels of one round; after the last one the next round starts at level 1.
-constexpr int LEVELS_PER_ROUND = 32;
 
 void AdvanceLoadingBar(float amount) {
     SplashScreen* splash = SplashScreen::Instance();
@@ -149,9 +147,7 @@ void GameManager::OnDestroy() {
 engine::Routine GameManager::StartUp() {
     const engine::WaitForSeconds step{0.1f};  // one wait, reused for every short step
     world().time().SetTargetFrameRate(120);
-    if (ItemDataManager* items = ItemDataManager::Instance())
-        items->LoadData();
-    else
+    if (!LoadProgress())
         engine::Log::Error("GameManager",
                            "no ItemDataManager in the start-up scene; progress not loaded");
     co_await step;
@@ -181,8 +177,12 @@ engine::Routine GameManager::StartUp() {
 
 // --- scene changes ---------------------------------------------------------------------------
 
+std::string GameManager::LevelSceneName(int level) {
+    return "Level" + std::to_string(level);
+}
+
 void GameManager::LoadScenenAsync() {
-    world().scenes().LoadScene("Level" + std::to_string(currentLevel));
+    world().scenes().LoadScene(LevelSceneName(currentLevel));
 }
 
 void GameManager::LoadScenenAsync(float time, std::string _name) {
@@ -198,13 +198,26 @@ engine::Routine GameManager::CoChangeScene(float time, std::string name) {
 
 // --- progress --------------------------------------------------------------------------------
 
+void GameManager::SetGameState(GameState state) {
+    gameState = state;
+}
+
 void GameManager::PassLevel() {
     ++currentLevel;
-    if (currentLevel > LEVELS_PER_ROUND) {
+    if (currentLevel > LEVEL_COUNT) {
         currentLevel = 1;
         ++currentRound;
     }
     SaveInfo();
+}
+
+void GameManager::SetLevel(int level, int round) {
+    currentLevel = level;
+    currentRound = round;
+}
+
+void GameManager::SetBonusMoneyInLevel(int money) {
+    bonusMoneyInLevel = money;
 }
 
 void GameManager::SaveInfo() {
@@ -218,6 +231,14 @@ void GameManager::SaveInfo() {
     Prefs::SetInt(Constant::KEY_SKIN, currentSkin ? currentSkin->id : 0);
     Prefs::SetInt(Constant::KEY_WET, currentWet ? currentWet->id : 0);
     Prefs::Save();
+}
+
+bool GameManager::LoadProgress() {
+    ItemDataManager* catalogue = ItemDataManager::Instance();
+    if (!catalogue) return false;
+    catalogue->LoadData();
+    LoadData();
+    return true;
 }
 
 void GameManager::LoadData() {
@@ -254,6 +275,33 @@ void GameManager::GetProcessBonus(int _percent) {
     processBonus += _percent;
 }
 
+// --- the result screen -----------------------------------------------------------------------
+
+int GameManager::LevelReward() const {
+    return bonusMoneyInLevel + BASE_REWARD;
+}
+
+int GameManager::AdReward() const {
+    return AD_REWARD_FACTOR * LevelReward();
+}
+
+int GameManager::BonusStep() const {
+    return processBonus < LARGE_BONUS_STEP_FROM ? SMALL_BONUS_STEP : LARGE_BONUS_STEP;
+}
+
+bool GameManager::IsBonusFull() const {
+    return processBonus >= BONUS_AT;
+}
+
+void GameManager::PayLevelReward() {
+    ++processBonus;
+    GetMoney(LevelReward());  // the base is paid whatever the player does next
+}
+
+void GameManager::PayAdReward(int offered, int paid) {
+    GetMoney(offered - paid);
+}
+
 // --- items -----------------------------------------------------------------------------------
 
 void GameManager::LoadDataFromMainData() {
@@ -262,6 +310,25 @@ void GameManager::LoadDataFromMainData() {
     MergeCatalogue(listPet, catalogue->listPet);
     MergeCatalogue(listSkin, catalogue->listSkin);
     MergeCatalogue(listWet, catalogue->listWet);
+}
+
+void GameManager::Unlock(const std::shared_ptr<ItemData>& item) {
+    if (item) item->unlocked = true;
+}
+
+void GameManager::Equip(const std::shared_ptr<ItemData>& item) {
+    if (!item) return;
+    switch (static_cast<TypeItemShop>(item->typeItem)) {
+        case TypeItemShop::Skin:
+            currentSkin = item;
+            break;
+        case TypeItemShop::Pet:
+            currentPet = item;
+            break;
+        case TypeItemShop::Wet:
+            currentWet = item;
+            break;
+    }
 }
 
 std::shared_ptr<ItemData> GameManager::GetSkinData(int _id) const {

@@ -1,7 +1,9 @@
 #pragma once
 // The one long-lived game object: the player's progress (level, round, money, bonus meter,
 // equipped cosmetics and owned lists), the state of the level being played, and the two
-// scene changes (at once, or after a delay). Reached everywhere through Instance().
+// scene changes (at once, or after a delay). Reached everywhere through Instance(). It is the
+// only owner of that progress: screens and level objects read it and call the operations
+// below, so each rule (a level pass, a reward, an equip) is written once.
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +27,22 @@ class GameManager : public engine::Component, public SingleInstance<GameManager>
 public:
     static void DeclareType(engine::ComponentType& t);
 
+    // The levels of one round; after the last one the next round starts at level 1.
+    static constexpr int LEVEL_COUNT = 32;
+
+    // The result screen's pay: every win pays the base on top of the money picked up in the
+    // level, a watched rewarded ad makes it this many times that.
+    static constexpr int BASE_REWARD = 200;
+    static constexpr int AD_REWARD_FACTOR = 5;
+    // The bonus meter's step per result: a small one while the meter is low, a larger one
+    // after; at BONUS_AT the bonus item is drawn.
+    static constexpr int SMALL_BONUS_STEP = 30;
+    static constexpr int LARGE_BONUS_STEP = 40;
+    static constexpr int LARGE_BONUS_STEP_FROM = 60;
+    static constexpr int BONUS_AT = 100;
+
     // --- fields (declaration order of the game's data) ---------------------------------------
+    // Progress: no game file but this class's own assigns these; others call the operations.
     GameState gameState = GameState::Start;
     int currentMoney = 0;
     int processBonus = 0;
@@ -56,13 +73,41 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    void LoadScenenAsync();                               // "Level" + currentLevel, at once
+    // The scene of a level; the only place its name is made.
+    static std::string LevelSceneName(int level);
+    void LoadScenenAsync();                               // the current level's scene, at once
     void LoadScenenAsync(float time, std::string _name);  // after `time` s of game time
+
+    void SetGameState(GameState state);
+    // The next level (the first of the next round after the last), stored at once. A win and
+    // the lose panel's skip for a watched ad both move on this way.
     void PassLevel();
+    // The level pickers' jump; stored with the next SaveInfo, not here.
+    void SetLevel(int level, int round);
+    void SetBonusMoneyInLevel(int money);
     void SaveInfo();
+    // Has the catalogue parse its files, then loads the saved progress merged with them (as
+    // start-up does). False, with nothing loaded, when no catalogue is live.
+    bool LoadProgress();
+    // The saved progress merged with the catalogue's records as they are now.
     void LoadData();
     void GetMoney(int _money);
     void GetProcessBonus(int _percent);
+
+    // The result screen's rules.
+    int LevelReward() const;  // this win's base pay
+    int AdReward() const;     // what the win pays in all for a watched rewarded ad
+    int BonusStep() const;    // meter points this result's fill adds
+    bool IsBonusFull() const;
+    void PayLevelReward();  // the result's meter point, and the base pay stored at once
+    // The rest of an offered ad reward: the screen shows `offered` and has paid `paid` of it, so
+    // the player ends with what was shown even if the level's pay changed meanwhile.
+    void PayAdReward(int offered, int paid);
+
+    // Cosmetics. Neither stores anything: the owned lists go with SaveSkins/SavePet/SaveWet,
+    // the equipped ids with the next SaveInfo.
+    void Unlock(const std::shared_ptr<ItemData>& item);
+    void Equip(const std::shared_ptr<ItemData>& item);  // as the record of its kind
 
     std::shared_ptr<ItemData> GetRandomBonusReward();
     void SaveWet();

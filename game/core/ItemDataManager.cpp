@@ -4,7 +4,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/World.h"
-#include "game/core/GameManager.h"
 
 namespace game {
 
@@ -53,7 +52,6 @@ void ItemDataManager::LoadData() {
     listSkin = ParseCatalogue(skinData, "skinData");
     listPet = ParseCatalogue(petData, "petData");
     listWet = ParseCatalogue(wetData, "wetData");
-    if (GameManager* manager = GameManager::Instance()) manager->LoadData();
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // The cosmetic catalogues shipped with the game (skins, pets, webs), parsed once at start-up
-// and handed to the game manager, which merges them into the player's saved lists.
+// when the game manager asks (GameManager::LoadProgress), which then merges their records
+// into the player's saved lists. The catalogue knows nothing of the game manager.
 #include <memory>
 
 #include "engine/assets/Assets.h"
@@ -26,10 +27,8 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    // Parses skins, pets and webs, then has the game manager load the saved progress.
+    // Parses skins, pets and webs; a broken one is logged and leaves its kind empty.
     void LoadData();
-
-private:
 };
 
 }  // namespace game

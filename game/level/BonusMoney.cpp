@@ -39,7 +39,7 @@ void BonusMoney::ShowTextHUD() {
 
 void BonusMoney::Collect() {
     gameObject().SetActive(false);
-    if (GameManager* g = GameManager::Instance()) g->bonusMoneyInLevel = BONUS_MONEY;
+    if (GameManager* g = GameManager::Instance()) g->SetBonusMoneyInLevel(BONUS_MONEY);
 }
 
 }  // namespace game

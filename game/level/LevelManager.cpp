@@ -8,7 +8,6 @@
 #include "game/level/WomanCry.h"
 #include "game/services/AdManager.h"
 #include "game/services/FireBaseManager.h"
-#include "game/ui/GUIManager.h"
 
 namespace game {
 
@@ -87,7 +86,7 @@ void LevelManager::DeclareType(engine::ComponentType& t) {
 }
 
 void LevelManager::Awake() {
-    if (GameManager* g = GameManager::Instance()) g->gameState = GameState::Start;
+    if (GameManager* g = GameManager::Instance()) g->SetGameState(GameState::Start);
     if (!ClaimInstance(*this)) return;
 }
 
@@ -100,11 +99,9 @@ void LevelManager::Start() {
         for (std::size_t i = 0; i < listItemUIState.size() && i < targets.size(); ++i)
             if (ItemUIState* cell = listItemUIState[i].Get())
                 cell->Init(targets[i].nameItem, targets[i].numNeed);
-        if (GUIManager* gui = GUIManager::Instance())
-            if (engine::Text* title = gui->titleGame.Get())
-                title->SetText(currentCondition->nameCondition);
+        if (OnShowTitle.HasListeners()) OnShowTitle.Raise(currentCondition->nameCondition);
     }
-    if (GameManager* g = GameManager::Instance()) g->bonusMoneyInLevel = 0;
+    if (GameManager* g = GameManager::Instance()) g->SetBonusMoneyInLevel(0);
     if (AdManager* ads = AdManager::Instance()) ads->ShowBanner();
 }
 
@@ -115,7 +112,7 @@ void LevelManager::OnDestroy() {
 }
 
 void LevelManager::StartLevel() {
-    if (GameManager* g = GameManager::Instance()) g->gameState = GameState::Running;
+    if (GameManager* g = GameManager::Instance()) g->SetGameState(GameState::Running);
     // By index, so an activation that touches the list cannot break the walk.
     for (std::size_t i = 0; i < listAllItem.size(); ++i)
         if (MissionItem* item = listAllItem[i].Get()) item->ActiveItem();
@@ -185,7 +182,7 @@ void LevelManager::Win(float _delay) {
     if (WomanCry* woman = world().FindObjectOfType<WomanCry>()) woman->Win();
     GameManager* g = GameManager::Instance();
     if (!g) return;
-    g->gameState = GameState::GameOver;
+    g->SetGameState(GameState::GameOver);
     const int won = g->currentLevel;  // PassLevel moves the counter on
     g->PassLevel();
     g->LoadScenenAsync(_delay, "Win");
@@ -196,7 +193,7 @@ void LevelManager::Win(float _delay) {
 void LevelManager::Lose() {
     GameManager* g = GameManager::Instance();
     if (!g || g->gameState == GameState::GameOver) return;
-    g->gameState = GameState::GameOver;
+    g->SetGameState(GameState::GameOver);
     g->LoadScenenAsync(LOSE_SCENE_DELAY, "Lose");
     if (FireBaseManager* fb = FireBaseManager::Instance())
         fb->TrackingLevelLose(std::to_string(g->currentLevel));
@@ -205,7 +202,7 @@ void LevelManager::Lose() {
 void LevelManager::PlayAnimDie() {
     if (engine::GameObject* h = hand.Get()) h->SetActive(false);
     if (engine::GameObject* die = objectDie.Get()) die->SetActive(true);
-    if (GameManager* g = GameManager::Instance()) g->gameState = GameState::GameOver;
+    if (GameManager* g = GameManager::Instance()) g->SetGameState(GameState::GameOver);
 
     engine::GameObject* cam = levelCamera.Get();
     engine::GameObject* point = pointCamDie.Get();
@@ -227,10 +224,7 @@ void LevelManager::PlayAnimDie() {
 }
 
 void LevelManager::ShowLose() {
-    if (GUIManager* gui = GUIManager::Instance()) {
-        if (engine::GameObject* ingame = gui->ingame.Get()) ingame->SetActive(false);
-        if (engine::GameObject* panel = gui->losePanel.Get()) panel->SetActive(true);
-    }
+    if (OnShowLosePanel.HasListeners()) OnShowLosePanel.Raise();
     if (AdManager* ads = AdManager::Instance()) {
         ads->ShowMREC();
         ads->HideBanner();

@@ -93,6 +93,10 @@ public:
     // Raised once when play starts. Listeners join before the first frame and leave when
     // they are destroyed.
     static inline engine::Event<> OnStartLevel;
+    // What the level's screen shows: the condition's title at the first frame, the lose panel
+    // when the death view ends. The screen controller listens, so the level knows no screen.
+    static inline engine::Event<const std::string&> OnShowTitle;
+    static inline engine::Event<> OnShowLosePanel;
 
     static constexpr float DEFAULT_WIN_DELAY = 3.0f;
     static constexpr float LOSE_SCENE_DELAY = 2.0f;

@@ -82,14 +82,14 @@ void BonusController::OnClickVideoReward() {
 
 void BonusController::OnReward() {
     if (!item) return;
-    item->unlocked = true;
     GameManager* g = GameManager::Instance();
+    if (g) g->Unlock(item);
     // The equipped record is set before the loader runs, as the loader reads it.
     if (g && item->typeItem == static_cast<int>(TypeItemShop::Pet)) {
-        g->currentPet = item;
+        g->Equip(item);
         CallLoader(world(), "LoadPet", "LoadCurrentPet");
     } else if (g && item->typeItem == static_cast<int>(TypeItemShop::Skin)) {
-        g->currentSkin = item;
+        g->Equip(item);
         CallLoader(world(), "LoadSkin", "LoadCurrentSkin");
     }
     // An ad was just watched: Next goes straight on.

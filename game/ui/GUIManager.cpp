@@ -39,6 +39,21 @@ void GUIManager::DeclareType(engine::ComponentType& t) {
 
 void GUIManager::Awake() {
     if (!ClaimInstance(*this)) return;
+    const engine::Ref<GUIManager> self(this);
+    LevelManager::OnShowTitle.Join(
+        [self](const std::string& name) {
+            GUIManager* gui = self.Get();
+            if (engine::Text* title = gui ? gui->titleGame.Get() : nullptr) title->SetText(name);
+        },
+        this);
+    LevelManager::OnShowLosePanel.Join(
+        [self] {
+            GUIManager* gui = self.Get();
+            if (!gui) return;
+            if (engine::GameObject* group = gui->ingame.Get()) group->SetActive(false);
+            if (engine::GameObject* panel = gui->losePanel.Get()) panel->SetActive(true);
+        },
+        this);
 }
 
 void GUIManager::Start() {
@@ -53,6 +68,8 @@ void GUIManager::Start() {
 
 void GUIManager::OnDestroy() {
     // Nothing is garbage collected here: the scene's memory goes with its objects.
+    LevelManager::OnShowTitle.LeaveAll(this);
+    LevelManager::OnShowLosePanel.LeaveAll(this);
     ReleaseInstance(*this);
 }
 
@@ -104,7 +121,7 @@ void GUIManager::OnCloseInter() {
         ads->ShowBanner();
     }
     if (GameManager* g = GameManager::Instance())
-        world().scenes().LoadScene("Level" + std::to_string(g->currentLevel));
+        world().scenes().LoadScene(GameManager::LevelSceneName(g->currentLevel));
 }
 
 void GUIManager::OnClickNext() {
@@ -126,18 +143,14 @@ void GUIManager::OnRewardClick() {
 void GUIManager::OnReward() {
     GameManager* g = GameManager::Instance();
     if (!g) return;
-    // The same advance as a passed level, without pay and without a reported win.
-    ++g->currentLevel;
-    if (g->currentLevel > LEVEL_COUNT) {
-        g->currentLevel = 1;
-        ++g->currentRound;
-    }
-    g->SaveInfo();  // stored before the scene changes
+    // The same advance as a passed level, without pay and without a reported win; stored
+    // before the scene changes.
+    g->PassLevel();
     if (AdManager* ads = AdManager::Instance()) {
         ads->HideMREC();
         ads->ShowBanner();
     }
-    world().scenes().LoadScene("Level" + std::to_string(g->currentLevel));
+    world().scenes().LoadScene(GameManager::LevelSceneName(g->currentLevel));
 }
 
 }  // namespace game

@@ -2,8 +2,9 @@
 // The level scene's screen controller: the main menu (start, settings and shop buttons), the
 // in-level group, the level title and the lose panel. Its button handlers start the level,
 // open the shop, retry a lost level after an interstitial, and skip a lost level for a
-// watched rewarded ad. Other screens reach it through Instance() to write the title, to swap
-// the in-level group for the lose panel, and to bring the menu back when the shop closes.
+// watched rewarded ad. It shows the level's title and swaps the in-level group for the lose
+// panel when the level manager says so; other screens reach it through Instance() to bring
+// the menu back when the shop closes.
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
@@ -16,12 +17,9 @@ class GUIManager : public engine::Component, public SingleInstance<GUIManager> {
 public:
     static void DeclareType(engine::ComponentType& t);
 
-    // The levels of one round; the one after the last is the first of the next round.
-    static constexpr int LEVEL_COUNT = 32;
-
     // --- fields (declaration order of the game's data) ---------------------------------------
     engine::Ref<engine::GameObject> playButton;
-    engine::Ref<engine::Text> titleGame;        // written by the level manager
+    engine::Ref<engine::Text> titleGame;        // the level's condition
     engine::Ref<engine::GameObject> PanelItem;  // not read
     bool isClickedButton = false;               // not read
     engine::Ref<engine::GameObject> retryButtonObj;

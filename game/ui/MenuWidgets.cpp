@@ -18,7 +18,6 @@ constexpr const char* KEY_MUTE = "Mute";
 constexpr float HIDE_POPUP_DELAY = 0.5f;
 constexpr int STORE_STARS = 4;     // this many stars or more also open the store page
 constexpr int PICKER_OPTIONS = 6;  // SelectLevel: levels / rounds offered
-constexpr int LEVEL_COUNT = 32;    // DropDownLevel: every level scene
 
 void Rated() {
     engine::Prefs::SetString(KEY_RATED, KEY_RATED);
@@ -122,7 +121,7 @@ void SelectLevel::OnDropDownLevelSelect(int _index) {
     if (_index <= 0) return;
     GameManager* g = GameManager::Instance();
     if (!g) return;
-    g->currentLevel = _index;  // stored with the next SaveInfo, not here
+    g->SetLevel(_index, g->currentRound);
     g->LoadScenenAsync();
 }
 
@@ -130,7 +129,7 @@ void SelectLevel::OnDropDownLoopSelect(int _index) {
     if (_index <= 0) return;
     GameManager* g = GameManager::Instance();
     if (!g) return;
-    g->currentRound = _index - 1;
+    g->SetLevel(g->currentLevel, _index - 1);
     g->LoadScenenAsync();
 }
 
@@ -148,24 +147,25 @@ void DropDownLevel::DeclareType(engine::ComponentType& t) {
 void DropDownLevel::Start() {
     // A blank first, so option N is level N.
     std::vector<std::string> levels{" "};
-    for (int n = 1; n <= LEVEL_COUNT; ++n) levels.push_back("Level " + std::to_string(n));
+    for (int n = 1; n <= GameManager::LEVEL_COUNT; ++n)
+        levels.push_back("Level " + std::to_string(n));
     if (engine::Dropdown* level = mDropdownLevel.Get()) level->AddOptions(levels);
 }
 
 void DropDownLevel::OnClickOpLevel(int _index) {
     GameManager* g = GameManager::Instance();
     if (!g) return;
-    g->currentLevel = _index;
-    world().scenes().LoadScene("Level" + std::to_string(g->currentLevel));
+    g->SetLevel(_index, g->currentRound);
+    world().scenes().LoadScene(GameManager::LevelSceneName(g->currentLevel));
 }
 
 void DropDownLevel::OnClickOpRound(int _index) {
     GameManager* g = GameManager::Instance();
     if (!g) return;
-    g->currentRound = _index - 1;
+    g->SetLevel(g->currentLevel, _index - 1);
     // The old round picker aimed at "Level_" + N, but no scene of that name ships; it loads
-    // the level's own scene "Level" + N like every other level change (decided for this game).
-    world().scenes().LoadScene("Level" + std::to_string(g->currentLevel));
+    // the level's own scene like every other level change (decided for this game).
+    world().scenes().LoadScene(GameManager::LevelSceneName(g->currentLevel));
 }
 
 }  // namespace game

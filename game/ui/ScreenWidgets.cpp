@@ -8,10 +8,10 @@
 namespace game {
 
 namespace {
-// "Level" + the current level, at once.
+// The current level's scene, at once.
 void LoadCurrentLevel(engine::World& world) {
     if (GameManager* g = GameManager::Instance())
-        world.scenes().LoadScene("Level" + std::to_string(g->currentLevel));
+        world.scenes().LoadScene(GameManager::LevelSceneName(g->currentLevel));
 }
 }  // namespace
 
@@ -96,7 +96,7 @@ void NextLevelButton::DeclareType(engine::ComponentType& t) {
 }
 
 void NextLevelButton::OnClick() {
-    // The game ships its levels as "Level" + N only; no "Level_" + N scenes exist.
+    // The game ships its levels as LevelSceneName(N) only; no "Level_" + N scenes exist.
     LoadCurrentLevel(world());
 }
 

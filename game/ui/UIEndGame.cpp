@@ -58,8 +58,8 @@ void UIEndGame::Start() {
 void UIEndGame::ShowResult() {
     GameManager* g = GameManager::Instance();
     if (!g) return;
-    const int base = g->bonusMoneyInLevel + BASE_REWARD;
-    moneyReward = REWARD_FACTOR * base;
+    const int base = g->LevelReward();
+    moneyReward = g->AdReward();
     currentMoney = base;
     SetLabel(lblMoneyReward, moneyReward);
     SetLabel(lblMoneyWin, base);
@@ -67,8 +67,7 @@ void UIEndGame::ShowResult() {
     if (engine::Slider* slider = sliderBonus.Get(); slider && g->maxToBonus != 0)
         slider->SetValue(static_cast<float>(g->processBonus) / static_cast<float>(g->maxToBonus));
     TweenBonus();  // reads the meter before this result's extra point
-    ++g->processBonus;
-    g->GetMoney(base);  // stored at once: the base is paid whatever the player does next
+    g->PayLevelReward();
     SetLabel(lblCurrentMoney, g->currentMoney - base);
     if (AdManager* ads = AdManager::Instance()) {
         ads->ShowMREC();
@@ -83,7 +82,7 @@ void UIEndGame::TweenBonus() {
     auto state = std::make_shared<BonusTween>();
     engine::Slider* slider = sliderBonus.Get();
     state->old = slider ? slider->value() : 0.0f;
-    state->amount = meter < LARGE_STEP_FROM ? SMALL_STEP : LARGE_STEP;
+    state->amount = g->BonusStep();
     // In percent whatever maxToBonus holds; the slider's range stops it at 1.
     const float target = static_cast<float>(meter + state->amount) / 100.0f;
 
@@ -104,7 +103,7 @@ void UIEndGame::TweenBonus() {
             GameManager* manager = GameManager::Instance();
             if (!manager) return;
             manager->GetProcessBonus(state->amount);
-            if (manager->processBonus < BONUS_AT) return;
+            if (!manager->IsBonusFull()) return;
             UIEndGame* screen = self.Get();
             BonusController* panel = screen ? screen->bonusController.Get() : nullptr;
             // Without a panel to offer it, a draw would only reset the meter; keep it full so
@@ -131,8 +130,7 @@ void UIEndGame::OnClickVideoReward() {
 void UIEndGame::OnReward() {
     GameManager* g = GameManager::Instance();
     if (!g) return;
-    // The base is already paid: the ad adds the rest, five times the base in all.
-    g->GetMoney(moneyReward - currentMoney);
+    g->PayAdReward(moneyReward, currentMoney);
     SetLabel(lblCurrentMoney, g->currentMoney);
     if (AdManager* ads = AdManager::Instance()) {
         ads->HideMREC();
@@ -168,7 +166,7 @@ void UIEndGame::OnCloseInter() {
 void UIEndGame::LoadCurrentLevel() {
     // The level was advanced before this screen opened: this is the next one.
     if (GameManager* g = GameManager::Instance())
-        world().scenes().LoadScene("Level" + std::to_string(g->currentLevel));
+        world().scenes().LoadScene(GameManager::LevelSceneName(g->currentLevel));
 }
 
 }  // namespace game

@@ -1,8 +1,9 @@
 #pragma once
-// The result screen of the "Win" scene: pays the level's money at once, offers five times it
+// The result screen of the "Win" scene: pays the level's money at once, offers the ad reward
 // for a watched rewarded ad, fills the bonus meter with a tween and, once the meter is full,
 // opens the bonus panel with a drawn locked skin. Next leaves for the (already advanced)
-// level through an interstitial, unless the bonus panel has just had its ad watched.
+// level through an interstitial, unless the bonus panel has just had its ad watched. The
+// pay and the meter's rules are the game manager's; this screen shows them.
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
@@ -17,14 +18,6 @@ class UIEndGame : public engine::Component {
 public:
     static void DeclareType(engine::ComponentType& t);
 
-    // Every win pays this on top of any money picked up in the level.
-    static constexpr int BASE_REWARD = 200;
-    static constexpr int REWARD_FACTOR = 5;
-    // The meter's step per result: a small one while the meter is low, a larger one after.
-    static constexpr int SMALL_STEP = 30;
-    static constexpr int LARGE_STEP = 40;
-    static constexpr int LARGE_STEP_FROM = 60;
-    static constexpr int BONUS_AT = 100;
     static constexpr float TWEEN_SECONDS = 1.0f;
     // The rating popup opens on the screen after this level's win (the level has already
     // been advanced when the screen opens).
@@ -35,7 +28,7 @@ public:
     float speed = 0.0f;                     // not read
     int dir = 1;                            // not read
     float currentAngle = 0.0f;              // not read
-    int moneyReward = 0;                    // offered for a rewarded ad: five times the base
+    int moneyReward = 0;                    // offered for a rewarded ad
     engine::Ref<engine::Text> lblMoneyReward;
     engine::Ref<engine::Text> lblMoneyWin;
     engine::Ref<engine::Text> lblCurrentMoney;

@@ -5,7 +5,7 @@
 
 #include "engine/content/EngineComponents.h"
 #include "engine/scene/World.h"
-#include "game/core/GameComponents.h"
+#include "game/GameComponents.h"
 #include "game/core/GameManager.h"
 #include "game/services/AdManager.h"
 #include "game/services/FireBaseManager.h"
@@ -39,8 +39,7 @@ inline game::GameManager& MakeRunLongManagers(engine::World& world, int level, i
     managers.AddComponent<game::FireBaseManager>();
     world.Tick(0.02);
     game.StopAllRoutines();
-    game.currentLevel = level;
-    game.currentRound = round;
+    game.SetLevel(level, round);
     return game;
 }
 

@@ -19,7 +19,7 @@
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/RemoteConfig.h"
 #include "engine/time/DeviceClock.h"
-#include "game/core/GameComponents.h"
+#include "game/GameComponents.h"
 #include "game/services/FireBaseManager.h"
 
 using namespace game;

@@ -100,7 +100,7 @@ protected:
     GameManager& Loaded(const std::string& skins = SKINS, const std::string& pets = PETS,
                         const std::string& webs = WEBS) {
         GameManager& gm = MakeManagers(skins, pets, webs);
-        ItemDataManager::Instance()->LoadData();
+        gm.LoadProgress();
         return gm;
     }
     engine::Slider& MakeLoadingScreen() {
@@ -213,6 +213,26 @@ TEST_F(GameManagerStartUp, ALaterManagerRemovesItsOwnObject) {
     EXPECT_FALSE(otherRef);
 }
 
+TEST_F(GameManagerStartUp, WithoutACatalogueNoProgressIsLoadedAndTheLogSaysSo) {
+    RegisterScenes({"Level0"});
+    store.SetInt("Level", 5);
+    engine::LogCapture log;
+    engine::GameObject& root = world().CreateObject("Managers");
+    world().MarkKeepAlive(root);
+    root.AddComponent<AdManager>();
+    root.AddComponent<FireBaseManager>();
+    GameManager& gm = root.AddComponent<GameManager>();
+    RunUntil(4.0);
+
+    EXPECT_TRUE(log.Contains("no ItemDataManager in the start-up scene; progress not loaded"))
+        << log.text();
+    EXPECT_EQ(gm.currentLevel, 0) << "the saved level is not read";
+    EXPECT_TRUE(gm.listSkin.data.empty());
+    EXPECT_FALSE(store.HasKey("ListSkins"));
+    EXPECT_TRUE(BuiltAt("Level0")) << "the level still opens, as the unloaded progress names it";
+    EXPECT_FALSE(gm.LoadProgress());
+}
+
 // --- scene changes -------------------------------------------------------------------------------
 
 using GameManagerSceneChange = CoreFixture;
@@ -318,6 +338,33 @@ TEST_F(GameManagerProgress, AnEquippedIdWithNoRecordIsEmptyAndSavedAsZero) {
     EXPECT_EQ(store.GetInt("Skin", -1), 0);
     EXPECT_EQ(store.GetInt("Pet", -1), 0);
     EXPECT_EQ(store.GetInt("Wet", -1), 0);
+}
+
+TEST_F(GameManagerProgress, AnEquippedRecordTakesTheSlotOfItsKindAndIsStoredWithSaveInfo) {
+    using Slot = std::shared_ptr<ItemData> GameManager::*;
+    struct Case {
+        const char* kind;
+        std::shared_ptr<ItemData> (GameManager::*lookup)(int) const;
+        Slot slot;
+        const char* key;
+    };
+    const Slot slots[] = {&GameManager::currentSkin, &GameManager::currentPet,
+                          &GameManager::currentWet};
+    const Case cases[] = {{"skin", &GameManager::GetSkinData, &GameManager::currentSkin, "Skin"},
+                          {"pet", &GameManager::GetPetData, &GameManager::currentPet, "Pet"},
+                          {"web", &GameManager::GetWetData, &GameManager::currentWet, "Wet"}};
+    for (const Case& c : cases) {
+        Fresh();
+        GameManager& gm = Loaded();
+        const std::shared_ptr<ItemData> item = (gm.*c.lookup)(1);
+        ASSERT_NE(item, nullptr) << c.kind;
+        gm.Equip(item);
+        for (Slot slot : slots)
+            EXPECT_EQ(gm.*slot == item, slot == c.slot) << c.kind << ": only its own slot";
+        EXPECT_FALSE(store.HasKey(c.key)) << c.kind << ": equipping stores nothing by itself";
+        gm.SaveInfo();
+        EXPECT_EQ(store.GetInt(c.key, -1), 1) << c.kind;
+    }
 }
 
 // Each change that must survive reaches the file, not only memory.

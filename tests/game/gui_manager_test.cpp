@@ -16,8 +16,8 @@
 #include "engine/scene/World.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/ui/Text.h"
+#include "game/GameComponents.h"
 #include "game/core/Constant.h"
-#include "game/core/GameComponents.h"
 #include "game/core/GameManager.h"
 #include "game/level/LevelManager.h"
 #include "game/services/AdManager.h"
@@ -60,7 +60,7 @@ struct ScreenRig {
     }
     // Every level scene, each holding one marker object, so a load can be seen by name.
     void RegisterLevels() {
-        for (int n = 1; n <= GUIManager::LEVEL_COUNT; ++n)
+        for (int n = 1; n <= GameManager::LEVEL_COUNT; ++n)
             if (!world.scenes().InList("Level" + std::to_string(n)))
                 world.scenes().RegisterCodeScene("Level" + std::to_string(n), [](engine::World& w) {
                     w.CreateObject("Marker");

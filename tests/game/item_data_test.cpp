@@ -142,7 +142,7 @@ TEST(ItemDataManagerLoad, ABrokenCatalogueIsLoggedByFileAndLeavesOnlyThatKindEmp
         // wetData left unset
         GameManager& gm = root.AddComponent<GameManager>();
         engine::LogCapture log;
-        catalogue.LoadData();
+        gm.LoadProgress();
 
         EXPECT_TRUE(log.Contains("catalogue/pets.json: data[0].price")) << log.text();
         EXPECT_TRUE(log.Contains("wetData")) << log.text();

@@ -1,4 +1,4 @@
-#include "game/core/GameComponents.h"
+#include "game/GameComponents.h"
 
 #include "engine/scene/ComponentType.h"
 #include "engine/scene/GameObject.h"
