@@ -33,6 +33,42 @@ bool IsUnreadableCode(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
+bool IsLockCode(int rc) {
+    int primary = rc & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// SQLite's message, with the system's own reason when a file operation failed ("attempt to
+// write a readonly database" alone does not say whether it is the file or the folder).
+std::string SqliteReason(sqlite3* db, int code) {
+    if (!db) return sqlite3_errstr(code);
+    std::string reason = sqlite3_errmsg(db);
+    int primary = code & 0xFF;
+    bool fileTrouble = primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY ||
+                       primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_PERM;
+    if (int err = sqlite3_system_errno(db); fileTrouble && err != 0)
+        reason += std::string(" (") + std::strerror(err) + ")";
+    return reason;
+}
+
+// A file name as an SQLite URI, for opening with URI parameters.
+std::string FileUri(const std::string& path) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += HEX[c >> 4];
+            uri += HEX[c & 0xF];
+        }
+    }
+    return uri;
+}
+
 // The single integer a pragma or count query returns.
 int QueryInt(sqlite3* db, const char* sql, std::int64_t& out) {
     sqlite3_stmt* stmt = nullptr;
@@ -90,6 +126,13 @@ bool HasForeignHeader(const std::string& path) {
     return got > 0 && (got < sizeof head || std::memcmp(head, MAGIC, sizeof MAGIC) != 0);
 }
 
+// Why `path` cannot be written when that is its permissions or a read-only disk, else empty.
+std::string WriteProtection(const std::string& path) {
+    if (::access(path.c_str(), W_OK) == 0) return {};
+    int err = errno;
+    return err == EACCES || err == EPERM || err == EROFS ? std::strerror(err) : std::string();
+}
+
 std::string OneLine(std::string text) {
     for (char& c : text)
         if (c == '\n') c = ' ';
@@ -137,7 +180,15 @@ PrefsStore::PrefsStore(std::string path, SaveSync sync) : path_(std::move(path))
 
 PrefsStore PrefsStore::Open(const std::string& filePath, SaveSync sync) {
     PrefsStore store(filePath, sync);
-    if (!filePath.empty()) store.Connect();
+    if (filePath.empty()) {
+        store.status_ = SaveStatus::MemoryOnly;
+        return store;
+    }
+    std::string reason;
+    if (!store.Connect(reason))
+        store.SetStatus(SaveStatus::NotLoaded, std::move(reason));
+    else if (store.readOnly_)
+        store.SetStatus(SaveStatus::CannotWrite, std::move(reason));
     return store;
 }
 
@@ -148,6 +199,11 @@ PrefsStore::PrefsStore(PrefsStore&& other) noexcept
       dirty_(std::move(other.dirty_)),
       deleted_(std::move(other.deleted_)),
       cleared_(std::exchange(other.cleared_, false)),
+      loaded_(other.loaded_),
+      readOnly_(other.readOnly_),
+      status_(other.status_),
+      statusReason_(std::move(other.statusReason_)),
+      reported_(other.reported_),
       db_(std::exchange(other.db_, nullptr)),
       begin_(std::exchange(other.begin_, nullptr)),
       commit_(std::exchange(other.commit_, nullptr)),
@@ -164,6 +220,11 @@ PrefsStore& PrefsStore::operator=(PrefsStore&& other) noexcept {
     dirty_ = std::move(other.dirty_);
     deleted_ = std::move(other.deleted_);
     cleared_ = std::exchange(other.cleared_, false);
+    loaded_ = other.loaded_;
+    readOnly_ = other.readOnly_;
+    status_ = other.status_;
+    statusReason_ = std::move(other.statusReason_);
+    reported_ = other.reported_;
     db_ = std::exchange(other.db_, nullptr);
     begin_ = std::exchange(other.begin_, nullptr);
     commit_ = std::exchange(other.commit_, nullptr);
@@ -244,48 +305,103 @@ void PrefsStore::MarkAllDirty() {
 
 // --- file ------------------------------------------------------------------------------
 
-bool PrefsStore::Connect() {
-    std::string reason;
-    LoadResult result = LoadFile(reason);
-    if (result == LoadResult::Loaded) return true;
-    Close();
+bool PrefsStore::Connect(std::string& reason) {
+    readOnly_ = false;
+    std::string why;
+    int code = SQLITE_OK;
+    LoadResult result = LoadResult::Failed;
+    // A write-protected file is only read: opened for writing, SQLite would read it anyway but
+    // make its side files as write-protected as it, and they would refuse every write once the
+    // file can be written again.
+    const std::string fileProblem = Exists(path_) ? WriteProtection(path_) : std::string();
+    if (fileProblem.empty()) {
+        result = LoadFile(OpenMode::ReadWrite, why, code);
+        if (result == LoadResult::Loaded) {
+            reason.clear();
+            if (sqlite3_db_readonly(db_, "main") != 1) return true;
+            readOnly_ = true;
+            reason = "'" + path_ + "' can only be read";
+            return true;
+        }
+        Close();
+        // Another process holds the file: reading would wait on the same lock.
+        if (result == LoadResult::Failed && IsLockCode(code)) {
+            reason = "cannot open '" + path_ + "': " + why;
+            return false;
+        }
+        if (result == LoadResult::Failed) {
+            std::string folder = std::filesystem::path(path_).parent_path().string();
+            std::string folderProblem = WriteProtection(folder.empty() ? "." : folder);
+            if (!folderProblem.empty())
+                why += "; its folder is write-protected (" + folderProblem + ")";
+        }
+    } else {
+        why = "the file is write-protected (" + fileProblem + ")";
+    }
     if (result == LoadResult::Failed) {
-        Log::Error("prefs", "cannot open '" + path_ + "': " + reason +
-                                "; values stay in memory and each save tries the file again");
-        return false;
+        reason = "cannot open '" + path_ + "': " + why;
+        // Readable but not writable (read-only file or folder, full disk): load the player's
+        // progress read-only. With no log beside it the main file is complete and is read as
+        // is: a plain read-only open would make the side files, which a write-protected folder
+        // refuses and a write-protected file would pass its protection on to.
+        std::string readWhy;
+        result = LoadFile(Exists(path_ + "-wal") ? OpenMode::ReadOnly : OpenMode::Immutable,
+                          readWhy, code);
+        if (result == LoadResult::Loaded) {
+            readOnly_ = true;
+            reason = "'" + path_ + "' can only be read: " + why;
+            return true;
+        }
+        Close();
+        if (result == LoadResult::Failed) return false;
+        why = readWhy;  // unreadable after all: moved aside below
     }
 
     std::string movedTo;
     bool movedSideFiles = false;
     if (int err = MoveAside(path_, movedTo, movedSideFiles); err != 0) {
-        Log::Error("prefs", "'" + path_ + "' cannot be read (" + reason +
-                                ") and cannot be moved aside (" + std::strerror(err) +
-                                "); it is left untouched and values stay in memory");
+        reason = "'" + path_ + "' cannot be read (" + why + ") and cannot be moved aside (" +
+                 std::strerror(err) + "); it is left untouched";
         return false;
     }
-    Log::Error("prefs", "'" + path_ + "' cannot be read (" + reason + "); moved it" +
+    Log::Error("prefs", "'" + path_ + "' cannot be read (" + why + "); moved it" +
                             (movedSideFiles ? " and its side files" : "") + " to '" + movedTo +
                             "' and started an empty store");
     // Everything in memory (nothing on first open; pending changes on a retry) now has to go
     // to the new file.
     MarkAllDirty();
-    if (LoadFile(reason) == LoadResult::Loaded) return true;
+    if (LoadFile(OpenMode::ReadWrite, why, code) == LoadResult::Loaded) {
+        reason.clear();
+        return true;
+    }
     Close();
-    Log::Error("prefs", "cannot create '" + path_ + "': " + reason);
+    reason = "cannot create '" + path_ + "': " + why;
     return false;
 }
 
-PrefsStore::LoadResult PrefsStore::LoadFile(std::string& reason) {
+PrefsStore::LoadResult PrefsStore::LoadFile(OpenMode mode, std::string& reason, int& code) {
     if (HasForeignHeader(path_)) {
         reason = "not an SQLite database";
         return LoadResult::Unreadable;
     }
-    int rc =
-        sqlite3_open_v2(path_.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    auto fail = [&](int code) {
-        reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
-        return IsUnreadableCode(code) ? LoadResult::Unreadable : LoadResult::Failed;
+    const bool writable = mode == OpenMode::ReadWrite;
+    std::string name = path_;
+    int flags = SQLITE_OPEN_NOMUTEX;
+    if (writable) {
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    } else {
+        flags |= SQLITE_OPEN_READONLY;
+        if (mode == OpenMode::Immutable) {
+            flags |= SQLITE_OPEN_URI;
+            name = FileUri(path_) + "?immutable=1";
+        }
+    }
+    int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
+    // Reads the message before anything else (a rollback) can replace it.
+    auto fail = [&](int failed) {
+        code = failed;
+        reason = SqliteReason(db_, failed);
+        return IsUnreadableCode(failed) ? LoadResult::Unreadable : LoadResult::Failed;
     };
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(db_, 1);
@@ -364,6 +480,10 @@ PrefsStore::LoadResult PrefsStore::LoadFile(std::string& reason) {
 
     // The file is ours: closing may checkpoint and tidy its log again.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    if (!writable) {
+        MergeFromFile(std::move(loaded));
+        return LoadResult::Loaded;
+    }
 
     // Every save is one transaction in the write-ahead log: a commit is a single append, so a
     // process killed mid-save leaves only an incomplete tail that the next open ignores.
@@ -404,12 +524,47 @@ PrefsStore::LoadResult PrefsStore::LoadFile(std::string& reason) {
         if (!Prepare()) return fail(sqlite3_errcode(db_));
     }
 
-    // The file's values go under whatever is pending in memory (a retry after a failed open).
-    for (auto& [key, value] : loaded) {
-        if (cleared_ || deleted_.find(key) != deleted_.end()) continue;
-        values_.try_emplace(key, std::move(value));
-    }
+    MergeFromFile(std::move(loaded));
     return LoadResult::Loaded;
+}
+
+void PrefsStore::MergeFromFile(ValueMap loaded) {
+    if (!loaded_) {
+        // The first sight of the file: every change so far was made without seeing it (Money
+        // read as 0 and saved as 200), so a key the file holds keeps the file's value. Keys the
+        // file lacks keep the session's value and are still to be written.
+        std::vector<std::string> kept;
+        for (auto& [key, value] : loaded) {
+            auto mine = values_.find(key);
+            bool overridden = cleared_ || deleted_.find(key) != deleted_.end() ||
+                              (mine != values_.end() && mine->second != value);
+            if (overridden) kept.push_back(key);
+            if (auto d = dirty_.find(key); d != dirty_.end()) dirty_.erase(d);
+            values_.insert_or_assign(key, std::move(value));
+        }
+        deleted_.clear();
+        cleared_ = false;
+        loaded_ = true;
+        if (kept.empty()) return;
+        std::sort(kept.begin(), kept.end());
+        constexpr std::size_t NAMED = 8;
+        std::string names;
+        for (std::size_t i = 0; i < kept.size() && i < NAMED; ++i)
+            names += (i ? ", " : "") + kept[i];
+        if (kept.size() > NAMED) names += " and " + std::to_string(kept.size() - NAMED) + " more";
+        Log::Error("prefs", "read '" + path_ + "' at last: kept its values of " + names +
+                                " over the changes made before it could be read");
+        return;
+    }
+    // The file was read before, so the changes since the last save were made knowing it: they
+    // win, and every other key follows the file as it is now.
+    if (cleared_) loaded.clear();
+    for (const std::string& key : deleted_) loaded.erase(key);
+    for (const std::string& key : dirty_) {
+        if (auto mine = values_.find(key); mine != values_.end())
+            loaded.insert_or_assign(key, mine->second);
+    }
+    values_ = std::move(loaded);
 }
 
 bool PrefsStore::Prepare() {
@@ -437,13 +592,12 @@ void PrefsStore::Close() {
     db_ = nullptr;
 }
 
-int PrefsStore::WriteChanges() {
+int PrefsStore::WriteChanges(std::string& error) {
     auto bindKey = [](sqlite3_stmt* stmt, const std::string& key) {
         return sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     };
     int rc = Run(begin_);
-    if (rc != SQLITE_OK) return rc;
-    if (cleared_) rc = Run(deleteAll_);
+    if (rc == SQLITE_OK && cleared_) rc = Run(deleteAll_);
     for (auto it = deleted_.begin(); rc == SQLITE_OK && it != deleted_.end(); ++it) {
         if ((rc = bindKey(deleteOne_, *it)) == SQLITE_OK) rc = Run(deleteOne_);
     }
@@ -462,43 +616,73 @@ int PrefsStore::WriteChanges() {
         if (rc == SQLITE_OK) rc = Run(upsert_);
     }
     if (rc == SQLITE_OK) rc = Run(commit_);
+    if (rc == SQLITE_OK) return rc;
+    // Read the reason first: the rollback replaces SQLite's message with "not an error".
+    error = SqliteReason(db_, rc);
     // A failed COMMIT can leave the transaction open (SQLITE_BUSY); nothing of it may stay.
-    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db_))
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return rc;
 }
 
+bool PrefsStore::SetStatus(SaveStatus status, std::string reason) {
+    if (status == status_ && reason == statusReason_) return false;
+    status_ = status;
+    statusReason_ = std::move(reason);
+    if (status == SaveStatus::Saving) {
+        if (reported_) Log::Write("prefs: progress is saved to '" + path_ + "' again");
+        reported_ = false;
+        return false;
+    }
+    Log::Error("prefs", "progress cannot be saved: " + statusReason_ + "; playing on, will retry");
+    reported_ = true;
+    return true;
+}
+
+void PrefsStore::ReportFailedSave(SaveStatus status, std::string reason) {
+    std::string line =
+        "cannot save to '" + path_ + "': " + reason + "; changes kept for the next save";
+    if (!SetStatus(status, std::move(reason))) Log::Error("prefs", line);
+}
+
 bool PrefsStore::Save() {
-    if (!HasChanges()) return true;
     if (path_.empty()) {  // a memory-only store: nothing to write
         dirty_.clear();
         deleted_.clear();
         cleared_ = false;
         return true;
     }
-    if (!db_ && !Connect()) {
-        Log::Error("prefs", "cannot save to '" + path_ +
-                                "': the file is not open; changes kept for the next save");
-        return false;
+    if (!HasChanges() && status_ == SaveStatus::Saving) return true;
+    // Not open for writing: try again, merging with the file as it is now.
+    if (!db_ || readOnly_) {
+        Close();
+        std::string reason;
+        bool connected = Connect(reason);
+        if (!connected || readOnly_) {
+            ReportFailedSave(connected || loaded_ ? SaveStatus::CannotWrite : SaveStatus::NotLoaded,
+                             std::move(reason));
+            return false;
+        }
     }
-    int rc = WriteChanges();
-    std::string error = rc == SQLITE_OK ? std::string() : sqlite3_errmsg(db_);
+    std::string error;
+    int rc = WriteChanges(error);
     if (rc != SQLITE_OK && IsUnreadableCode(rc)) {
         // The file went bad while open: move it aside and write everything held to a new one.
         Close();
-        if (Connect()) {
-            rc = WriteChanges();
-            if (rc != SQLITE_OK) error = sqlite3_errmsg(db_);
+        std::string reason;
+        if (!Connect(reason) || readOnly_) {
+            ReportFailedSave(SaveStatus::CannotWrite, std::move(reason));
+            return false;
         }
+        rc = WriteChanges(error);
     }
     if (rc != SQLITE_OK) {
-        Log::Error("prefs",
-                   "cannot save to '" + path_ + "': " + error + "; changes kept for the next save");
+        ReportFailedSave(SaveStatus::CannotWrite, "cannot write '" + path_ + "': " + error);
         return false;
     }
     dirty_.clear();
     deleted_.clear();
     cleared_ = false;
+    SetStatus(SaveStatus::Saving, {});
     return true;
 }
 

@@ -10,8 +10,21 @@
 //   (GetInt on a text, GetString on an int), so a key that changed kind never throws.
 // - A file that cannot be read (not a database, corrupt, not laid out as a store) is moved aside
 //   to "<file>.unreadable-YYYYMMDD-HHMMSS" (side files with it) and the store starts empty;
-//   one log line says so. Other open failures (missing folder, no permission, locked) leave
-//   the file alone: the store works in memory and each Save retries the file.
+//   one log line says so.
+// - A file that cannot be opened (locked by another process, no permission, I/O error) is never
+//   written over with values the session did not see. The store plays on in memory and each
+//   Save retries; when the file opens at last its values are loaded and merged:
+//     - a key the file holds keeps the file's value, even when the session set or deleted it
+//       while the file was unread: such a change was made without seeing the stored value (the
+//       game reads Money as 0, adds 200 and writes 200 over the player's 5000), so the stored
+//       value, which the player earned, wins;
+//     - a key the file lacks gets the session's value;
+//     - every change made after the file was read is the session's own and is written on top.
+// - A file that can be read but not written (read-only file or folder, full disk) is loaded
+//   read-only: reads see the player's progress, changes stay pending, and each Save tries to
+//   open it for writing again; a key the session did not change follows the file when it does.
+// - status() says whether saves reach the file; the first time they cannot, one log line says
+//   why ("progress cannot be saved: <reason>; playing on, will retry").
 // - Not thread-safe; one instance per file.
 #include <cstdint>
 #include <functional>
@@ -34,6 +47,14 @@ inline constexpr std::string_view PREFS_FILE_NAME = "prefs.db";
 enum class SaveSync : std::uint8_t {
     Full,    // power loss: the log is flushed to the device at every save (the default)
     Normal,  // process kill only: on power loss the last saves may be lost, never torn
+};
+
+// Whether saves reach the file, for a screen that tells the player progress is not being kept.
+enum class SaveStatus : std::uint8_t {
+    Saving,       // the file is loaded and open for writing, and the last Save (if any) reached it
+    CannotWrite,  // the file's values are loaded, but saves cannot reach it for now
+    NotLoaded,  // the file could not be opened: playing on memory, its values join at the next open
+    MemoryOnly,  // no file (an empty path): nothing is ever written, by design
 };
 
 class PrefsStore {
@@ -63,6 +84,12 @@ public:
 
     const std::string& path() const { return path_; }
 
+    SaveStatus status() const { return status_; }
+    bool IsWritingToFile() const { return status_ == SaveStatus::Saving; }
+    // Why saves do not reach the file (empty while they do), e.g. "cannot open '…': database
+    // is locked".
+    const std::string& statusReason() const { return statusReason_; }
+
     // Every key with its value, in key order (reports and the harness's final line).
     struct Entry {
         std::string key;
@@ -87,23 +114,35 @@ private:
     void Set(std::string_view key, Value value);
     bool HasChanges() const { return cleared_ || !dirty_.empty() || !deleted_.empty(); }
 
-    // Opens and checks the file, moving it aside when unreadable, and loads its values under
-    // the pending changes in memory. False (logged) when the file cannot be used for now.
-    bool Connect();
+    // Opens and checks the file, moving it aside when unreadable, and merges its values with
+    // the changes in memory. True when its values are loaded (read-only leaves `reason` saying
+    // why it cannot be written); false when the file cannot be used for now, with `reason`.
+    bool Connect(std::string& reason);
     enum class LoadResult : std::uint8_t { Loaded, Unreadable, Failed };
-    LoadResult LoadFile(std::string& reason);
+    enum class OpenMode : std::uint8_t { ReadWrite, ReadOnly, Immutable };
+    LoadResult LoadFile(OpenMode mode, std::string& reason, int& code);
+    void MergeFromFile(ValueMap loaded);
     bool Prepare();
-    int WriteChanges();
+    int WriteChanges(std::string& error);
     void Close();
     // After a file was moved aside everything in memory must go to the new one.
     void MarkAllDirty();
+    // Records whether saves reach the file; logs when they stop (or stop for a new reason) and
+    // when they work again. True when it logged.
+    bool SetStatus(SaveStatus status, std::string reason);
+    void ReportFailedSave(SaveStatus status, std::string reason);
 
     std::string path_;
     SaveSync sync_ = SaveSync::Full;
     ValueMap values_;
-    KeySet dirty_;          // set since the last save
-    KeySet deleted_;        // deleted since the last save
-    bool cleared_ = false;  // DeleteAll since the last save: the file's rows all go first
+    KeySet dirty_;           // set since the last save
+    KeySet deleted_;         // deleted since the last save
+    bool cleared_ = false;   // DeleteAll since the last save: the file's rows all go first
+    bool loaded_ = false;    // the file's values have been read (changes before that were blind)
+    bool readOnly_ = false;  // db_ only reads: each Save tries to open the file for writing
+    SaveStatus status_ = SaveStatus::Saving;
+    std::string statusReason_;
+    bool reported_ = false;  // a "cannot be saved" line went out and no save has worked since
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
