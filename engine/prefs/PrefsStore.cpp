@@ -202,6 +202,7 @@ PrefsStore::PrefsStore(PrefsStore&& other) noexcept
       loaded_(other.loaded_),
       readOnly_(other.readOnly_),
       status_(other.status_),
+      fileReads_(other.fileReads_),
       statusReason_(std::move(other.statusReason_)),
       reported_(other.reported_),
       db_(std::exchange(other.db_, nullptr)),
@@ -223,6 +224,7 @@ PrefsStore& PrefsStore::operator=(PrefsStore&& other) noexcept {
     loaded_ = other.loaded_;
     readOnly_ = other.readOnly_;
     status_ = other.status_;
+    fileReads_ = other.fileReads_;
     statusReason_ = std::move(other.statusReason_);
     reported_ = other.reported_;
     db_ = std::exchange(other.db_, nullptr);
@@ -529,6 +531,7 @@ PrefsStore::LoadResult PrefsStore::LoadFile(OpenMode mode, std::string& reason, 
 }
 
 void PrefsStore::MergeFromFile(ValueMap loaded) {
+    ++fileReads_;
     if (!loaded_) {
         // The first sight of the file: every change so far was made without seeing it (Money
         // read as 0 and saved as 200), so a key the file holds keeps the file's value. Keys the

@@ -89,6 +89,11 @@ public:
     // Why saves do not reach the file (empty while they do), e.g. "cannot open '…': database
     // is locked".
     const std::string& statusReason() const { return statusReason_; }
+    // How many times the file's values have been read into the store (the first open counts).
+    // Whoever copies values out of the store reads them again when this moves: a file that
+    // could not be read at start, read at last by a later Save, brings back the player's
+    // progress, which a stale copy written back would replace.
+    std::uint32_t fileReads() const { return fileReads_; }
 
     // Every key with its value, in key order (reports and the harness's final line).
     struct Entry {
@@ -141,6 +146,7 @@ private:
     bool loaded_ = false;    // the file's values have been read (changes before that were blind)
     bool readOnly_ = false;  // db_ only reads: each Save tries to open the file for writing
     SaveStatus status_ = SaveStatus::Saving;
+    std::uint32_t fileReads_ = 0;
     std::string statusReason_;
     bool reported_ = false;  // a "cannot be saved" line went out and no save has worked since
 

@@ -221,6 +221,7 @@ void GameManager::SetBonusMoneyInLevel(int money) {
 }
 
 void GameManager::SaveInfo() {
+    FollowStore();
     using engine::Prefs;
     Prefs::SetInt(Constant::KEY_MONEY, currentMoney);
     Prefs::SetInt(Constant::KEY_BONUS, processBonus);
@@ -230,7 +231,7 @@ void GameManager::SaveInfo() {
     Prefs::SetInt(Constant::KEY_PET, currentPet ? currentPet->id : 0);
     Prefs::SetInt(Constant::KEY_SKIN, currentSkin ? currentSkin->id : 0);
     Prefs::SetInt(Constant::KEY_WET, currentWet ? currentWet->id : 0);
-    Prefs::Save();
+    SaveStore();
 }
 
 bool GameManager::LoadProgress() {
@@ -243,6 +244,7 @@ bool GameManager::LoadProgress() {
 
 void GameManager::LoadData() {
     using engine::Prefs;
+    storeReadsSeen_ = Prefs::Store().fileReads();
     currentMoney = Prefs::GetInt(Constant::KEY_MONEY, 0);
     currentLevel = Prefs::GetInt(Constant::KEY_LEVEL, 1);
     currentRound = Prefs::GetInt(Constant::KEY_ROUND, 0);
@@ -266,9 +268,21 @@ void GameManager::LoadData() {
 }
 
 void GameManager::GetMoney(int _money) {
+    FollowStore();
     currentMoney += _money;
     engine::Prefs::SetInt(Constant::KEY_MONEY, currentMoney);
+    SaveStore();
+}
+
+void GameManager::SaveStore() {
     engine::Prefs::Save();
+    FollowStore();
+}
+
+void GameManager::FollowStore() {
+    if (engine::Prefs::Store().fileReads() == storeReadsSeen_) return;
+    engine::Log::Error("saves", "the save file was read at last: progress taken from it");
+    LoadData();
 }
 
 void GameManager::GetProcessBonus(int _percent) {
@@ -343,12 +357,15 @@ std::shared_ptr<ItemData> GameManager::GetPetData(int _id) const {
 
 void GameManager::SaveWet() {
     SaveList(Constant::KEY_SAVE_WET, listWet);
+    FollowStore();
 }
 void GameManager::SaveSkins() {
     SaveList(Constant::KEY_SAVE_SKIN, listSkin);
+    FollowStore();
 }
 void GameManager::SavePet() {
     SaveList(Constant::KEY_SAVE_PET, listPet);
+    FollowStore();
 }
 
 std::shared_ptr<ItemData> GameManager::GetRandomBonusReward() {

@@ -4,6 +4,7 @@
 // scene changes (at once, or after a delay). Reached everywhere through Instance(). It is the
 // only owner of that progress: screens and level objects read it and call the operations
 // below, so each rule (a level pass, a reward, an equip) is written once.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +131,14 @@ private:
     engine::Routine StartUp();
     engine::Routine CoChangeScene(float time, std::string name);
     void LoadDataFromMainData();
+    // Saves the store, then follows it if the save read its file at last.
+    void SaveStore();
+    // Reads progress again when the store has read its file since LoadData: a file that could
+    // not be opened at start comes back with the player's progress, and the defaults this
+    // manager copied meanwhile must not be written over it.
+    void FollowStore();
+
+    std::uint32_t storeReadsSeen_ = 0;  // the store's fileReads() at the last LoadData
 };
 
 }  // namespace game

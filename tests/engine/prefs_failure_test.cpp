@@ -16,6 +16,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/prefs/PrefsStore.h"
+#include "tests/engine/StoreLock.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -54,26 +55,6 @@ void SeedProgress(const std::string& path) {
     store.SetInt("Pet", 3);
     store.SetString("Name", "Ada");
     ASSERT_TRUE(store.Save());
-}
-
-// Another connection that keeps the file locked until it is closed, as a second game process or
-// a backup tool would: no other connection can read it meanwhile.
-sqlite3* HoldExclusiveLock(const std::string& path) {
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db,
-                           "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;"
-                           "SELECT count(*) FROM prefs;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK)
-        << sqlite3_errmsg(db);
-    return db;
-}
-
-void ReleaseLock(sqlite3* db) {
-    EXPECT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db);
-    sqlite3_close(db);
 }
 
 // Runs `body` in a child process, as an ordinary user when asked: root ignores permissions, so

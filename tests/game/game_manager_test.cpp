@@ -23,6 +23,7 @@
 #include "game/core/SplashScreen.h"
 #include "game/services/AdManager.h"
 #include "game/services/FireBaseManager.h"
+#include "tests/engine/StoreLock.h"
 
 using namespace game;
 
@@ -395,6 +396,45 @@ TEST_F(GameManagerProgress, EveryLastingChangeIsFlushedToTheFile) {
     gm.processBonus = 100;
     ASSERT_NE(gm.GetRandomBonusReward(), nullptr);
     EXPECT_EQ(onDisk().GetInt("Bonus", -1), 0);
+
+    engine::Prefs::Install(&store);
+    std::filesystem::remove_all(dir);
+}
+
+// A save file locked by another process at start: the manager loads defaults while the store
+// plays on in memory. When a later save reads the file at last, the player's stored progress
+// comes back to the manager and is never written over with the defaults.
+TEST_F(GameManagerProgress, ProgressFromAFileUnreadableAtStartComesBackAndIsNotOverwritten) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("snaprope_locked_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "prefs.db").string();
+    {
+        engine::PrefsStore seed = engine::PrefsStore::Open(file);
+        seed.SetInt("Money", 5000);
+        seed.SetInt("Level", 7);
+        seed.SetString("ListPets", List({Item(0, "Puppy", true, 0, 0, 0, 2),
+                                         Item(1, "Owl", true, 600, 2, 0, 2)}));
+        ASSERT_TRUE(seed.Save());
+    }
+    sqlite3* lock = HoldExclusiveLock(file);
+    engine::PrefsStore disk = engine::PrefsStore::Open(file);
+    engine::Prefs::Install(&disk);
+    GameManager& gm = Loaded();
+    EXPECT_EQ(gm.currentMoney, 0) << "nothing of the file can be read yet";
+    gm.GetMoney(200);  // cannot reach the file
+    ReleaseLock(lock);
+
+    gm.PassLevel();  // this save reads the file at last
+    EXPECT_EQ(gm.currentMoney, 5000);
+    EXPECT_EQ(gm.currentLevel, 7);
+    EXPECT_TRUE(gm.listPet.data[1]->unlocked) << "the owned pet comes back too";
+    gm.GetMoney(100);
+    gm.SaveInfo();
+    engine::PrefsStore reread = engine::PrefsStore::Open(file);
+    EXPECT_EQ(reread.GetInt("Money"), 5100);
+    EXPECT_EQ(reread.GetInt("Level"), 7);
 
     engine::Prefs::Install(&store);
     std::filesystem::remove_all(dir);
