@@ -1,6 +1,8 @@
+// SceneRenderer's drawing, frame by frame, and the meshes and textures it finds by name. Its GL
+// objects are made in SceneResources.cpp, from SceneShaders and PrimitiveMeshes.
 #include "engine/render/gl/SceneRenderer.h"
 
-#include "engine/render/gl/GlProgram.h"
+#include "engine/render/gl/SceneShaders.h"
 #include "engine/render/gl/SpriteTextures.h"
 
 #include <epoxy/gl.h>
@@ -9,7 +11,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <numbers>
 #include <tuple>
 #include <utility>
 
@@ -28,118 +29,10 @@
 
 namespace engine {
 
+using scene_shaders::FLAT_FLOATS;
+
 namespace {
 
-constexpr float PI = std::numbers::pi_v<float>;
-
-const char* const LIT_VS = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
-uniform vec2 uUvOffset;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec2 vUv;
-void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMat * aNormal;
-    vUv = aUv + uUvOffset;
-    gl_Position = uViewProj * world;
-}
-)";
-
-// Half-Lambert: the lit side wraps round to the back, so nothing goes pitch black; a sky /
-// ground ambient and a faint rim keep shapes readable on a small screen. Untextured draws
-// sample a white pixel, so one program serves both.
-const char* const LIT_FS = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
-in vec2 vUv;
-uniform sampler2D uTexture;
-uniform vec4 uColor;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
-uniform vec3 uEye;
-out vec4 fragColor;
-void main() {
-    vec4 base = uColor * texture(uTexture, vUv);
-    vec3 n = normalize(vNormal);
-    float wrap = dot(n, uToLight) * 0.5 + 0.5;
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 toEye = normalize(uEye - vWorld);
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.15;
-    vec3 lit = base.rgb * (ambient + uLightColor * wrap * wrap) + rim;
-    fragColor = vec4(lit, base.a);
-}
-)";
-
-// One triangle over the whole screen; each pixel's view ray picks the gradient.
-const char* const SKY_VS = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 0.999, 1.0);
-}
-)";
-
-const char* const SKY_FS = R"(#version 330 core
-in vec2 vNdc;
-uniform vec3 uRight;
-uniform vec3 uUp;
-uniform vec3 uForward;
-uniform vec2 uTanHalf;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uBelow;
-out vec4 fragColor;
-void main() {
-    vec3 dir = normalize(uForward + uRight * vNdc.x * uTanHalf.x + uUp * vNdc.y * uTanHalf.y);
-    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uZenith, pow(dir.y, 0.6)) : mix(uHorizon, uBelow, min(-dir.y * 4.0, 1.0));
-    fragColor = vec4(c, 1.0);
-}
-)";
-
-// Unlit geometry: ribbons (uMode 0, aAux.y = across the ribbon) and soft shadow discs
-// (uMode 1, aAux.xy = disc coordinates, aAux.z = the disc's strength), all discs in one batch.
-const char* const FLAT_VS = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aAux;
-uniform mat4 uViewProj;
-out vec3 vAux;
-void main() {
-    vAux = aAux;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* const FLAT_FS = R"(#version 330 core
-in vec3 vAux;
-uniform vec4 uColor;
-uniform int uMode;
-out vec4 fragColor;
-void main() {
-    if (uMode == 1) {
-        float d = length(vAux.xy);
-        float a = 1.0 - smoothstep(0.25, 1.0, d);
-        fragColor = vec4(uColor.rgb, uColor.a * vAux.z * a);
-    } else {
-        // A darker core down the ribbon's middle gives the rope some roundness.
-        float across = abs(vAux.y);
-        fragColor = vec4(uColor.rgb * (1.0 - 0.35 * across * across), uColor.a);
-    }
-}
-)";
-
-GLint U(GLuint program, const char* name) {
-    return glGetUniformLocation(program, name);
-}
 void SetVec3(GLint location, Vec3 v) {
     glUniform3f(location, v.x, v.y, v.z);
 }
@@ -147,109 +40,7 @@ Vec3 Rgb(const Color& c) {
     return {c.r, c.g, c.b};
 }
 
-constexpr std::size_t FLAT_FLOATS = 6;  // position and aux, per vertex of the flat program
 constexpr Color DEFAULT_SKY{0.19f, 0.30f, 0.47f, 1.0f};
-
-const void* Offset(std::size_t bytes) {
-    return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(bytes));
-}
-
-// --- primitive meshes: indexed triangles with normals and texture coordinates ----------
-// Every closed mesh winds its triangles so that (b - a) x (c - a) points out of the body.
-
-Mesh Box() {
-    Mesh m;
-    const Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const Vec3& n : normals) {
-        // Two axes across the face; each face shows the whole texture.
-        const Vec3 a = std::abs(n.y) > 0.5f ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
-        const Vec3 b = glm::cross(n, a);
-        const std::uint32_t first = m.AddVertex(0.5f * (n - a - b), n, {0, 0});
-        m.AddVertex(0.5f * (n + a - b), n, {1, 0});
-        m.AddVertex(0.5f * (n + a + b), n, {1, 1});
-        m.AddVertex(0.5f * (n - a + b), n, {0, 1});
-        m.AddQuad(first, first + 1, first + 2, first + 3);
-    }
-    return m;
-}
-
-// A sphere of radius 0.5; with `stretch` > 0 its two halves move apart by that much each way
-// and a band joins them: a capsule. The texture wraps once round it, top at the top.
-Mesh RoundBody(float stretch) {
-    Mesh m;
-    constexpr int slices = 28, stacks = 18;  // stacks even: the equator is a ring of its own
-    for (int s = 0; s <= stacks; ++s) {
-        const float phi = PI * static_cast<float>(s) / stacks;  // 0 at the top
-        const float y = 0.5f * std::cos(phi), r = 0.5f * std::sin(phi);
-        const int copies = (stretch > 0.0f && s == stacks / 2) ? 2 : 1;
-        for (int c = 0; c < copies; ++c) {
-            const float shift =
-                stretch > 0.0f
-                    ? ((s < stacks / 2 || (s == stacks / 2 && c == 0)) ? stretch : -stretch)
-                    : 0.0f;
-            const float v = 1.0f - static_cast<float>(s) / stacks;
-            for (int k = 0; k <= slices; ++k) {
-                const float theta = 2.0f * PI * static_cast<float>(k) / slices;
-                const Vec3 n{std::sin(phi) * std::cos(theta), std::cos(phi),
-                             std::sin(phi) * std::sin(theta)};
-                m.AddVertex({r * std::cos(theta), y + shift, r * std::sin(theta)}, n,
-                            {static_cast<float>(k) / slices, v});
-            }
-        }
-    }
-    const auto rings = static_cast<std::uint32_t>(m.vertices().size() / (slices + 1));
-    for (std::uint32_t ring = 0; ring + 1 < rings; ++ring)
-        for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(slices); ++k) {
-            const std::uint32_t a = ring * (slices + 1) + k, b = a + slices + 1;
-            m.AddQuad(a, a + 1, b + 1, b);
-        }
-    return m;
-}
-
-// The side wraps the texture once round; each cap shows it whole, seen from above.
-Mesh Cylinder() {
-    Mesh m;
-    constexpr int slices = 28;
-    for (int k = 0; k <= slices; ++k) {
-        const float theta = 2.0f * PI * static_cast<float>(k) / slices;
-        const float u = static_cast<float>(k) / slices;
-        const Vec3 n{std::cos(theta), 0.0f, std::sin(theta)};
-        m.AddVertex({0.5f * n.x, 1.0f, 0.5f * n.z}, n, {u, 1});
-        m.AddVertex({0.5f * n.x, -1.0f, 0.5f * n.z}, n, {u, 0});
-    }
-    for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(slices); ++k)
-        m.AddQuad(2 * k, 2 * k + 2, 2 * k + 3, 2 * k + 1);
-    for (float side : {1.0f, -1.0f}) {
-        const Vec3 n{0.0f, side, 0.0f};
-        const std::uint32_t centre = m.AddVertex({0.0f, side, 0.0f}, n, {0.5f, 0.5f});
-        for (int k = 0; k <= slices; ++k) {
-            const float theta = 2.0f * PI * static_cast<float>(k) / slices;
-            const float x = 0.5f * std::cos(theta), z = 0.5f * std::sin(theta);
-            m.AddVertex({x, side, z}, n, {x + 0.5f, z + 0.5f});
-        }
-        // Wound like every other face, so culling keeps the outside (see Draw).
-        for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(slices); ++k) {
-            if (side > 0.0f)
-                m.AddTriangle(centre, centre + 2 + k, centre + 1 + k);
-            else
-                m.AddTriangle(centre, centre + 1 + k, centre + 2 + k);
-        }
-    }
-    return m;
-}
-
-// A flat square of side `size` facing `normal` (the Plane lies on XZ, the Quad on XY), the
-// texture once across it with u along `a` and v along `b`.
-Mesh Flat(float size, Vec3 normal, Vec3 a, Vec3 b) {
-    Mesh m;
-    const float h = size * 0.5f;
-    m.AddVertex(-h * a - h * b, normal, {0, 0});
-    m.AddVertex(h * a - h * b, normal, {1, 0});
-    m.AddVertex(h * a + h * b, normal, {1, 1});
-    m.AddVertex(-h * a + h * b, normal, {0, 1});
-    m.AddQuad(0, 1, 2, 3);
-    return m;
-}
 
 Mat4 ViewMatrix(Vec3 eye, Vec3 right, Vec3 up, Vec3 forward) {
     Mat4 v(1.0f);
@@ -280,67 +71,6 @@ Vec3 Brighter(Vec3 c, float towardsWhite) {
 }
 
 }  // namespace
-
-SceneRenderer::~SceneRenderer() {
-    if (!ready_) return;
-    const auto release = [](GpuMesh& m) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ebo);
-    };
-    for (GpuMesh& m : meshes_) release(m);
-    for (auto& [mesh, uploaded] : assetMeshes_) release(uploaded.gpu);
-    for (auto& [name, texture] : textures_)
-        if (texture != 0) glDeleteTextures(1, &texture);
-    glDeleteTextures(1, &whiteTexture_);
-    glDeleteVertexArrays(1, &emptyVao_);
-    glDeleteVertexArrays(1, &dynamicVao_);
-    glDeleteBuffers(1, &dynamicVbo_);
-    glDeleteProgram(litProgram_);
-    glDeleteProgram(skyProgram_);
-    glDeleteProgram(flatProgram_);
-}
-
-void SceneRenderer::Upload(GpuMesh& gpu, const Mesh& mesh) {
-    const std::vector<Mesh::Vertex>& vertices = mesh.vertices();
-    const std::vector<std::uint32_t>& indices = mesh.indices();
-    gpu.indexCount = static_cast<int>(indices.size());
-    // The local bounds about the pivot, for the contact shadow.
-    gpu.halfExtents = glm::max(glm::abs(mesh.boundsMin()), glm::abs(mesh.boundsMax()));
-    gpu.lowest = mesh.boundsMin().y;
-    GpuMesh& m = gpu;
-    glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
-    glGenBuffers(1, &m.ebo);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Mesh::Vertex)),
-                 vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex),
-                          Offset(offsetof(Mesh::Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex),
-                          Offset(offsetof(Mesh::Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Mesh::Vertex),
-                          Offset(offsetof(Mesh::Vertex, uv)));
-    glBindVertexArray(0);
-}
-
-const SceneRenderer::GpuMesh* SceneRenderer::AssetMesh(const std::shared_ptr<const Mesh>& mesh) {
-    if (auto hit = assetMeshes_.find(mesh.get()); hit != assetMeshes_.end())
-        return &hit->second.gpu;
-    // Held here, so the address stays this mesh's for as long as it is cached.
-    UploadedMesh& uploaded = assetMeshes_[mesh.get()];
-    uploaded.mesh = mesh;
-    Upload(uploaded.gpu, *mesh);
-    return &uploaded.gpu;
-}
 
 const SceneRenderer::GpuMesh* SceneRenderer::NamedMesh(const std::string& path) {
     if (auto hit = namedMeshes_.find(path); hit != namedMeshes_.end()) return hit->second;
@@ -383,61 +113,6 @@ std::uint32_t SceneRenderer::TextureNamed(const std::string& path) {
     }
     textures_.emplace(path, texture);
     return texture ? texture : whiteTexture_;
-}
-
-bool SceneRenderer::Init(std::string& error) {
-    if (ready_) return true;
-    litProgram_ = gl::LinkProgram(LIT_VS, LIT_FS, "scene", error);
-    if (!litProgram_) return false;
-    skyProgram_ = gl::LinkProgram(SKY_VS, SKY_FS, "scene", error);
-    if (!skyProgram_) return false;
-    flatProgram_ = gl::LinkProgram(FLAT_VS, FLAT_FS, "scene", error);
-    if (!flatProgram_) return false;
-    const GLuint l = litProgram_, k = skyProgram_, f = flatProgram_;
-    lit_ = {U(l, "uViewProj"), U(l, "uModel"),      U(l, "uNormalMat"),  U(l, "uColor"),
-            U(l, "uToLight"),  U(l, "uLightColor"), U(l, "uSkyAmbient"), U(l, "uGroundAmbient"),
-            U(l, "uEye"),      U(l, "uUvOffset"),   U(l, "uTexture")};
-    sky_ = {U(k, "uRight"),  U(k, "uUp"),      U(k, "uForward"), U(k, "uTanHalf"),
-            U(k, "uZenith"), U(k, "uHorizon"), U(k, "uBelow")};
-    flat_ = {U(f, "uViewProj"), U(f, "uColor"), U(f, "uMode")};
-
-    meshes_.resize(static_cast<std::size_t>(PrimitiveMesh::Quad) + 1);
-    const auto make = [this](PrimitiveMesh kind, const Mesh& mesh) {
-        GpuMesh& gpu = meshes_[static_cast<std::size_t>(kind)];
-        Upload(gpu, mesh);
-        gpu.closed = kind != PrimitiveMesh::Plane && kind != PrimitiveMesh::Quad;
-    };
-    make(PrimitiveMesh::Box, Box());
-    make(PrimitiveMesh::Sphere, RoundBody(0.0f));
-    make(PrimitiveMesh::Capsule, RoundBody(0.5f));
-    make(PrimitiveMesh::Cylinder, Cylinder());
-    make(PrimitiveMesh::Plane, Flat(10.0f, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}));
-    make(PrimitiveMesh::Quad, Flat(1.0f, {0, 0, -1}, {1, 0, 0}, {0, 1, 0}));
-
-    // What untextured draws sample: one white pixel.
-    const std::uint8_t white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &whiteTexture_);
-    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glUseProgram(litProgram_);
-    glUniform1i(lit_.texture, 0);
-    glUseProgram(0);
-
-    glGenVertexArrays(1, &emptyVao_);
-    glGenVertexArrays(1, &dynamicVao_);
-    glGenBuffers(1, &dynamicVbo_);
-    glBindVertexArray(dynamicVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, FLAT_FLOATS * sizeof(float), Offset(0));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, FLAT_FLOATS * sizeof(float),
-                          Offset(3 * sizeof(float)));
-    glBindVertexArray(0);
-    ready_ = true;
-    return true;
 }
 
 void SceneRenderer::BuildRibbon(std::span<const Vec3> points, Vec3 eye, float startWidth,
