@@ -2,7 +2,9 @@
 // and the harness playing scripts through the real binary. Two runs of a changed build agree
 // with each other, so only a stored hash notices a change that moves every trajectory.
 // After a change meant to move them, `make golden` rewrites tests/golden/hashes.json; its
-// diff goes in the same commit.
+// diff goes in the same commit. The exact bits are hashed, unrounded: the dev, asan and tsan
+// builds give the same ones (Bullet is the system's one library, and our code is built
+// without fast-math or fused multiply-adds on this target).
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
