@@ -2,7 +2,7 @@
 PRESET ?= dev
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build play test test-asan bench format clean
+.PHONY: setup build play test test-asan test-tsan golden bench format format-check clean
 
 setup:
 	@scripts/setup
@@ -20,6 +20,15 @@ test: build
 test-asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
 
+# The tests labelled `threads`, under ThreadSanitizer (the tsan presets build only those).
+test-tsan:
+	@$(MAKE) --no-print-directory test PRESET=tsan
+
+# Rewrites tests/golden/hashes.json from this tree's runs: after a change that is meant to
+# move trajectories or the harness's output.
+golden: build
+	@SNAPROPE_UPDATE_GOLDEN=1 ctest --preset $(PRESET) -R '^Golden\.'
+
 bench: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
@@ -30,6 +39,15 @@ bench: setup
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Fails naming every tracked source that `make format` would change.
+format-check: setup
+	@bad=$$(git ls-files -z '*.cpp' '*.h' | xargs -0 -P $(JOBS) -n 16 sh -c \
+	  'for f; do clang-format --dry-run --Werror "$$f" >/dev/null 2>&1 || echo "$$f"; done' sh); \
+	if [ -n "$$bad" ]; then \
+	  echo "format-check: not formatted (run make format):"; echo "$$bad" | sed 's/^/  /'; exit 1; \
+	fi; \
+	echo "format-check: $$(git ls-files '*.cpp' '*.h' | wc -l) files formatted"
 
 clean:
 	@rm -rf build

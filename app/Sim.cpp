@@ -183,9 +183,9 @@ int RunSim(int argc, char** argv) {
     analytics.SetFile(dataDir + "/analytics.jsonl");
     analytics.SetListener(
         [&events](const std::string& event, const engine::AnalyticsSink::Params& params) {
-            Json p = Json::object();
-            for (const auto& [k, v] : params) p[k] = v;
-            events.Emit({{"type", "analytics"}, {"event", event}, {"params", p}});
+            events.Emit({{"type", "analytics"},
+                         {"event", event},
+                         {"params", engine::AnalyticsSink::ParamsJson(params)}});
         });
     analytics.SetPropertyListener([&events](const std::string& name, const std::string& value) {
         events.Emit({{"type", "user_property"}, {"name", name}, {"value", value}});

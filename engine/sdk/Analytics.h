@@ -6,13 +6,19 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
 class AnalyticsSink {
 public:
-    using Params = std::vector<std::pair<std::string, std::string>>;  // in the order given
+    // A parameter is a text or a number, as the service takes them; each is written as a JSON
+    // string or number.
+    using ParamValue = std::variant<std::string, double>;
+    using Params = std::vector<std::pair<std::string, ParamValue>>;  // in the order given
     using Listener = std::function<void(const std::string& event, const Params& params)>;
 
     static AnalyticsSink& Global();
@@ -25,6 +31,9 @@ public:
     void SetPropertyListener(PropertyListener listener) { propertyListener_ = std::move(listener); }
     // Appends events to this file (one JSON object a line); empty stops writing.
     void SetFile(std::string path) { file_ = std::move(path); }
+
+    // {"name": value, ...} in the order given: how the file and the harness show parameters.
+    static nlohmann::ordered_json ParamsJson(const Params& params);
 
     // What was logged, for tests.
     const std::vector<std::pair<std::string, Params>>& logged() const { return logged_; }

@@ -15,14 +15,23 @@ bool IsAdUnitId(const std::string& s) {
     return true;
 }
 
-bool IsSdkKey(const std::string& s) {
-    if (s.size() != 86) return false;
+// Letters, digits, '-' and '_' only.
+bool IsWord(const std::string& s) {
     for (char c : s) {
         const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
                         (c >= 'A' && c <= 'Z') || c == '-' || c == '_';
         if (!ok) return false;
     }
     return true;
+}
+
+bool IsSdkKey(const std::string& s) {
+    return s.size() == 86 && IsWord(s);
+}
+
+// A name the analytics and attribution dashboards group by: no spaces or punctuation.
+bool IsServiceName(const std::string& s) {
+    return !s.empty() && s.size() <= 64 && IsWord(s);
 }
 
 bool IsHttpsUrl(const std::string& s) {
@@ -58,7 +67,11 @@ bool Constant::Load(std::string& error) {
          "16 lowercase hexadecimal characters"},
         {"ADMOB_REWARD", &Settings::reward, IsAdUnitId, "16 lowercase hexadecimal characters"},
         {"ADMOB_MREC", &Settings::mrec, IsAdUnitId, "16 lowercase hexadecimal characters"},
+        {"ADMOB_APP_OPEN", &Settings::appOpen, IsAdUnitId, "16 lowercase hexadecimal characters"},
         {"MAX_SDK_KEY", &Settings::sdkKey, IsSdkKey, "86 letters, digits, '-' or '_'"},
+        {"adPlatform", &Settings::adPlatform, IsServiceName, "1 to 64 letters, digits, '-' or '_'"},
+        {"mediationName", &Settings::mediationName, IsServiceName,
+         "1 to 64 letters, digits, '-' or '_'"},
         {"storeUrl", &Settings::storeUrl, IsHttpsUrl, "an https:// address"},
         {"privacyUrl", &Settings::privacyUrl, IsHttpsUrl, "an https:// address"},
     };

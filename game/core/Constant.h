@@ -1,8 +1,9 @@
 #pragma once
 // Keys of the preference store, and the advertising settings of this build. The keys are
-// fixed texts; the ad settings, the store page and the privacy address differ per build, so
-// they come from assets/config/build_settings.json (read once at start with Load) and never
-// live in code.
+// fixed texts; the ad settings (the five ad units, the SDK key, and the names the analytics
+// and attribution services know the ad network by), the store page and the privacy address
+// differ per build, so they come from assets/config/build_settings.json (read once at start
+// with Load) and never live in code.
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,8 @@ namespace game {
 class Constant {
     // Declared first: the public views below bind to it.
     struct Settings {
-        std::string banner, interstitial, reward, mrec, sdkKey, storeUrl, privacyUrl;
+        std::string banner, interstitial, reward, mrec, appOpen, sdkKey, adPlatform, mediationName,
+            storeUrl, privacyUrl;
     };
     static inline Settings settings_;
     static inline bool loaded_ = false;
@@ -35,7 +37,11 @@ public:
     static inline const std::string& ADMOB_INTERSTITIAL = settings_.interstitial;
     static inline const std::string& ADMOB_REWARD = settings_.reward;
     static inline const std::string& ADMOB_MREC = settings_.mrec;
+    static inline const std::string& ADMOB_APP_OPEN = settings_.appOpen;
     static inline const std::string& MAX_SDK_KEY = settings_.sdkKey;
+    // The ad network as analytics ("ad_platform") and attribution (the mediation) name it.
+    static inline const std::string& AD_PLATFORM = settings_.adPlatform;
+    static inline const std::string& MEDIATION_NAME = settings_.mediationName;
     static inline const std::string& STORE_URL = settings_.storeUrl;
     static inline const std::string& PRIVACY_URL = settings_.privacyUrl;
 

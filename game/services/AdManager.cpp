@@ -1,7 +1,6 @@
 #include "game/services/AdManager.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "engine/base/Log.h"
@@ -19,13 +18,6 @@ using engine::AdNetwork;
 
 namespace {
 constexpr const char* CURRENCY = "USD";
-
-// The analytics sink takes texts: the shortest decimal that reads back as the same double.
-std::string RevenueText(double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
 
 // Seconds before the n-th load failure in a row is retried: 2, 4, 8, 16, 32, then 64.
 float RetryDelay(int failures) {
@@ -339,15 +331,19 @@ void AdManager::RewardAd_OnDisplayFailed() {
 // --- reports -------------------------------------------------------------------------------
 
 void AdManager::OnAdRevenuePaidEvent(const std::string& adUnitId, const engine::AdInfo& info) {
+    // "value" is a number: the analytics service sums it as revenue.
     const engine::AnalyticsSink::Params params = {
-        {"ad_platform", AD_PLATFORM},         {"ad_source", info.networkName},
-        {"ad_unit_name", info.adUnitId},      {"ad_format", info.adFormat},
-        {"value", RevenueText(info.revenue)}, {"currency", CURRENCY},
+        {"ad_platform", Constant::AD_PLATFORM},
+        {"ad_source", info.networkName},
+        {"ad_unit_name", info.adUnitId},
+        {"ad_format", info.adFormat},
+        {"value", info.revenue},
+        {"currency", CURRENCY},
     };
     engine::AnalyticsSink::Global().LogEvent("ad_impression", params);
     engine::AnalyticsSink::Global().LogEvent("ad_impression_abi", params);
     engine::AttributionSink::Global().LogAdRevenue(
-        info.networkName, ATTRIBUTION_MEDIATION, info.revenue, CURRENCY,
+        info.networkName, Constant::MEDIATION_NAME, info.revenue, CURRENCY,
         {{"ad_unit_name", adUnitId}, {"ad_format", info.adFormat}});
 }
 

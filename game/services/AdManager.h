@@ -4,8 +4,9 @@
 // of four kinds loaded, reloads after failures with a doubling delay, caps interstitials by
 // the remote interval, runs the caller's continuation when an interstitial closes or a
 // rewarded ad grants its reward, and reports every paid impression to analytics and
-// attribution. Screens reach it through Instance(); the SDK's notifications arrive on the
-// main thread during a frame.
+// attribution, naming the network as the build settings do (Constant::AD_PLATFORM and
+// Constant::MEDIATION_NAME). Screens reach it through Instance(); the SDK's notifications arrive on
+// the main thread during a frame.
 #include <functional>
 #include <string>
 
@@ -21,11 +22,6 @@ public:
     // Its names are analytics values ("Interstitial", "Reward", "Banner").
     enum class TypeAds : int { Interstitial = 0, Reward = 1, Banner = 2 };
     using Action = std::function<void()>;
-
-    // The mediation platform as the analytics service ("ad_platform") and the attribution
-    // service know it.
-    static constexpr const char* AD_PLATFORM = "AppLovin";
-    static constexpr const char* ATTRIBUTION_MEDIATION = "applovin_max_sdk";
 
     static void DeclareType(engine::ComponentType& t);
 

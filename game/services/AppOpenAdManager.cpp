@@ -2,9 +2,6 @@
 
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/assets/Assets.h"
 #include "engine/base/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/FieldCodec.h"
@@ -21,17 +18,6 @@ using engine::AdKind;
 using engine::AdNetwork;
 
 namespace {
-
-std::string ReadUnitId() {
-    std::string error;
-    auto asset =
-        engine::AssetStore::Global().Load<engine::TextAsset>(Constant::SETTINGS_PATH, error);
-    if (!asset) return {};
-    const nlohmann::json json = nlohmann::json::parse(asset->text(), nullptr, false);
-    if (!json.is_object() || !json.contains(AppOpenAdManager::AD_UNIT_ID_KEY)) return {};
-    const std::string* id = json.at(AppOpenAdManager::AD_UNIT_ID_KEY).get_ptr<const std::string*>();
-    return id ? *id : std::string();
-}
 
 // Before the analytics front exists its declared initial value (true) applies.
 bool AppOpenAllowed() {
@@ -57,9 +43,7 @@ void AppOpenAdManager::DeclareType(engine::ComponentType& t) {
 }
 
 const std::string& AppOpenAdManager::AD_UNIT_ID() {
-    // Read once: a build setting does not change during a run.
-    static const std::string id = ReadUnitId();
-    return id;
+    return Constant::ADMOB_APP_OPEN;
 }
 
 void AppOpenAdManager::Awake() {

@@ -25,13 +25,12 @@ public:
     // The key that marks a game that has loaded an app-open ad before (its absence: the first
     // start).
     static constexpr const char* KEY_NEW_PLAY = "NewPlay";
-    // Build setting holding the app-open unit (assets/config/build_settings.json).
-    static constexpr const char* AD_UNIT_ID_KEY = "AOA_AD_UNIT_ID";
     static constexpr double MAX_AGE_SECONDS = 4 * 3600.0;
 
     static void DeclareType(engine::ComponentType& t);
 
-    // The app-open ad unit of this build, empty when the setting is missing.
+    // The app-open ad unit of this build: the build setting ADMOB_APP_OPEN, checked at start
+    // with the other ad units (Constant::Load); empty until the settings are loaded.
     static const std::string& AD_UNIT_ID();
 
     std::optional<AppOpenAd> ad;

@@ -297,17 +297,19 @@ TEST_F(AdManagerTest, EachPaidImpressionIsReportedTwiceToAnalyticsAndOnceToAttri
         engine::AttributionSink::Global().Clear();
         c.show(*ads);
         Run(FRAME);
-        const engine::AnalyticsSink::Params params = {
-            {"ad_platform", "AppLovin"}, {"ad_source", "SimulatedNetwork"},
-            {"ad_unit_name", *c.unit},   {"ad_format", c.format},
-            {"value", "0.125"},          {"currency", "USD"}};
+        const engine::AnalyticsSink::Params params = {{"ad_platform", "SimulatedNetwork"},
+                                                      {"ad_source", "SimulatedNetwork"},
+                                                      {"ad_unit_name", *c.unit},
+                                                      {"ad_format", c.format},
+                                                      {"value", 0.125},
+                                                      {"currency", "USD"}};
         EXPECT_EQ(Analytics("ad_impression"), std::vector<engine::AnalyticsSink::Params>{params});
         EXPECT_EQ(Analytics("ad_impression_abi"),
                   std::vector<engine::AnalyticsSink::Params>{params});
         const auto& revenues = engine::AttributionSink::Global().revenues();
         ASSERT_EQ(revenues.size(), 1u);
         EXPECT_EQ(revenues[0].networkName, "SimulatedNetwork");
-        EXPECT_EQ(revenues[0].mediationNetwork, "applovin_max_sdk");
+        EXPECT_EQ(revenues[0].mediationNetwork, "SimulatedNetwork");
         EXPECT_DOUBLE_EQ(revenues[0].revenue, 0.125);
         EXPECT_EQ(revenues[0].currency, "USD");
         EXPECT_EQ(revenues[0].extra, (engine::AttributionSink::Values{{"ad_unit_name", *c.unit},

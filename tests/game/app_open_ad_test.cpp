@@ -5,12 +5,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/assets/Assets.h"
 #include "engine/base/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/World.h"
 #include "engine/sdk/AdNetwork.h"
 #include "engine/time/DeviceClock.h"
+#include "game/core/Constant.h"
 #include "game/core/SplashScreen.h"
 #include "game/services/AdManager.h"
 #include "game/services/AppOpenAdManager.h"
@@ -84,6 +87,24 @@ TEST_F(AppOpenAdTest, TheFirstStartOnlyMarksNewPlayAndTheNextStartShowsDuringThe
     appOpen->OnAppStateChanged(AppOpenAdManager::AppState::Foreground);
     Run(FRAME);
     EXPECT_TRUE(Showing());
+}
+
+TEST_F(AppOpenAdTest, TheAdIsLoadedForTheBuildsAppOpenUnit) {
+    engine::AssetStore::Global().SetRoot(SNAPROPE_ASSETS_DIR);
+    std::string error;
+    ASSERT_TRUE(Constant::Load(error)) << error;
+    engine::AssetStore::Global().SetRoot("");
+    Launch();
+    std::vector<std::string> units;
+    AdNetwork::Global().OnLoaded.Join([&units](AdKind kind, const std::string& unit) {
+        if (kind == AdKind::AppOpen) units.push_back(unit);
+    });
+    Run(1);
+    ASSERT_EQ(units.size(), 1u);
+    EXPECT_FALSE(units[0].empty());
+    EXPECT_EQ(units[0], Constant::ADMOB_APP_OPEN);
+    ASSERT_TRUE(appOpen->ad.has_value());
+    EXPECT_EQ(appOpen->ad->unitId, Constant::ADMOB_APP_OPEN);
 }
 
 TEST_F(AppOpenAdTest, NothingIsShownWhileSomethingHoldsItBack) {

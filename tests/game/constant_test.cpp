@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Assets.h"
+#include "engine/sdk/AdNetwork.h"
 #include "game/core/Constant.h"
 
 using namespace game;
@@ -48,11 +49,16 @@ TEST_F(ConstantSettings, TheShippedSettingsLoadAndKeepTheirShapes) {
     std::string error;
     ASSERT_TRUE(Constant::Load(error)) << error;
     EXPECT_TRUE(Constant::IsLoaded());
-    for (const std::string* id : {&Constant::ADMOB_BANNER, &Constant::ADMOB_INTERSTITIAL,
-                                  &Constant::ADMOB_REWARD, &Constant::ADMOB_MREC})
+    for (const std::string* id :
+         {&Constant::ADMOB_BANNER, &Constant::ADMOB_INTERSTITIAL, &Constant::ADMOB_REWARD,
+          &Constant::ADMOB_MREC, &Constant::ADMOB_APP_OPEN})
         EXPECT_EQ(id->size(), 16u);
     EXPECT_EQ(Constant::MAX_SDK_KEY.size(), 86u);
     EXPECT_EQ(Constant::ADMOB_REWARD, ShippedSettings()["ADMOB_REWARD"].get<std::string>());
+    EXPECT_EQ(Constant::ADMOB_APP_OPEN, ShippedSettings()["ADMOB_APP_OPEN"].get<std::string>());
+    // This build's ads come from the simulated network: the services must hear its name.
+    EXPECT_EQ(Constant::AD_PLATFORM, engine::AdNetwork::NETWORK_NAME);
+    EXPECT_EQ(Constant::MEDIATION_NAME, engine::AdNetwork::NETWORK_NAME);
     EXPECT_TRUE(Constant::STORE_URL.starts_with("https://"));
     EXPECT_TRUE(Constant::PRIVACY_URL.starts_with("https://"));
 }
@@ -75,6 +81,12 @@ TEST_F(ConstantSettings, AFaultySettingIsRefusedWithItsFileAndKeyAndNothingChang
         {"ADMOB_INTERSTITIAL", "AAAAAAAAAAAAAAAA", "'ADMOB_INTERSTITIAL'"},  // not lowercase
         {"ADMOB_REWARD", "ghijklmnopqrstuv", "'ADMOB_REWARD'"},              // not hexadecimal
         {"ADMOB_MREC", 1234, "'ADMOB_MREC'"},
+        {"ADMOB_APP_OPEN", "", "'ADMOB_APP_OPEN'"},
+        {"ADMOB_APP_OPEN", "a540de95ff14ad1", "'ADMOB_APP_OPEN'"},  // 15 characters
+        {"adPlatform", "", "'adPlatform'"},
+        {"adPlatform", "Simulated Network", "'adPlatform'"},
+        {"mediationName", std::string(65, 'a'), "'mediationName'"},
+        {"mediationName", 7, "'mediationName'"},
         {"MAX_SDK_KEY", key85, "'MAX_SDK_KEY'"},
         {"MAX_SDK_KEY", std::string(85, 'a') + "+", "'MAX_SDK_KEY'"},
         {"storeUrl", "http://example.com/app", "'storeUrl'"},
@@ -89,13 +101,13 @@ TEST_F(ConstantSettings, AFaultySettingIsRefusedWithItsFileAndKeyAndNothingChang
         EXPECT_NE(why.find("config/build_settings.json"), std::string::npos) << why;
         EXPECT_NE(why.find(c.mentions), std::string::npos) << why;
     }
-    {
+    for (const char* key : {"ADMOB_REWARD", "ADMOB_APP_OPEN", "adPlatform", "mediationName"}) {
         nlohmann::ordered_json settings = ShippedSettings();
-        settings.erase("ADMOB_REWARD");
+        settings.erase(key);
         Write(settings.dump());
         std::string why;
         EXPECT_FALSE(Constant::Load(why));
-        EXPECT_NE(why.find("'ADMOB_REWARD' is missing"), std::string::npos) << why;
+        EXPECT_NE(why.find("'" + std::string(key) + "' is missing"), std::string::npos) << why;
     }
     for (const char* text : {"{\"ADMOB_BANNER\": ", "[1, 2]"}) {
         Write(text);

@@ -135,7 +135,9 @@ struct LevelRig {
     static std::vector<std::string> Reported(const std::string& event) {
         std::vector<std::string> levels;
         for (const auto& [name, params] : engine::AnalyticsSink::Global().logged())
-            if (name == event) levels.push_back(params.empty() ? "" : params.front().second);
+            if (name == event)
+                levels.push_back(params.empty() ? ""
+                                                : std::get<std::string>(params.front().second));
         return levels;
     }
 };

@@ -2,6 +2,9 @@
 // simulated ad network.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "tests/scenarios/Sim.h"
 
 using scenario::GameArgs;
@@ -132,6 +135,31 @@ TEST(Ads, TheAppOpenAdShowsDuringTheSplashFromTheSecondStartOn) {
                  level = SceneTimes(second, "Level1").at(0);
     EXPECT_GT(shows[0]["t"].get<double>(), splash);
     EXPECT_LT(shows[0]["t"].get<double>(), level) << "while the splash screen is up";
+}
+
+TEST(Ads, PaidImpressionsReachAnalyticsWithTheRevenueAsANumber) {
+    const std::string data = TempFolder("data");
+    const std::string ads = WriteFile(data, "ads.json", R"({"revenue": 0.25})");
+    const SimRun run = RunSnaprope(GameArgs(data, {"--ads", ads, "--seconds", "5"}));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The banner is paid for as soon as it shows; the harness's lines and the data folder's
+    // record carry the same parameters.
+    std::vector<nlohmann::json> shown, recorded;
+    for (const auto& e : run.OfType("analytics"))
+        if (e["event"] == "ad_impression") shown.push_back(e["params"]);
+    std::ifstream file(data + "/analytics.jsonl");
+    for (std::string line; std::getline(file, line);) {
+        const auto e = nlohmann::json::parse(line);
+        if (e["event"] == "ad_impression") recorded.push_back(e["params"]);
+    }
+    ASSERT_FALSE(shown.empty()) << run.out;
+    EXPECT_EQ(shown, recorded);
+    for (const auto& params : shown) {
+        EXPECT_TRUE(params["value"].is_number_float()) << params;
+        EXPECT_DOUBLE_EQ(params["value"].get<double>(), 0.25);
+        EXPECT_EQ(params["ad_platform"], "SimulatedNetwork");
+        EXPECT_EQ(params["currency"], "USD");
+    }
 }
 
 }  // namespace

@@ -57,15 +57,18 @@ Shot TakeScreenshot(const std::string& name, const std::string& extra, std::stri
     const int lock = ::open((std::filesystem::temp_directory_path() / "snaprope-xvfb.lock").c_str(),
                             O_CREAT | O_RDWR | O_CLOEXEC, 0666);
     if (lock >= 0) ::flock(lock, LOCK_EX);
-    // On a heavily loaded machine the X server can miss xvfb-run's start-up wait; that says
-    // nothing about the game, so such a run is tried again (a few times at most).
+    // On a heavily loaded machine the X server can miss xvfb-run's start-up wait, or xvfb-run
+    // fails to clean up its temporary folder (exit code 5); neither says anything about the
+    // game, so such a run is tried again (a few times at most).
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int status = std::system(command.c_str());
         shot.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::ostringstream text;
         text << std::ifstream(log).rdbuf();
         shot.log = text.str();
-        if (shot.log.find("Xvfb failed to start") == std::string::npos) break;
+        if (shot.log.find("Xvfb failed to start") == std::string::npos &&
+            shot.log.find("problem while cleaning up temporary directory") == std::string::npos)
+            break;
     }
     if (lock >= 0) ::close(lock);
 #ifdef SNAPROPE_TEST_WINDOW
