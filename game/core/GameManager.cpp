@@ -1,5 +1,7 @@
 #include "game/core/GameManager.h"
 
+#include <algorithm>
+#include <limits>
 #include <string_view>
 
 #include "engine/audio/Audio.h"
@@ -182,7 +184,32 @@ std::string GameManager::LevelSceneName(int level) {
 }
 
 void GameManager::LoadScenenAsync() {
+    MoveToPlayableLevel();
     world().scenes().LoadScene(LevelSceneName(currentLevel));
+}
+
+void GameManager::MoveToPlayableLevel() {
+    const engine::SceneManager& scenes = world().scenes();
+    if (currentLevel >= 1 && scenes.InList(LevelSceneName(currentLevel))) return;
+    const int from = currentLevel;
+    int level = std::max(currentLevel, 1);
+    int round = currentRound;
+    // Two passes over the round at most: the rest of this one, then the next from its start.
+    for (int step = 0; step <= 2 * LEVEL_COUNT; ++step, ++level) {
+        if (level > LEVEL_COUNT) {
+            level = 1;
+            round = round < std::numeric_limits<int>::max() ? round + 1 : round;
+        }
+        if (!scenes.InList(LevelSceneName(level))) continue;
+        engine::Log::Error(
+            "level", "level " + std::to_string(from) + " has no scene in the list; playing level " +
+                         std::to_string(level) + " of round " + std::to_string(round));
+        currentLevel = level;
+        currentRound = round;
+        return;
+    }
+    engine::Log::Error(
+        "level", "no level scene is in the scene list; staying on level " + std::to_string(from));
 }
 
 void GameManager::LoadScenenAsync(float time, std::string _name) {

@@ -76,7 +76,11 @@ public:
 
     // The scene of a level; the only place its name is made.
     static std::string LevelSceneName(int level);
-    void LoadScenenAsync();                               // the current level's scene, at once
+    // The current level's scene, at once; every level change goes through here. A level whose
+    // scene is not in the scene list plays the next level that has one (past the last level on
+    // to the first of the next round), and a level below 1 plays the first, so a save made
+    // while some levels do not ship yet never dead-ends.
+    void LoadScenenAsync();
     void LoadScenenAsync(float time, std::string _name);  // after `time` s of game time
 
     void SetGameState(GameState state);
@@ -85,6 +89,9 @@ public:
     void PassLevel();
     // The level pickers' jump; stored with the next SaveInfo, not here.
     void SetLevel(int level, int round);
+    // Moves currentLevel (and currentRound, on a wrap) to the level LoadScenenAsync plays;
+    // logs when it had to move. Not saved here.
+    void MoveToPlayableLevel();
     void SetBonusMoneyInLevel(int money);
     void SaveInfo();
     // Has the catalogue parse its files, then loads the saved progress merged with them (as

@@ -120,8 +120,7 @@ void GUIManager::OnCloseInter() {
         ads->HideMREC();
         ads->ShowBanner();
     }
-    if (GameManager* g = GameManager::Instance())
-        world().scenes().LoadScene(GameManager::LevelSceneName(g->currentLevel));
+    if (GameManager* g = GameManager::Instance()) g->LoadScenenAsync();
 }
 
 void GUIManager::OnClickNext() {
@@ -150,7 +149,7 @@ void GUIManager::OnReward() {
         ads->HideMREC();
         ads->ShowBanner();
     }
-    world().scenes().LoadScene(GameManager::LevelSceneName(g->currentLevel));
+    g->LoadScenenAsync();
 }
 
 }  // namespace game

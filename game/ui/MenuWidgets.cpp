@@ -156,7 +156,7 @@ void DropDownLevel::OnClickOpLevel(int _index) {
     GameManager* g = GameManager::Instance();
     if (!g) return;
     g->SetLevel(_index, g->currentRound);
-    world().scenes().LoadScene(GameManager::LevelSceneName(g->currentLevel));
+    g->LoadScenenAsync();
 }
 
 void DropDownLevel::OnClickOpRound(int _index) {
@@ -165,7 +165,7 @@ void DropDownLevel::OnClickOpRound(int _index) {
     g->SetLevel(g->currentLevel, _index - 1);
     // The old round picker aimed at "Level_" + N, but no scene of that name ships; it loads
     // the level's own scene like every other level change (decided for this game).
-    world().scenes().LoadScene(GameManager::LevelSceneName(g->currentLevel));
+    g->LoadScenenAsync();
 }
 
 }  // namespace game

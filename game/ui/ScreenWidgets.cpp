@@ -9,9 +9,8 @@ namespace game {
 
 namespace {
 // The current level's scene, at once.
-void LoadCurrentLevel(engine::World& world) {
-    if (GameManager* g = GameManager::Instance())
-        world.scenes().LoadScene(GameManager::LevelSceneName(g->currentLevel));
+void LoadCurrentLevel() {
+    if (GameManager* g = GameManager::Instance()) g->LoadScenenAsync();
 }
 }  // namespace
 
@@ -85,7 +84,7 @@ void RestartButton::OnClick() {
 }
 
 void RestartButton::OnCloseInter() {
-    LoadCurrentLevel(world());
+    LoadCurrentLevel();
 }
 
 // --- NextLevelButton ---------------------------------------------------------------------------
@@ -97,7 +96,7 @@ void NextLevelButton::DeclareType(engine::ComponentType& t) {
 
 void NextLevelButton::OnClick() {
     // The game ships its levels as LevelSceneName(N) only; no "Level_" + N scenes exist.
-    LoadCurrentLevel(world());
+    LoadCurrentLevel();
 }
 
 // --- LoseScene ---------------------------------------------------------------------------------
@@ -109,7 +108,7 @@ void LoseScene::DeclareType(engine::ComponentType& t) {
 }
 
 void LoseScene::OnClickRetry() {
-    LoadCurrentLevel(world());
+    LoadCurrentLevel();
 }
 
 void LoseScene::OnClickReward() {

@@ -165,8 +165,7 @@ void UIEndGame::OnCloseInter() {
 
 void UIEndGame::LoadCurrentLevel() {
     // The level was advanced before this screen opened: this is the next one.
-    if (GameManager* g = GameManager::Instance())
-        world().scenes().LoadScene(GameManager::LevelSceneName(g->currentLevel));
+    if (GameManager* g = GameManager::Instance()) g->LoadScenenAsync();
 }
 
 }  // namespace game

@@ -93,17 +93,39 @@ TEST(Spine, TakingTheWrongObjectLosesAndOpensLoseTwoSecondsLater) {
 TEST(Spine, ProgressSurvivesARestart) {
     const std::string data = TempFolder("data");
     const std::string prefs =
-        WriteFile(data, "seed.json", R"({"Level": 7, "Money": 1200, "Round": 1})");
+        WriteFile(data, "seed.json", R"({"Level": 3, "Money": 1200, "Round": 1})");
     const SimRun run = RunSnaprope(GameArgs(data, {"--prefs", prefs, "--seconds", "4"}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const auto game = run.OfType("final").at(0)["game"];
-    EXPECT_EQ(game["currentLevel"], 7);
-    EXPECT_EQ(game["currentMoney"], 1200);
-    EXPECT_EQ(game["currentRound"], 1);
-    std::string logs;
-    for (const auto& l : run.OfType("log")) logs += l["text"].get<std::string>() + "\n";
-    EXPECT_NE(logs.find("'Level7'"), std::string::npos)
-        << "level 7 is not shipped yet, and the game says so: " << logs;
+    const auto final = run.OfType("final").at(0);
+    EXPECT_EQ(final["scene"], "Level3");
+    EXPECT_EQ(final["game"]["currentLevel"], 3);
+    EXPECT_EQ(final["game"]["currentMoney"], 1200);
+    EXPECT_EQ(final["game"]["currentRound"], 1);
+}
+
+// A saved level whose scene is not in the list (not shipped yet, or a damaged save) never
+// leaves the player on the loading screen: the next level that ships plays, past the last
+// level on to the first of the next round, and a level below 1 plays the first.
+TEST(Spine, ASavedLevelWithoutASceneStartsTheNextShippedLevel) {
+    struct Case {
+        int storedLevel, storedRound;
+        int level, round;
+    } cases[] = {{4, 0, 4, 0},   {5, 1, 1, 2}, {33, 0, 1, 1},
+                 {999, 3, 1, 4}, {0, 1, 1, 1}, {-1, 0, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("stored level " + std::to_string(c.storedLevel));
+        const std::string data = TempFolder("data");
+        const std::string prefs =
+            WriteFile(data, "seed.json",
+                      R"({"Level": )" + std::to_string(c.storedLevel) + R"(, "Round": )" +
+                          std::to_string(c.storedRound) + "}");
+        const SimRun run = RunSnaprope(GameArgs(data, {"--prefs", prefs, "--seconds", "4"}));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto final = run.OfType("final").at(0);
+        EXPECT_EQ(final["scene"], "Level" + std::to_string(c.level));
+        EXPECT_EQ(final["game"]["currentLevel"], c.level);
+        EXPECT_EQ(final["game"]["currentRound"], c.round);
+    }
 }
 
 }  // namespace
