@@ -40,9 +40,6 @@ void Animator::DeclareType(ComponentType& type) {
     type.AddField("speed", &Animator::speed_);
 }
 
-Animator::Animator(const Animator& other)
-    : Component(other), controller_(other.controller_), speed_(other.speed_) {}
-
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     if (controller == controller_) return;
     controller_ = std::move(controller);

@@ -12,6 +12,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/NotCopied.h"
 
 namespace engine {
 
@@ -21,10 +22,6 @@ class GameObject;
 class Animator : public Component {
 public:
     static void DeclareType(ComponentType& type);
-
-    Animator() = default;
-    // Copies the controller and the speed; playback starts afresh on the copy.
-    Animator(const Animator& other);
 
     const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
     // A new controller resets the parameters to its defaults and enters each layer's default
@@ -115,18 +112,19 @@ private:
     std::shared_ptr<const AnimatorController> controller_;
     float speed_ = 1.0f;
 
-    // Playback state, derived from controller_ (mutable: getters bring it up to date).
-    // Held, not just compared: a freed controller's address could come back as a new one.
-    mutable std::shared_ptr<const AnimatorController> synced_;
-    mutable std::vector<Value> values_;
-    mutable std::vector<LayerPlayback> layers_;
-    mutable std::vector<std::string> logged_;  // keys already logged
-    mutable std::uint32_t entries_ = 0;
-    std::vector<Ref<GameObject>> nodes_;  // per controller node path; none when missing
-    mutable const AnimatorController* boundNodes_ =
-        nullptr;                    // the controller nodes_ were found for
-    std::vector<DueEvent> due_;     // scratch, kept so a frame does not allocate
-    std::int32_t systemSlot_ = -1;  // index in the AnimationSystem's list
+    // Playback state, derived from controller_ (mutable: getters bring it up to date); a copy
+    // starts afresh. Held, not just compared: a freed controller's address could come back as
+    // a new one.
+    mutable NotCopied<std::shared_ptr<const AnimatorController>> synced_;
+    mutable NotCopied<std::vector<Value>> values_;
+    mutable NotCopied<std::vector<LayerPlayback>> layers_;
+    mutable NotCopied<std::vector<std::string>> logged_;  // keys already logged
+    mutable NotCopied<std::uint32_t> entries_;
+    NotCopied<std::vector<Ref<GameObject>>> nodes_;  // per controller node path; none when missing
+    // The controller nodes_ were found for.
+    mutable NotCopied<const AnimatorController*> boundNodes_;
+    NotCopied<std::vector<DueEvent>> due_;    // scratch, kept so a frame does not allocate
+    NotCopied<std::int32_t, -1> systemSlot_;  // index in the AnimationSystem's list
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentType.h"
+#include "engine/scene/NotCopied.h"
 
 namespace engine {
 
@@ -17,13 +18,6 @@ public:
 
     AudioSource() = default;
     explicit AudioSource(std::shared_ptr<const AudioClip> clip) : clip_(std::move(clip)) {}
-    // A copy has the settings, not the voice.
-    AudioSource(const AudioSource& other)
-        : Component(other),
-          clip_(other.clip_),
-          volume_(other.volume_),
-          loop_(other.loop_),
-          playOnAwake_(other.playOnAwake_) {}
 
     const std::shared_ptr<const AudioClip>& clip() const { return clip_; }
     void SetClip(std::shared_ptr<const AudioClip> clip) { clip_ = std::move(clip); }
@@ -51,11 +45,12 @@ private:
     float volume_ = 1.0f;
     bool loop_ = false;
     bool playOnAwake_ = true;
-    // The current voice: which clip length and start time decide when it is over.
-    VoiceId voice_ = 0;
-    bool voiceLoops_ = false;
-    float voiceLength_ = 0.0f;
-    double startedAt_ = 0.0;
+    // The current voice: which clip length and start time decide when it is over. A copy has
+    // the settings, not the voice.
+    NotCopied<VoiceId> voice_;
+    NotCopied<bool> voiceLoops_;
+    NotCopied<float> voiceLength_;
+    NotCopied<double> startedAt_;
 };
 
 }  // namespace engine

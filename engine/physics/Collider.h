@@ -11,6 +11,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/NotCopied.h"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -20,7 +21,24 @@ namespace engine {
 class PhysicsWorld;
 class Rigidbody;
 
-class Collider : public Component {
+// What the physics world keeps on a collider while it is in the simulation, which a copy
+// never takes (it joins on its own).
+struct ColliderRunState {
+    PhysicsWorld* physics_ = nullptr;
+    btCollisionShape* shape_ = nullptr;    // own shape, at the object's scale
+    btCollisionObject* object_ = nullptr;  // own collision object (static colliders, triggers)
+    Rigidbody* attached_ = nullptr;        // the body it is a part or a trigger of
+    Vec3 offsetPosition_{0.0f};            // pose relative to the body (or the object, when
+    Quat offsetRotation_{1.0f, 0.0f, 0.0f, 0.0f};  // it has its own collision object)
+    Vec3 pushedPosition_{0.0f};                    // pose last given to object_
+    Quat pushedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint32_t seq_ = 0;   // per-world id, stable for the collider's life
+    std::int32_t slot_ = -1;  // index in the world's list of own-object colliders
+    int layer_ = 0;           // layer its collision object was filed under
+    bool pending_ = false;    // waits for the next sync to find its body
+};
+
+class Collider : public Component, private NotCopied<ColliderRunState> {
 public:
     static void DeclareType(ComponentType& type) { type.SetName("Collider"); }
     ~Collider() override;
@@ -46,8 +64,7 @@ protected:
     // The fields every collider has (isTrigger, center); each shape's DeclareType adds its own.
     static void DeclareColliderFields(ComponentType& type);
     Collider() = default;
-    Collider(const Collider& other)
-        : Component(other), isTrigger_(other.isTrigger_), center_(other.center_) {}
+    Collider(const Collider&) = default;
 
 private:
     friend class PhysicsWorld;
@@ -57,20 +74,6 @@ private:
 
     bool isTrigger_ = false;
     Vec3 center_{0.0f};
-
-    // Kept by the physics world while the collider is in it.
-    PhysicsWorld* physics_ = nullptr;
-    btCollisionShape* shape_ = nullptr;    // own shape, at the object's scale
-    btCollisionObject* object_ = nullptr;  // own collision object (static colliders, triggers)
-    Rigidbody* attached_ = nullptr;        // the body it is a part or a trigger of
-    Vec3 offsetPosition_{0.0f};            // pose relative to the body (or the object, when
-    Quat offsetRotation_{1.0f, 0.0f, 0.0f, 0.0f};  // it has its own collision object)
-    Vec3 pushedPosition_{0.0f};                    // pose last given to object_
-    Quat pushedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    std::uint32_t seq_ = 0;   // per-world id, stable for the collider's life
-    std::int32_t slot_ = -1;  // index in the world's list of own-object colliders
-    int layer_ = 0;           // layer its collision object was filed under
-    bool pending_ = false;    // waits for the next sync to find its body
 };
 
 class BoxCollider final : public Collider {

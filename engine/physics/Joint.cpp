@@ -87,14 +87,6 @@ void CharacterJoint::DeclareType(ComponentType& type) {
     type.AddProperty("swing2Limit", &CharacterJoint::swing2Limit, &CharacterJoint::SetSwing2Limit);
 }
 
-Joint::Joint(const Joint& other)
-    : Component(other),
-      connectedBody_(other.connectedBody_),
-      anchor_(other.anchor_),
-      axis_(other.axis_),
-      connectedSet_(other.connectedSet_),
-      enableCollision_(other.enableCollision_) {}
-
 Joint::~Joint() {
     Leave();
 }

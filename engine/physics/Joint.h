@@ -15,6 +15,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/NotCopied.h"
 
 class btTypedConstraint;
 class btRigidBody;
@@ -35,7 +36,17 @@ struct SoftJointLimit {
     friend bool operator==(const SoftJointLimit&, const SoftJointLimit&) = default;
 };
 
-class Joint : public Component {
+// What the physics world keeps on a joint while its constraint exists, which a copy never
+// takes (it joins on its own).
+struct JointRunState {
+    PhysicsWorld* physics_ = nullptr;
+    btTypedConstraint* constraint_ = nullptr;
+    Rigidbody* joinedSelf_ = nullptr;  // the bodies the constraint holds, to drop it with them
+    Rigidbody* joinedOther_ = nullptr;
+    std::int32_t slot_ = -1;
+};
+
+class Joint : public Component, private NotCopied<JointRunState> {
 public:
     ~Joint() override;
 
@@ -62,7 +73,7 @@ protected:
     // The fields both joint kinds have; each kind's DeclareType adds its limits.
     static void DeclareJointFields(ComponentType& type);
     Joint() = default;
-    Joint(const Joint& other);
+    Joint(const Joint&) = default;
     // Settings changed: the constraint is remade at the next physics sync.
     void Rejoin();
 
@@ -83,12 +94,6 @@ private:
     Vec3 axis_{1.0f, 0.0f, 0.0f};
     bool connectedSet_ = false;  // a body was given: never fall back to the world
     bool enableCollision_ = false;
-
-    PhysicsWorld* physics_ = nullptr;
-    btTypedConstraint* constraint_ = nullptr;
-    Rigidbody* joinedSelf_ = nullptr;  // the bodies the constraint holds, to drop it with them
-    Rigidbody* joinedOther_ = nullptr;
-    std::int32_t slot_ = -1;
 };
 
 // Turns about the axis only, optionally between two angles (degrees; positive is the way

@@ -52,15 +52,6 @@ void Rigidbody::DeclareType(ComponentType& type) {
                      });
 }
 
-Rigidbody::Rigidbody(const Rigidbody& other)
-    : Component(other),
-      mass_(other.mass_),
-      drag_(other.drag_),
-      angularDrag_(other.angularDrag_),
-      constraints_(other.constraints_),
-      isKinematic_(other.isKinematic_),
-      useGravity_(other.useGravity_) {}
-
 Rigidbody::~Rigidbody() {
     Leave();
 }

@@ -10,6 +10,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/NotCopied.h"
 
 class btRigidBody;
 class btCompoundShape;
@@ -40,11 +41,36 @@ enum RigidbodyConstraints : std::uint8_t {
     FREEZE_ALL = FREEZE_POSITION | FREEZE_ROTATION,
 };
 
-class Rigidbody final : public Component {
+// What the physics world keeps on a body while it is in the simulation: the state of one
+// run, which a copy of the body never takes (it joins on its own, at rest).
+struct RigidbodyRunState {
+    PhysicsWorld* physics_ = nullptr;
+    btRigidBody* body_ = nullptr;
+    btCompoundShape* compound_ = nullptr;  // parts holder when one shape at the origin won't do
+    std::vector<Collider*> parts_;         // solid colliders, in the order they joined
+    std::vector<Collider*> triggers_;      // trigger colliders riding on this body
+    Vec3 writtenPosition_{0.0f};           // pose last written to (or read from) the transform
+    Quat writtenRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 moveTarget_{0.0f};
+    Quat moveTargetRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 startVelocity_{0.0f};  // set while out of the simulation; given to it on joining
+    Vec3 startAngularVelocity_{0.0f};
+    Vec3 stepVelocity_{0.0f};    // velocity at the start of the last step (contact messages)
+    Vec3 centreOfMass_{0.0f};    // from the pivot, in the object's axes (Bullet's body frame)
+    std::int32_t slot_ = -1;     // index in the world's body list
+    int layer_ = 0;              // layer the body was filed under
+    bool inSimulation_ = false;  // added to Bullet (not just registered)
+    bool rebuildQueued_ = false;
+    bool awake_ = false;  // active at the last write-back
+    bool movePending_ = false;
+    bool moveRotationPending_ = false;
+};
+
+class Rigidbody final : public Component, private NotCopied<RigidbodyRunState> {
 public:
     static void DeclareType(ComponentType& type);
     Rigidbody() = default;
-    Rigidbody(const Rigidbody& other);
+    Rigidbody(const Rigidbody&) = default;  // the settings; the run state starts afresh
     ~Rigidbody() override;
 
     float mass() const { return mass_; }
@@ -108,28 +134,6 @@ private:
     std::uint8_t constraints_ = FREEZE_NONE;
     bool isKinematic_ = false;
     bool useGravity_ = true;
-
-    // Kept by the physics world while the body is in it.
-    PhysicsWorld* physics_ = nullptr;
-    btRigidBody* body_ = nullptr;
-    btCompoundShape* compound_ = nullptr;  // parts holder when one shape at the origin won't do
-    std::vector<Collider*> parts_;         // solid colliders, in the order they joined
-    std::vector<Collider*> triggers_;      // trigger colliders riding on this body
-    Vec3 writtenPosition_{0.0f};           // pose last written to (or read from) the transform
-    Quat writtenRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    Vec3 moveTarget_{0.0f};
-    Quat moveTargetRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    Vec3 startVelocity_{0.0f};  // set while out of the simulation; given to it on joining
-    Vec3 startAngularVelocity_{0.0f};
-    Vec3 stepVelocity_{0.0f};    // velocity at the start of the last step (contact messages)
-    Vec3 centreOfMass_{0.0f};    // from the pivot, in the object's axes (Bullet's body frame)
-    std::int32_t slot_ = -1;     // index in the world's body list
-    int layer_ = 0;              // layer the body was filed under
-    bool inSimulation_ = false;  // added to Bullet (not just registered)
-    bool rebuildQueued_ = false;
-    bool awake_ = false;  // active at the last write-back
-    bool movePending_ = false;
-    bool moveRotationPending_ = false;
 };
 
 }  // namespace engine

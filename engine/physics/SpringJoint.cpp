@@ -36,18 +36,6 @@ void SpringJoint::DeclareType(ComponentType& type) {
     type.AddProperty("massScale", &SpringJoint::massScale, &SpringJoint::SetMassScale);
 }
 
-SpringJoint::SpringJoint(const SpringJoint& other)
-    : Component(other),
-      connectedBody_(other.connectedBody_),
-      connectedSet_(other.connectedSet_),
-      anchor_(other.anchor_),
-      connectedAnchor_(other.connectedAnchor_),
-      minDistance_(other.minDistance_),
-      maxDistance_(other.maxDistance_),
-      spring_(other.spring_),
-      damper_(other.damper_),
-      massScale_(other.massScale_) {}
-
 SpringJoint::~SpringJoint() {
     Leave();
 }

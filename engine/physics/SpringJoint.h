@@ -8,16 +8,24 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Handle.h"
+#include "engine/scene/NotCopied.h"
 
 namespace engine {
 
 class PhysicsWorld;
 
-class SpringJoint final : public Component {
+// What the physics world keeps on a spring while it is in the simulation, which a copy never
+// takes (it joins on its own).
+struct SpringJointRunState {
+    PhysicsWorld* physics_ = nullptr;
+    std::int32_t slot_ = -1;
+};
+
+class SpringJoint final : public Component, private NotCopied<SpringJointRunState> {
 public:
     static void DeclareType(ComponentType& type);
     SpringJoint() = default;
-    SpringJoint(const SpringJoint& other);
+    SpringJoint(const SpringJoint&) = default;
     ~SpringJoint() override;
 
     // None (never set): the joint holds on to the world at connectedAnchor. Once the connected
@@ -70,9 +78,6 @@ private:
     float spring_ = 10.0f;
     float damper_ = 0.2f;
     float massScale_ = 1.0f;
-
-    PhysicsWorld* physics_ = nullptr;
-    std::int32_t slot_ = -1;
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentType.h"
 #include "engine/scene/FieldCodec.h"
+#include "engine/scene/NotCopied.h"
 
 namespace engine {
 
@@ -50,15 +51,6 @@ public:
     MeshRenderer() = default;
     explicit MeshRenderer(PrimitiveMesh primitive, std::shared_ptr<Material> material = nullptr)
         : primitive_(primitive), material_(std::move(material)) {}
-    MeshRenderer(const MeshRenderer& other)
-        : Component(other),
-          primitive_(other.primitive_),
-          meshName_(other.meshName_),
-          meshAsset_(other.meshAsset_),
-          material_(other.material_),
-          color_(other.color_),
-          texture_(other.texture_),
-          textureOffset_(other.textureOffset_) {}
 
     // A primitive, or (when the primitive is None) a mesh asset: the loaded one (the scene's
     // "meshAsset"), else the one at the path meshName() names, which the renderer loads.
@@ -98,7 +90,7 @@ private:
     Color color_{1.0f, 1.0f, 1.0f, 1.0f};
     std::string texture_;  // by name, for the front end to resolve; empty: untextured
     Vec2 textureOffset_{0.0f};
-    bool ownsCopy_ = false;
+    NotCopied<bool> ownsCopy_;  // a copy shares the material in use until it makes its own
 };
 
 }  // namespace engine

@@ -6,11 +6,13 @@
 // Scene data forms: bool, number, string; vectors as [x, y] / [x, y, z]; colours as
 // [r, g, b] or [r, g, b, a]; references as the id of an object or component (or null);
 // lists as arrays; bindings as {"target": id, "component": type, "operation": name}; assets
-// as a path under assets/.
+// as a path under assets/; records declared with JSON_RECORD as objects of their members;
+// optional values as the value or null.
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,6 +27,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/OperationBinding.h"
+#include "engine/serial/JsonRecord.h"
 
 namespace engine {
 
@@ -334,6 +337,76 @@ struct FieldCodec<std::vector<T>> {
     static void Remap(std::vector<T>& v, const RefRemap& remap) {
         if constexpr (requires(T & t) { FieldCodec<T>::Remap(t, remap); })
             for (T& item : v) FieldCodec<T>::Remap(item, remap);
+    }
+};
+
+// A record declared with JSON_RECORD (engine/serial/JsonRecord.h) as a field, so the same
+// one declaration serves saves and scene data. Scene data writes it as an object of its
+// members, each read with the codec of its own type, so a member may hold anything a field
+// can (references, lists, other records):
+//   "listCondition": [{"nameCondition": "Grab the coconut",
+//                      "listTargetItem": [{"id": 0, "nameItem": "Coconut", "numNeed": 1,
+//                                          "listItem": ["coconut"]}]}]
+// Members missing from the data keep their values. Unlike a save, an unknown key is an error,
+// so a misspelt member is caught when the scene loads. Errors name the member: "member
+// 'numNeed': expected a whole number, got string". On an error the record is left as it was.
+template <JsonRecordType R>
+struct FieldCodec<R> {
+    static constexpr const char* KIND = "record";
+    static std::string Read(const Json& j, R& out, const FieldResolver& resolver) {
+        if (!j.is_object()) return field_detail::Expected("an object of named members", j);
+        R record = out;  // read into a copy: a failed read leaves the field as it was
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            bool known = false;
+            std::string error;
+            JsonRecordVisit(record, [&](std::string_view name, auto& member) {
+                if (known || name != it.key()) return;
+                known = true;
+                using Codec = FieldCodec<std::remove_cvref_t<decltype(member)>>;
+                error = Codec::Read(it.value(), member, resolver);
+            });
+            if (!known) return "unknown member '" + it.key() + "'";
+            if (!error.empty()) return "member '" + it.key() + "': " + error;
+        }
+        out = std::move(record);
+        return {};
+    }
+    static Json Write(const R& v) {
+        Json o = Json::object();
+        JsonRecordVisit(v, [&o](std::string_view name, const auto& member) {
+            using Codec = FieldCodec<std::remove_cvref_t<decltype(member)>>;
+            o[std::string(name)] = Codec::Write(member);
+        });
+        return o;
+    }
+    static void Remap(R& v, const RefRemap& remap) {
+        JsonRecordVisit(v, [&remap](std::string_view, auto& member) {
+            using Codec = FieldCodec<std::remove_cvref_t<decltype(member)>>;
+            if constexpr (requires { Codec::Remap(member, remap); }) Codec::Remap(member, remap);
+        });
+    }
+};
+
+// An optional value (state that may be absent): null is none.
+template <class T>
+struct FieldCodec<std::optional<T>> {
+    static constexpr const char* KIND = FieldCodec<T>::KIND;
+    static std::string Read(const Json& j, std::optional<T>& out, const FieldResolver& resolver) {
+        if (j.is_null()) {
+            out.reset();
+            return {};
+        }
+        T value = out.value_or(T{});
+        if (std::string e = FieldCodec<T>::Read(j, value, resolver); !e.empty()) return e;
+        out = std::move(value);
+        return {};
+    }
+    static Json Write(const std::optional<T>& v) {
+        return v ? FieldCodec<T>::Write(*v) : Json(nullptr);
+    }
+    static void Remap(std::optional<T>& v, const RefRemap& remap) {
+        if constexpr (requires(T & t) { FieldCodec<T>::Remap(t, remap); })
+            if (v) FieldCodec<T>::Remap(*v, remap);
     }
 };
 

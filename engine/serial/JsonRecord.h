@@ -8,6 +8,8 @@
 //
 // The JSON keys are the member names and are written in the order listed. Member types:
 // int, bool, float, std::string, other declared records, and std::vector of any of these.
+// The same declaration makes the record a component field kind (engine/scene/FieldCodec.h),
+// whose members may then be of any field kind; ToJson and FromJson take only the types above.
 //
 // Writing (ToJson) never fails: no white space, members in the listed order. Bytes that are
 // not UTF-8 in a string come out as U+FFFD, and a float that is not finite is written as null

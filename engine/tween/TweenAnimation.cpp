@@ -20,17 +20,6 @@ void TweenAnimation::DeclareType(ComponentType& type) {
     type.AddOperation("Kill", &TweenAnimation::Kill);
 }
 
-TweenAnimation::TweenAnimation(const TweenAnimation& other)
-    : Component(other),
-      kind(other.kind),
-      endValue(other.endValue),
-      duration(other.duration),
-      delay(other.delay),
-      loops(other.loops),
-      yoyo(other.yoyo),
-      autoPlay(other.autoPlay),
-      isRelative(other.isRelative) {}
-
 void TweenAnimation::OnEnable() {
     if (!autoPlay || autoPlayed_) return;
     autoPlayed_ = true;

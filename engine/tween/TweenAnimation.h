@@ -8,6 +8,7 @@
 
 #include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/NotCopied.h"
 #include "engine/tween/TweenHandle.h"
 
 namespace engine {
@@ -25,10 +26,6 @@ public:
     };
 
     static void DeclareType(ComponentType& type);
-
-    TweenAnimation() = default;
-    // A copy has the settings, not the running tween: it plays on its own first enable.
-    TweenAnimation(const TweenAnimation& other);
 
     Kind kind = Kind::Move;
     Vec3 endValue{0.0f};
@@ -52,8 +49,9 @@ public:
     void OnDestroy() override { Kill(); }
 
 private:
-    TweenHandle tween_;
-    bool autoPlayed_ = false;
+    // A copy has the settings, not the running tween: it plays on its own first enable.
+    NotCopied<TweenHandle> tween_;
+    NotCopied<bool> autoPlayed_;
 };
 
 template <>

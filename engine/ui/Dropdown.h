@@ -20,14 +20,6 @@ public:
         t.AddField("options", &Dropdown::options_);
         t.AddField("onValueChanged", &Dropdown::onValueChanged_);
     }
-    Dropdown() = default;
-    // A copy starts closed.
-    Dropdown(const Dropdown& other)
-        : Selectable(other),
-          options_(other.options_),
-          value_(other.value_),
-          onValueChanged_(other.onValueChanged_) {}
-
     const std::vector<std::string>& options() const { return options_; }
     void AddOptions(const std::vector<std::string>& options);
     void SetOptions(std::vector<std::string> options);
@@ -56,7 +48,7 @@ private:
 
     std::vector<std::string> options_;
     int value_ = 0;
-    bool expanded_ = false;
+    NotCopied<bool> expanded_;  // a copy starts closed
     UiEvent<int> onValueChanged_;
 };
 

@@ -10,9 +10,6 @@ namespace engine {
 class Joystick : public Widget {
 public:
     static void DeclareType(ComponentType& t) { t.SetName("Joystick"); }
-    Joystick() = default;
-    Joystick(const Joystick& other) : Widget(other) {}  // a copy starts at rest
-
     Vec2 Direction() const { return direction_; }
     bool isHeld() const { return held_; }
 
@@ -25,8 +22,9 @@ public:
 private:
     void Follow(Vec2 position);
 
-    Vec2 direction_{0.0f};
-    bool held_ = false;
+    // A copy starts at rest.
+    NotCopied<Vec2, 0.0f> direction_;
+    NotCopied<bool> held_;
 };
 
 }  // namespace engine

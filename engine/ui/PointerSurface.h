@@ -14,10 +14,6 @@ public:
         t.AddField("onPointerDown", &PointerSurface::onDown_);
         t.AddField("onPointerUp", &PointerSurface::onUp_);
     }
-    PointerSurface() = default;
-    PointerSurface(const PointerSurface& other)
-        : Widget(other), onDown_(other.onDown_), onUp_(other.onUp_) {}
-
     UiEvent<Vec2>& onPointerDown() { return onDown_; }
     UiEvent<Vec2>& onPointerUp() { return onUp_; }
     bool isPressed() const { return pressed_; }
@@ -34,7 +30,7 @@ public:
 private:
     UiEvent<Vec2> onDown_;
     UiEvent<Vec2> onUp_;
-    bool pressed_ = false;
+    NotCopied<bool> pressed_;
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/scene/ComponentType.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/NotCopied.h"
 #include "engine/scene/OperationBinding.h"
 #include "engine/ui/Rect.h"
 
@@ -38,15 +39,6 @@ class UiEvent {
     }
 
 public:
-    UiEvent() = default;
-    // A copy (instancing) keeps the bindings, which are scene data, but not the listeners,
-    // which belong to whoever joined the original.
-    UiEvent(const UiEvent& other) : bindings_(other.bindings_) {}
-    UiEvent& operator=(const UiEvent& other) {
-        bindings_ = other.bindings_;
-        return *this;
-    }
-
     std::vector<OperationBinding>& bindings() { return bindings_; }
     const std::vector<OperationBinding>& bindings() const { return bindings_; }
     void AddBinding(OperationBinding binding) { bindings_.push_back(std::move(binding)); }
@@ -80,7 +72,9 @@ public:
 
 private:
     std::vector<OperationBinding> bindings_;
-    Event<Args...> listeners_;
+    // A copy (instancing) keeps the bindings, which are scene data, but not the listeners,
+    // which belong to whoever joined the original.
+    NotCopied<Event<Args...>> listeners_;
 };
 
 // Scene data writes a widget event as its list of bindings: [{"target", "component",

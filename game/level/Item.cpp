@@ -59,25 +59,6 @@ void Item::DeclareItem(engine::ComponentType& t) {
     t.AddOperation("FadeOutObject", &Item::FadeOutObject);
 }
 
-Item::Item(const Item& other)
-    : MissionItem(other),
-      animState(other.animState),
-      itemRender(other.itemRender),
-      itemDrag(other.itemDrag),
-      censorObj(other.censorObj),
-      soundrop(other.soundrop),
-      isLastItem(other.isLastItem),
-      charAnimator(other.charAnimator),
-      pointY(other.pointY),
-      nextItem(other.nextItem),
-      nextItem_2(other.nextItem_2),
-      ragdoll(other.ragdoll),
-      brokenObject(other.brokenObject),
-      canDieWithRagdoll(other.canDieWithRagdoll),
-      charInteraction(other.charInteraction),
-      hasAnimWhenDone(other.hasAnimWhenDone),
-      needTurnAround(other.needTurnAround) {}
-
 GameState Item::CurrentGameState() {
     const GameManager* g = GameManager::Instance();
     return g ? g->gameState : GameState::Start;

@@ -10,6 +10,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/NotCopied.h"
 #include "game/core/GameState.h"
 #include "game/level/AnimState.h"
 #include "game/level/MissionItem.h"
@@ -31,10 +32,6 @@ public:
     // direction when set down.
     static constexpr float HIT_PUSH = 2.0f;
 
-    Item() = default;
-    // A copy (an instanced item) has every setting of the original but none of its listeners.
-    Item(const Item& other);
-
     // --- fields (declaration order of the game's data) ---------------------------------------
     engine::Ref<AnimState> animState;
     engine::Ref<engine::GameObject> itemRender;  // as placed; hidden when taken
@@ -49,8 +46,9 @@ public:
     engine::Ref<Ragdoll> ragdoll;
     engine::Ref<engine::GameObject> brokenObject;
     bool canDieWithRagdoll = false;
-    // Raised when an item is taken; scripted actors and chases listen. Per item.
-    engine::Event<> OnTakedItem;
+    // Raised when an item is taken; scripted actors and chases listen. Per item: a copy (an
+    // instanced item) has none of the original's listeners.
+    engine::NotCopied<engine::Event<>> OnTakedItem;
     engine::Ref<Item> charInteraction;  // partner character pulled, stunned or set down with it
     bool hasAnimWhenDone = false;
     bool needTurnAround = false;

@@ -15,11 +15,11 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
+#include "engine/serial/JsonRecord.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/SingleInstance.h"
 #include "game/level/MissionItem.h"
-#include "game/level/RecordCodec.h"
 
 namespace game {
 
@@ -29,25 +29,15 @@ struct MissionItemData {
     std::string nameItem;  // counts the mission items of exactly this name
     int numNeed = 0;       // how many more must be dealt with
     std::vector<engine::Ref<MissionItem>> listItem;  // the objects that can still meet it
-
-    static void DeclareRecord(RecordFields<MissionItemData>& f) {
-        f.Add("id", &MissionItemData::id);
-        f.Add("nameItem", &MissionItemData::nameItem);
-        f.Add("numNeed", &MissionItemData::numNeed);
-        f.Add("listItem", &MissionItemData::listItem);
-    }
 };
+JSON_RECORD(MissionItemData, id, nameItem, numNeed, listItem)
 
 // A level's titled target list; a target leaves the list when it is met.
 struct Condition {
     std::string nameCondition;
     std::vector<MissionItemData> listTargetItem;
-
-    static void DeclareRecord(RecordFields<Condition>& f) {
-        f.Add("nameCondition", &Condition::nameCondition);
-        f.Add("listTargetItem", &Condition::listTargetItem);
-    }
 };
+JSON_RECORD(Condition, nameCondition, listTargetItem)
 
 // The declared kind of level; nothing reads it.
 enum class TypeGame : int { Thief = 0, Poke = 1, Run = 2 };

@@ -47,14 +47,6 @@ void Anchor::DeclareType(engine::ComponentType& t) {
     t.AddField("isFollow", &Anchor::isFollow);
 }
 
-Anchor::Anchor(const Anchor& other)
-    : Component(other),
-      pointAnchor(other.pointAnchor),
-      target(other.target),
-      layerMask(other.layerMask),
-      hasItem(other.hasItem),
-      isFollow(other.isFollow) {}
-
 void Anchor::OnEnable() {
     // Each showing of the rope re-arms the tip; the move to its starting place is never swept.
     hasItem = false;
@@ -105,8 +97,9 @@ void Anchor::FixedUpdate() {
 }
 
 void Anchor::Rearm() {
-    prePos = transform().position();
-    lastNoted_ = prePos;
+    const engine::Vec3 here = transform().position();
+    prePos = here;
+    lastNoted_ = here;
     turnCount_ = 0;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/NotCopied.h"
 #include "game/level/Item.h"
 
 namespace game {
@@ -19,14 +20,11 @@ public:
     static void DeclareType(engine::ComponentType& t);
     static constexpr float SWEEP_RADIUS = 0.05f;
 
-    Anchor() = default;
-    // A copy carries the scene data; the callback belongs to the original's controller.
-    Anchor(const Anchor& other);
-
     // --- fields (declaration order of the game's data) ---------------------------------------
     engine::Ref<engine::GameObject> pointAnchor;  // the node followed: the rope model's far end
     engine::Ref<Item> target;                     // what the strike hit, or none
-    std::function<void()> onImpact;               // set by the controller; once per strike
+    // Set by the controller; once per strike. A copy has none: it is the original's controller's.
+    engine::NotCopied<std::function<void()>> onImpact;
     engine::LayerMask layerMask = engine::ALL_LAYERS;
     bool hasItem = false;  // struck (an item or not); no sweep runs while set
     bool isFollow = true;
@@ -52,10 +50,11 @@ private:
     void Strike(engine::GameObject& struck);
     void Rearm();
 
-    engine::Vec3 prePos{0.0f};
-    std::array<engine::Vec3, MAX_TURNS> turns_{};
-    int turnCount_ = 0;
-    engine::Vec3 lastNoted_{0.0f};  // the latest position noted on the path
+    // The path of the current throw; a copy starts without one.
+    engine::NotCopied<engine::Vec3, 0.0f> prePos;
+    engine::NotCopied<std::array<engine::Vec3, MAX_TURNS>> turns_;
+    engine::NotCopied<int> turnCount_;
+    engine::NotCopied<engine::Vec3, 0.0f> lastNoted_;  // the latest position noted on the path
 };
 
 }  // namespace game

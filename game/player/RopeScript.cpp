@@ -32,18 +32,6 @@ void RopeScript::DeclareType(engine::ComponentType& t) {
     t.AddField("Nodes", &RopeScript::Nodes);
 }
 
-RopeScript::RopeScript(const RopeScript& other)
-    : Component(other),
-      destiny(other.destiny),
-      speed(other.speed),
-      distance(other.distance),
-      nodePrefab(other.nodePrefab),
-      player(other.player),
-      pointThrow(other.pointThrow),
-      lastNode(other.lastNode),
-      lr(other.lr),
-      Nodes(other.Nodes) {}
-
 void RopeScript::Start() {
     lr = gameObject().GetComponent<engine::LineRenderer>();
     player = world().FindWithTag("Player");

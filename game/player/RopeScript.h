@@ -12,6 +12,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/NotCopied.h"
 
 namespace game {
 
@@ -20,10 +21,6 @@ public:
     static void DeclareType(engine::ComponentType& t);
     // A chain that would grow past this many nodes at once is refused (bad spacing data).
     static constexpr std::size_t MAX_NODES = 512;
-
-    RopeScript() = default;
-    // A copy carries the scene data, never the chain built so far.
-    RopeScript(const RopeScript& other);
 
     // --- fields (declaration order of the game's data) ---------------------------------------
     engine::Vec3 destiny{0.0f};  // where the hook flies; set by the thrower
@@ -51,9 +48,10 @@ private:
     // Hangs `from`'s hinge on `to`'s rigid body.
     void Join(engine::GameObject& from, engine::GameObject& to);
 
-    int vertexCount = 2;  // one more than the entries of Nodes
-    bool done = false;    // arrived, chain completed
-    bool reported_ = false;
+    // How far this hook's flight has got; a copy starts afresh.
+    engine::NotCopied<int, 2> vertexCount;  // one more than the entries of Nodes
+    engine::NotCopied<bool> done;           // arrived, chain completed
+    engine::NotCopied<bool> reported_;
 };
 
 }  // namespace game

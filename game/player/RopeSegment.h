@@ -5,6 +5,7 @@
 
 #include "engine/physics/Joint.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/NotCopied.h"
 
 namespace game {
 
@@ -13,18 +14,15 @@ public:
     static void DeclareType(engine::ComponentType& t);
     static constexpr float BROKEN_SWING_LIMIT = 140.0f;  // degrees, both swing axes
 
-    RopeSegment() = default;
     // A copy has no listener: the callback belongs to whoever joined the original.
-    RopeSegment(const RopeSegment& other) : Component(other) {}
-
-    std::function<void()> OnBreak;
+    engine::NotCopied<std::function<void()>> OnBreak;
 
     void Awake() override;
     void Break();
     void SetSwingOnBreak();
 
 private:
-    engine::Ref<engine::CharacterJoint> joint;  // the segment's own, taken when created
+    engine::NotCopied<engine::Ref<engine::CharacterJoint>> joint;  // its own, taken when created
 };
 
 }  // namespace game

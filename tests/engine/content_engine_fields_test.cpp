@@ -1,6 +1,7 @@
 // The engine's own components as scene data: every field a level file can set reaches the
 // component's own API and reads back the same, bad values are refused with the usual place,
-// and instancing re-points joints (fields read through setters) at the copy.
+// instancing copies every field but none of the run state, and it re-points joints (fields
+// read through setters) at the copy.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,44 +43,16 @@ bool Same(SoftJointLimit l, float limit, float bounciness, float contactDistance
     return l.limit == limit && l.bounciness == bounciness && l.contactDistance == contactDistance;
 }
 
-struct content_EngineFields : testing::Test {
-    fs::path root = fs::temp_directory_path() / ("snaprope-fields-" + std::to_string(::getpid()));
-    World world;
-    void SetUp() override {
-        fs::create_directories(root / "sounds");
-        std::ofstream(root / "sounds/beep.wav", std::ios::binary)
-            << enginetest::PcmWav(8000, 1, 16, 2000);
-        std::ofstream(root / "sounds/notes.txt") << "not a sound";
-        fs::create_directories(root / "meshes");
-        std::ofstream(root / "meshes/tri.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
-        std::ofstream(root / "meshes/bad.obj") << "v 0 0 0\nv 1 0 0\nf 1 2 3\n";
-        AssetStore::Global().SetRoot(root.string());
-        RegisterEngineComponents();
-        RegisterEngineAssetLoaders();
-    }
-    void TearDown() override {
-        AssetStore::Global().SetRoot("");
-        fs::remove_all(root);
-    }
-    std::vector<std::string> Build(const Json& scene) {
-        std::vector<std::string> errors;
-        auto doc = ParseSceneDocument(scene.dump(), "scenes/Test.json", errors);
-        if (!doc) return errors;
-        std::vector<Ref<GameObject>> roots;
-        if (BuildDocument(world, *doc, nullptr, roots, errors))
-            for (auto& r : roots) world.BringToLife(*r.Get());
-        return errors;
-    }
+struct FieldCase {
+    const char* type;
+    const char* field;
+    const char* value;  // scene data, and what the field writes back
+    Check holds;
 };
 
-TEST_F(content_EngineFields, EveryFieldReachesTheComponentAndReadsBackAsWritten) {
-    struct Case {
-        const char* type;
-        const char* field;
-        const char* value;  // scene data, and what the field writes back
-        Check holds;
-    };
-    const Case cases[] = {
+// Every field of the engine's components, each with a value other than its default.
+const std::vector<FieldCase>& EveryField() {
+    static const std::vector<FieldCase> cases = {
         {"Rigidbody", "mass", "3", On<Rigidbody>([](auto& r) { return r.mass() == 3.0f; })},
         {"Rigidbody", "isKinematic", "true",
          On<Rigidbody>([](auto& r) { return r.isKinematic(); })},
@@ -227,18 +200,58 @@ TEST_F(content_EngineFields, EveryFieldReachesTheComponentAndReadsBackAsWritten)
         {"TweenAnimation", "isRelative", "true",
          On<TweenAnimation>([](auto& t) { return t.isRelative; })},
     };
-    // One object per component type, each with all of its fields set, and a body to join to.
-    std::map<std::string, Json> fieldsByType;
-    for (const Case& c : cases) fieldsByType[c.type][c.field] = Json::parse(c.value);
-    Json objects = Json::array(
-        {Json{{"id", "post"}, {"components", Json::array({Json{{"type", "Rigidbody"}}})}}});
-    for (const auto& [type, fields] : fieldsByType)
-        objects.push_back(Json{
-            {"id", type}, {"components", Json::array({Json{{"type", type}, {"fields", fields}}})}});
-    const auto errors = Build(Json{{"version", 1}, {"objects", objects}});
+    return cases;
+}
+
+struct content_EngineFields : testing::Test {
+    fs::path root = fs::temp_directory_path() / ("snaprope-fields-" + std::to_string(::getpid()));
+    World world;
+    void SetUp() override {
+        fs::create_directories(root / "sounds");
+        std::ofstream(root / "sounds/beep.wav", std::ios::binary)
+            << enginetest::PcmWav(8000, 1, 16, 2000);
+        std::ofstream(root / "sounds/notes.txt") << "not a sound";
+        fs::create_directories(root / "meshes");
+        std::ofstream(root / "meshes/tri.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+        std::ofstream(root / "meshes/bad.obj") << "v 0 0 0\nv 1 0 0\nf 1 2 3\n";
+        AssetStore::Global().SetRoot(root.string());
+        RegisterEngineComponents();
+        RegisterEngineAssetLoaders();
+    }
+    void TearDown() override {
+        AssetStore::Global().SetRoot("");
+        fs::remove_all(root);
+    }
+    std::vector<std::string> Build(const Json& scene) {
+        std::vector<std::string> errors;
+        auto doc = ParseSceneDocument(scene.dump(), "scenes/Test.json", errors);
+        if (!doc) return errors;
+        std::vector<Ref<GameObject>> roots;
+        if (BuildDocument(world, *doc, nullptr, roots, errors))
+            for (auto& r : roots) world.BringToLife(*r.Get());
+        return errors;
+    }
+    // One object per component type (named after it) with all of its fields set, and a body
+    // named "post" to join to.
+    std::vector<std::string> BuildEveryField() {
+        std::map<std::string, Json> fieldsByType;
+        for (const FieldCase& c : EveryField())
+            fieldsByType[c.type][c.field] = Json::parse(c.value);
+        Json objects = Json::array(
+            {Json{{"id", "post"}, {"components", Json::array({Json{{"type", "Rigidbody"}}})}}});
+        for (const auto& [type, fields] : fieldsByType)
+            objects.push_back(
+                Json{{"id", type},
+                     {"components", Json::array({Json{{"type", type}, {"fields", fields}}})}});
+        return Build(Json{{"version", 1}, {"objects", objects}});
+    }
+};
+
+TEST_F(content_EngineFields, EveryFieldReachesTheComponentAndReadsBackAsWritten) {
+    const auto errors = BuildEveryField();
     ASSERT_TRUE(errors.empty()) << errors.front();
 
-    for (const Case& c : cases) {
+    for (const FieldCase& c : EveryField()) {
         SCOPED_TRACE(std::string(c.type) + "." + c.field);
         GameObject* o = world.Find(c.type);
         ASSERT_NE(o, nullptr);
@@ -250,6 +263,39 @@ TEST_F(content_EngineFields, EveryFieldReachesTheComponentAndReadsBackAsWritten)
         EXPECT_EQ(field->write(component), Json::parse(c.value))
             << "written back through the getter";
     }
+}
+
+TEST_F(content_EngineFields, InstancingCopiesEveryFieldButNoneOfTheRunState) {
+    const auto errors = BuildEveryField();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    // Run state on two originals: a moving body, a sound playing (the copy's source does not
+    // play on awake, so only a copied voice would make it play).
+    Rigidbody& post = *world.Find("post")->GetComponent<Rigidbody>();
+    world.Tick(PhysicsWorld::FIXED_STEP);
+    post.SetVelocity({0, 0, 4});
+    AudioSource& sound = *world.Find("AudioSource")->GetComponent<AudioSource>();
+    sound.Play();
+    ASSERT_TRUE(sound.isPlaying());
+
+    std::map<std::string, const Component*> copies;
+    for (const FieldCase& c : EveryField())
+        if (!copies.count(c.type))
+            copies[c.type] = &world.Instantiate(*world.Find(c.type)).GetComponentAt(0);
+    const Rigidbody& postCopy = *world.Instantiate(post.gameObject()).GetComponent<Rigidbody>();
+    world.Tick(PhysicsWorld::FIXED_STEP);
+
+    for (const FieldCase& c : EveryField()) {
+        SCOPED_TRACE(std::string(c.type) + "." + c.field);
+        const Component& copy = *copies.at(c.type);
+        ASSERT_EQ(copy.TypeName(), c.type);
+        EXPECT_TRUE(c.holds(copy));
+        EXPECT_EQ(copy.type().FindField(c.field)->write(copy), Json::parse(c.value));
+    }
+    EXPECT_TRUE(postCopy.isSimulated()) << "the copy joins on its own";
+    EXPECT_EQ(postCopy.velocity().z, 0.0f);
+    EXPECT_EQ(post.velocity().z, 4.0f);
+    EXPECT_FALSE(dynamic_cast<const AudioSource&>(*copies.at("AudioSource")).isPlaying());
+    EXPECT_TRUE(sound.isPlaying());
 }
 
 TEST_F(content_EngineFields, AValueOfTheWrongKindNamesTheObjectTheComponentAndTheField) {

@@ -1,15 +1,17 @@
-// Scene and prefab files: reading every kind of field, prefab instances with overrides, and
-// errors that name the file, the object and the field.
+// Scene and prefab files: reading every kind of field (plain records too), prefab instances
+// with overrides, and errors that name the file, the object and the field.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "engine/base/Log.h"
 #include "engine/content/SceneDocument.h"
 #include "engine/content/SceneFiles.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/World.h"
+#include "engine/serial/JsonRecord.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -49,6 +51,24 @@ struct Key : Component {
         t.AddField("teeth", &Key::teeth);
     }
     int teeth = 3;
+};
+
+// A plain record as a field, declared the way saved records are.
+struct Bolt {
+    std::string name;
+    Ref<GameObject> catchObject;
+    std::vector<int> notches;
+};
+JSON_RECORD(Bolt, name, catchObject, notches)
+
+struct Lock : Component {
+    static void DeclareType(ComponentType& t) {
+        t.SetName("Lock");
+        t.AddField("bolts", &Lock::bolts);
+        t.AddField("spare", &Lock::spare);
+    }
+    std::vector<Bolt> bolts;
+    std::optional<Bolt> spare;
 };
 
 struct ContentTest : testing::Test {
@@ -256,6 +276,41 @@ TEST_F(ContentTest, APrefabAssetInstancesLiveCopies) {
     EXPECT_NE(a, b);
     EXPECT_EQ(a->GetComponent<Door>()->hinge->transform().parent(), &a->transform());
     EXPECT_TRUE(a->activeInHierarchy());
+}
+
+TEST_F(ContentTest, ARecordFieldReadsItsMembersByNameAndInstancingRepointsItsReferences) {
+    ComponentRegistry::Get<Lock>();
+    const auto errors = Build(R"({"version": 1, "objects": [
+        {"id": "gate", "components": [{"type": "Lock", "fields": {"bolts": [
+            {"notches": [1, 2], "catchObject": "frame", "name": "top"},
+            {"name": "bottom", "catchObject": "wall"}], "spare": {"name": "spare"}}}]},
+        {"id": "frame", "parent": "gate"},
+        {"id": "wall"}
+    ]})");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    GameObject* gate = world.Find("gate");
+    ASSERT_NE(gate, nullptr);
+    const Lock* found = gate->GetComponent<Lock>();
+    ASSERT_NE(found, nullptr);
+    const Lock& lock = *found;
+    ASSERT_EQ(lock.bolts.size(), 2u);
+    EXPECT_EQ(lock.bolts[0].notches, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(lock.bolts[1].notches.empty()) << "a member left out keeps its default";
+    ASSERT_TRUE(lock.spare);
+    EXPECT_EQ(lock.spare->name, "spare");
+    EXPECT_EQ(lock.type().FindField("bolts")->write(lock), Json::parse(R"([
+        {"name": "top", "catchObject": "frame", "notches": [1, 2]},
+        {"name": "bottom", "catchObject": "wall", "notches": []}])"))
+        << "written in the declared order";
+
+    GameObject& copy = world.Instantiate(*gate);
+    const Lock* copyLock = copy.GetComponent<Lock>();
+    const Transform* copyFrame = copy.transform().Find("frame");
+    ASSERT_TRUE(copyLock && copyFrame);
+    EXPECT_EQ(copyLock->bolts[0].catchObject.Get(), &copyFrame->gameObject())
+        << "inside the template: the copy's own";
+    EXPECT_EQ(copyLock->bolts[1].catchObject.Get(), world.Find("wall")) << "outside: kept";
+    EXPECT_EQ(lock.bolts[0].catchObject.Get(), world.Find("frame"));
 }
 
 }  // namespace
