@@ -31,6 +31,12 @@ bool FileSceneSource::LoadList(std::string& error) {
             error = "scenes/list.json: every scene is a non-empty name";
             return false;
         }
+        // A scene's file is an asset path like any other: it stays inside the assets folder.
+        if (std::string pathError;
+            !AssetStore::CheckPath(PathOf(n.get<std::string>()), pathError)) {
+            error = "scenes/list.json: " + pathError;
+            return false;
+        }
         names.push_back(n.get<std::string>());
     }
     if (names.empty()) {
@@ -47,8 +53,8 @@ bool FileSceneSource::Has(std::string_view name) const {
 
 SceneSource::Prepared FileSceneSource::Prepare(const std::string& name, std::string& error) const {
     std::string text;
-    if (!AssetStore::ReadFile(AssetStore::Global().root() + "/" + PathOf(name), text, error))
-        return nullptr;
+    const std::string file = AssetStore::Global().FullPath(PathOf(name), error);
+    if (file.empty() || !AssetStore::ReadFile(file, text, error)) return nullptr;
     std::vector<std::string> errors;
     auto doc = ParseSceneDocument(text, PathOf(name), errors);
     if (!doc) error = Join(errors);

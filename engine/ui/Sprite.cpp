@@ -39,6 +39,11 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, const std
             return nullptr;
         }
         texture = j["texture"].get<std::string>();
+        std::string pathError;
+        if (!texture.empty() && !AssetStore::CheckPath(texture, pathError)) {
+            error = at + ": 'texture': " + pathError;
+            return nullptr;
+        }
     }
     if (!j.contains("sprites") || !j["sprites"].is_array()) {
         error = at + ": 'sprites' must be a list";

@@ -305,6 +305,26 @@ TEST_F(ContentTest, ABrokenSceneFileIsLoggedAndTheCurrentSceneRunsOn) {
         << capture.text();
 }
 
+// Scene names are asset paths too: one that climbs out of the assets folder is refused, in
+// the list and when a scene is asked for by name.
+TEST_F(ContentTest, SceneNamesStayInsideTheAssetsFolder) {
+    fs::create_directories(root / "outside");
+    std::ofstream(root / "outside" / "evil.json") << R"({"objects": [{"id": "evil"}]})";
+    AssetStore::Global().SetRoot((root / "inner").string());
+    fs::create_directories(root / "inner" / "scenes");
+    std::ofstream(root / "inner" / "scenes" / "list.json")
+        << R"({"scenes": ["Boot", "../../outside/evil"]})";
+    FileSceneSource source;
+    std::string error;
+    EXPECT_FALSE(source.LoadList(error));
+    EXPECT_EQ(error,
+              "scenes/list.json: asset path 'scenes/../../outside/evil.json' must be relative to "
+              "the assets folder, without '..'");
+    error.clear();
+    EXPECT_EQ(source.Prepare("../outside/evil", error), nullptr);
+    EXPECT_NE(error.find("must be relative to the assets folder"), std::string::npos) << error;
+}
+
 TEST_F(ContentTest, APrefabAssetInstancesLiveCopies) {
     std::string error;
     auto prefab = AssetStore::Global().Load<Prefab>("prefabs/House.json", error);

@@ -43,6 +43,26 @@ TEST(render_SpriteTextures, AnUnreadableImageIsRefusedNamingTheFile) {
     }
 }
 
+// An atlas made in code may name any texture: the path check still keeps it inside the
+// assets folder (refused before any GL call, so no context is needed here).
+TEST(render_SpriteTextures, ATextureOutsideTheAssetsFolderIsRefused) {
+    const fs::path dir = fs::temp_directory_path() / "snaprope-sprite-outside";
+    fs::create_directories(dir / "assets");
+    {
+        // A real 1x1 TGA beside the assets folder, so only the path check can refuse it.
+        const unsigned char tga[22] = {0, 0, 2, 0, 0, 0,  0,    0, 0, 0, 0,
+                                       0, 1, 0, 1, 0, 32, 0x28, 1, 2, 3, 255};
+        std::ofstream(dir / "evil.tga", std::ios::binary)
+            .write(reinterpret_cast<const char*>(tga), sizeof tga);
+    }
+    AssetStore::Global().SetRoot((dir / "assets").string());
+    LogCapture log;
+    SpriteTextures sprites;
+    EXPECT_EQ(sprites.Get("../evil.tga"), nullptr);
+    EXPECT_THAT(log.text(), testing::HasSubstr("asset path '../evil.tga' must be relative to the "
+                                               "assets folder, without '..'"));
+}
+
 TEST(render_SpriteTextures, ColourIsPremultipliedByAlphaOnLoad) {
     // A 2x1 image through the real loader: an opaque pixel keeps its colour, a half-transparent
     // one is scaled by its alpha. Written as an uncompressed 32-bit TGA, which stb_image reads

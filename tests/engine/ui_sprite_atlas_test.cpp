@@ -33,6 +33,10 @@ TEST(SpriteAtlasFile, EveryMalformedMemberIsAnErrorNamingIt) {
         {R"([1, 2])", "atlases/a.json: not a JSON object"},
         {R"({"texture": 1, "sprites": []})", "atlas atlases/a.json: 'texture' must be text"},
         {R"({"texture": null, "sprites": []})", "atlas atlases/a.json: 'texture' must be text"},
+        {R"({"texture": "../../outside/evil.png", "sprites": []})",
+         "atlas atlases/a.json: 'texture': asset path '../../outside/evil.png' must be relative to "
+         "the assets folder, without '..'"},
+        {R"({"texture": "/etc/evil.png", "sprites": []})", "'texture': asset path '/etc/evil.png'"},
         {R"({"texture": "t.png"})", "atlas atlases/a.json: 'sprites' must be a list"},
         {R"({"texture": "t.png", "sprites": {"name": "0"}})", "'sprites' must be a list"},
         {R"({"textrue": "t.png", "sprites": []})", "atlas atlases/a.json: unknown key 'textrue'"},

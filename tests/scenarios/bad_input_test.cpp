@@ -45,4 +45,15 @@ TEST(BadInput, APrefabThatIncludesItselfIsAnErrorInSimAndValidate) {
         << sim.out;
 }
 
+TEST(BadInput, ASceneListNameOutsideTheAssetsFolderStopsTheRun) {
+    const std::string assets = Assets();
+    WriteFile(assets, "scenes/list.json", R"({"scenes": ["Boot", "../../outside/evil"]})");
+    const SimRun run = RunSnaprope({"sim", "--assets", assets, "--data-dir", TempFolder("data")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("scenes/list.json: asset path 'scenes/../../outside/evil.json' must be "
+                           "relative to the assets folder"),
+              std::string::npos)
+        << run.err;
+}
+
 }  // namespace

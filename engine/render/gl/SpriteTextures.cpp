@@ -61,7 +61,8 @@ const SpriteTextures::Texture* SpriteTextures::Get(const std::string& textureNam
     }
     RgbaImage image;
     std::string error;
-    if (!ReadPremultipliedRgba(AssetStore::Global().root() + "/" + textureName, image, error)) {
+    const std::string file = AssetStore::Global().FullPath(textureName, error);
+    if (file.empty() || !ReadPremultipliedRgba(file, image, error)) {
         Log::Error("ui",
                    "sprites of '" + textureName + "' are drawn as plain rectangles: " + error);
         return nullptr;
