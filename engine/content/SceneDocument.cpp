@@ -8,6 +8,7 @@
 #include "engine/scene/ComponentType.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/World.h"
+#include "engine/serial/JsonRead.h"
 
 namespace engine {
 
@@ -182,9 +183,9 @@ public:
         : file_(file), problems_{errors} {}
 
     std::shared_ptr<SceneDocument> Parse(std::string_view text) {
-        JsonValue root = JsonValue::parse(text, nullptr, /*allow_exceptions=*/false);
-        if (root.is_discarded()) {
-            problems_.Add(file_, "not valid JSON");
+        JsonValue root;
+        if (const JsonParse parsed = ParseJson(text, root); parsed != JsonParse::Ok) {
+            problems_.Add(file_, parsed == JsonParse::TooDeep ? JSON_TOO_DEEP : "not valid JSON");
             return nullptr;
         }
         if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/SceneDocument.h"
+#include "engine/serial/JsonRead.h"
 
 namespace engine {
 
@@ -20,8 +21,14 @@ bool FileSceneSource::LoadList(std::string& error) {
     const std::string path = AssetStore::Global().root() + "/scenes/list.json";
     std::string text;
     if (!AssetStore::ReadFile(path, text, error)) return false;
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+    nlohmann::json j;
+    const JsonParse parsed = ParseJson(text, j);
+    if (parsed == JsonParse::TooDeep) {
+        error = JsonTooDeepError("scenes/list.json");
+        return false;
+    }
+    if (parsed != JsonParse::Ok || !j.is_object() || !j.contains("scenes") ||
+        !j["scenes"].is_array()) {
         error = "scenes/list.json: expected {\"scenes\": [\"Boot\", ...]}";
         return false;
     }

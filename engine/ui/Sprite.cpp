@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/serial/JsonRead.h"
+
 namespace engine {
 
 void SpriteAtlas::Add(std::shared_ptr<Sprite> sprite) {
@@ -19,8 +21,13 @@ std::shared_ptr<Sprite> SpriteAtlas::GetSprite(const std::string& name) const {
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, const std::string& source,
                                                 std::string& error) {
-    const auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    nlohmann::json j;
+    const JsonParse parsed = ParseJson(text, j);
+    if (parsed == JsonParse::TooDeep) {
+        error = JsonTooDeepError("atlas " + source);
+        return nullptr;
+    }
+    if (parsed != JsonParse::Ok || !j.is_object()) {
         error = source + ": not a JSON object";
         return nullptr;
     }

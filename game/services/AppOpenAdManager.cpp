@@ -10,6 +10,7 @@
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/World.h"
 #include "engine/sdk/AdNetwork.h"
+#include "engine/serial/JsonRead.h"
 #include "game/core/Constant.h"
 #include "game/core/SplashScreen.h"
 #include "game/services/AdManager.h"
@@ -27,7 +28,8 @@ std::string ReadUnitId() {
     auto asset =
         engine::AssetStore::Global().Load<engine::TextAsset>(Constant::SETTINGS_PATH, error);
     if (!asset) return {};
-    const nlohmann::json json = nlohmann::json::parse(asset->text(), nullptr, false);
+    nlohmann::json json;
+    if (engine::ParseJson(asset->text(), json) != engine::JsonParse::Ok) return {};
     if (!json.is_object() || !json.contains(AppOpenAdManager::AD_UNIT_ID_KEY)) return {};
     const std::string* id = json.at(AppOpenAdManager::AD_UNIT_ID_KEY).get_ptr<const std::string*>();
     return id ? *id : std::string();

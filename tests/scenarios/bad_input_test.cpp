@@ -56,4 +56,46 @@ TEST(BadInput, ASceneListNameOutsideTheAssetsFolderStopsTheRun) {
         << run.err;
 }
 
+// 70,000 levels (140 KB) used to overflow the stack wherever the parsed value was copied or
+// written out again.
+TEST(BadInput, JsonNestedTooDeepIsRefusedNamingTheFile) {
+    const std::string assets = Assets();
+    const std::string data = TempFolder("data");
+    const std::string deep = std::string(70000, '[') + std::string(70000, ']');
+    const std::string script =
+        WriteFile(data, "deep.jsonl",
+                  "{\"t\": 0, \"do\": \"object\", \"name\": \"x\"}\n{\"t\": 1, \"do\": "
+                  "\"call\", \"args\": " +
+                      deep + "}\n");
+    const std::string settings = WriteFile(data, "deep.json", "{\"fill\": " + deep + "}");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--script", script}, script + ":2: nested deeper than 256 levels"},
+        {{"--ads", settings}, "--ads file '" + settings + "': nested deeper than 256 levels"},
+        {{"--remote-config", settings},
+         "--remote-config file '" + settings + "': nested deeper than 256 levels"},
+        {{"--prefs", settings}, "--prefs file '" + settings + "': nested deeper than 256 levels"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"sim", "--assets", assets, "--data-dir", data};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const SimRun run = RunSnaprope(args);
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+
+    WriteFile(
+        assets, "scenes/Boot.json",
+        R"({"objects": [{"id": "a", "components": [{"type": "Rigidbody", "fields": {"mass": )" +
+            deep + "}}]}]}");
+    // A broken scene is logged and the run goes on.
+    const SimRun run = RunSnaprope({"sim", "--assets", assets, "--data-dir", data});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("scenes/Boot.json: nested deeper than 256 levels"), std::string::npos)
+        << run.out;
+}
+
 }  // namespace
