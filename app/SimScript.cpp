@@ -3,18 +3,24 @@
 #include <algorithm>
 
 #include "engine/assets/Assets.h"
+#include "engine/serial/JsonRead.h"
 
 namespace snaprope {
 
 bool ReadJsonFile(const std::string& path, const char* what, Json& out, std::string& error) {
     std::string text;
     if (!engine::AssetStore::ReadFile(path, text, error)) return false;
-    out = Json::parse(text, nullptr, false);
-    if (out.is_discarded()) {
-        error = std::string(what) + " '" + path + "' is not valid JSON";
-        return false;
+    switch (engine::ParseJson(text, out)) {
+        case engine::JsonParse::Ok:
+            return true;
+        case engine::JsonParse::TooDeep:
+            error = engine::JsonTooDeepError(std::string(what) + " '" + path + "'");
+            return false;
+        case engine::JsonParse::NotJson:
+            break;
     }
-    return true;
+    error = std::string(what) + " '" + path + "' is not valid JSON";
+    return false;
 }
 
 bool ReadScript(const std::string& path, std::vector<ScriptAction>& out, std::string& error) {
@@ -33,8 +39,13 @@ bool ReadScript(const std::string& path, std::vector<ScriptAction>& out, std::st
         ++line;
         if (row.find_first_not_of(" \t\r") == std::string::npos) continue;
         const std::string at = path + ":" + std::to_string(line) + ": ";
-        Json j = Json::parse(row, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
+        Json j;
+        const engine::JsonParse parsed = engine::ParseJson(row, j);
+        if (parsed == engine::JsonParse::TooDeep) {
+            error = at + engine::JSON_TOO_DEEP;
+            return false;
+        }
+        if (parsed != engine::JsonParse::Ok || !j.is_object()) {
             error = at + "not a JSON object";
             return false;
         }

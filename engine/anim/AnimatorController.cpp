@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/serial/JsonRead.h"
+
 namespace engine {
 
 using JsonValue = nlohmann::json;
@@ -21,10 +23,11 @@ public:
 
     std::shared_ptr<const AnimatorController> Run(std::string_view text) {
         JsonValue root;
-        try {
-            root = JsonValue::parse(text.begin(), text.end());
-        } catch (const JsonValue::exception& e) {
-            error_ = std::string(source_) + ": not valid JSON: " + e.what();
+        std::string why;
+        if (const JsonParse parsed = ParseJson(text, root, &why); parsed != JsonParse::Ok) {
+            error_ = parsed == JsonParse::TooDeep
+                         ? JsonTooDeepError(source_)
+                         : std::string(source_) + ": not valid JSON: " + why;
             return nullptr;
         }
         if (!root.is_object()) {

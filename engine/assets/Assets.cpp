@@ -60,11 +60,7 @@ std::shared_ptr<const Asset> AssetStore::Load(std::string_view path, std::type_i
             error = "no loader for this kind of asset ('" + std::string(path) + "')";
             return nullptr;
         }
-        if (!SafeRelative(path)) {
-            error = "asset path '" + std::string(path) +
-                    "' must be relative to the assets folder, without '..'";
-            return nullptr;
-        }
+        if (!CheckPath(path, error)) return nullptr;
         auto hit = cache_.find({std::string(path), type});
         if (hit != cache_.end()) return hit->second;
         loader = kind->second.loader;
@@ -81,12 +77,15 @@ std::shared_ptr<const Asset> AssetStore::Load(std::string_view path, std::type_i
     return cache_.try_emplace({std::string(path), type}, asset).first->second;
 }
 
+bool AssetStore::CheckPath(std::string_view path, std::string& error) {
+    if (SafeRelative(path)) return true;
+    error = "asset path '" + std::string(path) +
+            "' must be relative to the assets folder, without '..'";
+    return false;
+}
+
 std::string AssetStore::FullPath(std::string_view path, std::string& error) {
-    if (!SafeRelative(path)) {
-        error = "asset path '" + std::string(path) +
-                "' must be relative to the assets folder, without '..'";
-        return {};
-    }
+    if (!CheckPath(path, error)) return {};
     std::lock_guard lock(mutex_);
     return root_ + "/" + std::string(path);
 }

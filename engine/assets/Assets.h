@@ -63,6 +63,10 @@ public:
     // Drops the cache (tests, and the validator between files).
     void Clear();
 
+    // Every asset path in data goes through this one check: relative to the root,
+    // '/'-separated, no "." or ".." parts. False with `error` saying so.
+    static bool CheckPath(std::string_view path, std::string& error);
+
     // The file behind `path` (checked as for Load), for assets that a back end reads itself
     // (the window's textures); empty with `error` when the path is not a safe one.
     std::string FullPath(std::string_view path, std::string& error);

@@ -1,5 +1,6 @@
 #include "engine/content/SceneDocument.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -7,6 +8,7 @@
 #include "engine/scene/ComponentType.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/World.h"
+#include "engine/serial/JsonRead.h"
 
 namespace engine {
 
@@ -14,6 +16,41 @@ namespace {
 
 constexpr int FORMAT_VERSION = 1;
 using JsonValue = nlohmann::ordered_json;
+
+// Prefab expansion recurses through the asset store (an instance loads its prefab, whose
+// instances load theirs), so files may nest only so deep, and objects under objects too: the
+// engine walks hierarchies recursively.
+constexpr std::size_t MAX_FILE_NESTING = 32;
+constexpr std::size_t MAX_OBJECT_DEPTH = 256;
+
+// The files being parsed on this thread, outermost first: a prefab already on it is a cycle.
+// Per thread, as background loads parse on a worker.
+thread_local std::vector<std::string> tParsing;
+
+struct ParsingFile {
+    explicit ParsingFile(const std::string& file) { tParsing.push_back(file); }
+    ~ParsingFile() { tParsing.pop_back(); }
+    ParsingFile(const ParsingFile&) = delete;
+    ParsingFile& operator=(const ParsingFile&) = delete;
+};
+
+std::string PrefabPath(const std::string& name) {
+    return "prefabs/" + name + ".json";
+}
+
+// "prefabs/models/Hero.json" reads "models/Hero"; other files keep their path.
+std::string PrefabNameOf(const std::string& path) {
+    if (path.starts_with("prefabs/") && path.ends_with(".json"))
+        return path.substr(8, path.size() - 8 - 5);
+    return path;
+}
+
+// "A -> B -> A": the files from `from` on, then `next`.
+std::string Chain(std::size_t from, const std::string& next) {
+    std::string out;
+    for (std::size_t i = from; i < tParsing.size(); ++i) out += PrefabNameOf(tParsing[i]) + " -> ";
+    return out + PrefabNameOf(next);
+}
 
 // Collects problems with their place: "file: object 'id': what".
 struct Problems {
@@ -146,9 +183,9 @@ public:
         : file_(file), problems_{errors} {}
 
     std::shared_ptr<SceneDocument> Parse(std::string_view text) {
-        JsonValue root = JsonValue::parse(text, nullptr, /*allow_exceptions=*/false);
-        if (root.is_discarded()) {
-            problems_.Add(file_, "not valid JSON");
+        JsonValue root;
+        if (const JsonParse parsed = ParseJson(text, root); parsed != JsonParse::Ok) {
+            problems_.Add(file_, parsed == JsonParse::TooDeep ? JSON_TOO_DEEP : "not valid JSON");
             return nullptr;
         }
         if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
@@ -198,8 +235,19 @@ private:
             return;
         }
         const std::string name = j["prefab"].get<std::string>();
+        const std::string path = PrefabPath(name);
+        if (auto it = std::find(tParsing.begin(), tParsing.end(), path); it != tParsing.end()) {
+            problems_.Add(where, "prefab cycle: " +
+                                     Chain(static_cast<std::size_t>(it - tParsing.begin()), path));
+            return;
+        }
+        if (tParsing.size() >= MAX_FILE_NESTING) {
+            problems_.Add(where, "prefabs nested more than " + std::to_string(MAX_FILE_NESTING) +
+                                     " deep: " + Chain(0, path));
+            return;
+        }
         std::string error;
-        auto prefab = AssetStore::Global().Load<Prefab>("prefabs/" + name + ".json", error);
+        auto prefab = AssetStore::Global().Load<Prefab>(path, error);
         if (!prefab) {
             problems_.Add(where, "prefab '" + name + "': " + error);
             return;
@@ -290,20 +338,41 @@ private:
                 problems_.Add(At(file_, o.id), "parent '" + o.parent + "' does not exist");
         }
         if (problems_.Any()) return;
+        // Each object's unplaced parents are placed before it, outermost first, found without
+        // recursion (a file may nest objects as deep as it likes; the limit is checked here).
         std::vector<ObjectSpec> ordered;
-        std::vector<int> state(doc.objects.size(), 0);  // 0 new, 1 visiting, 2 placed
-        std::function<void(std::size_t)> place = [&](std::size_t i) {
-            if (state[i] == 2) return;
-            if (state[i] == 1) {
-                problems_.Add(At(file_, doc.objects[i].id), "is its own ancestor");
-                return;
+        ordered.reserve(doc.objects.size());
+        std::vector<int> state(doc.objects.size(), 0);  // 0 new, 1 on the chain, 2 placed
+        std::vector<std::size_t> depth(doc.objects.size(), 0);
+        std::vector<std::size_t> chain;
+        for (std::size_t i = 0; i < doc.objects.size(); ++i) {
+            chain.clear();
+            std::size_t k = i;
+            bool loops = false;
+            while (state[k] != 2) {
+                if (state[k] == 1) {
+                    problems_.Add(At(file_, doc.objects[k].id), "is its own ancestor");
+                    loops = true;
+                    break;
+                }
+                state[k] = 1;
+                chain.push_back(k);
+                if (doc.objects[k].parent.empty()) break;
+                k = byId[doc.objects[k].parent];
             }
-            state[i] = 1;
-            if (!doc.objects[i].parent.empty()) place(byId[doc.objects[i].parent]);
-            state[i] = 2;
-            ordered.push_back(std::move(doc.objects[i]));
-        };
-        for (std::size_t i = 0; i < doc.objects.size(); ++i) place(i);
+            if (loops) return;
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+                ObjectSpec& o = doc.objects[*it];
+                depth[*it] = o.parent.empty() ? 0 : depth[byId[o.parent]] + 1;
+                if (depth[*it] >= MAX_OBJECT_DEPTH) {
+                    problems_.Add(At(file_, o.id), "objects nested more than " +
+                                                       std::to_string(MAX_OBJECT_DEPTH) + " deep");
+                    return;
+                }
+                state[*it] = 2;
+                ordered.push_back(std::move(o));
+            }
+        }
         doc.objects = std::move(ordered);
     }
 
@@ -336,6 +405,7 @@ public:
 std::shared_ptr<const SceneDocument> ParseSceneDocument(std::string_view text,
                                                         const std::string& file,
                                                         std::vector<std::string>& errors) {
+    ParsingFile parsing(file);
     return Parser(file, errors).Parse(text);
 }
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/SceneDocument.h"
+#include "engine/serial/JsonRead.h"
 
 namespace engine {
 
@@ -20,8 +21,14 @@ bool FileSceneSource::LoadList(std::string& error) {
     const std::string path = AssetStore::Global().root() + "/scenes/list.json";
     std::string text;
     if (!AssetStore::ReadFile(path, text, error)) return false;
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+    nlohmann::json j;
+    const JsonParse parsed = ParseJson(text, j);
+    if (parsed == JsonParse::TooDeep) {
+        error = JsonTooDeepError("scenes/list.json");
+        return false;
+    }
+    if (parsed != JsonParse::Ok || !j.is_object() || !j.contains("scenes") ||
+        !j["scenes"].is_array()) {
         error = "scenes/list.json: expected {\"scenes\": [\"Boot\", ...]}";
         return false;
     }
@@ -29,6 +36,12 @@ bool FileSceneSource::LoadList(std::string& error) {
     for (const auto& n : j["scenes"]) {
         if (!n.is_string() || n.get<std::string>().empty()) {
             error = "scenes/list.json: every scene is a non-empty name";
+            return false;
+        }
+        // A scene's file is an asset path like any other: it stays inside the assets folder.
+        if (std::string pathError;
+            !AssetStore::CheckPath(PathOf(n.get<std::string>()), pathError)) {
+            error = "scenes/list.json: " + pathError;
             return false;
         }
         names.push_back(n.get<std::string>());
@@ -47,8 +60,8 @@ bool FileSceneSource::Has(std::string_view name) const {
 
 SceneSource::Prepared FileSceneSource::Prepare(const std::string& name, std::string& error) const {
     std::string text;
-    if (!AssetStore::ReadFile(AssetStore::Global().root() + "/" + PathOf(name), text, error))
-        return nullptr;
+    const std::string file = AssetStore::Global().FullPath(PathOf(name), error);
+    if (file.empty() || !AssetStore::ReadFile(file, text, error)) return nullptr;
     std::vector<std::string> errors;
     auto doc = ParseSceneDocument(text, PathOf(name), errors);
     if (!doc) error = Join(errors);

@@ -1,6 +1,7 @@
 #include "engine/render/Mesh.h"
 
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -98,9 +99,14 @@ std::shared_ptr<Mesh> Mesh::ParseObj(std::string_view text, const std::string& w
                 return fail("'" + std::string(kind) + "' takes " + std::to_string(need) + " to " +
                             std::to_string(most) + " numbers");
             float f[4] = {0, 0, 0, 1};
-            for (std::size_t k = 1; k < words.size(); ++k)
+            for (std::size_t k = 1; k < words.size(); ++k) {
                 if (!ParseFloat(words[k], f[k - 1]))
                     return fail("bad number '" + std::string(words[k]) + "'");
+                // from_chars reads "nan" and "inf" too; they would poison the bounds and normals.
+                if (!std::isfinite(f[k - 1]))
+                    return fail("'" + std::string(kind) + "' takes finite numbers, got '" +
+                                std::string(words[k]) + "'");
+            }
             // Right-handed to ours: Z turns round.
             if (kind == "v") positions.push_back({f[0], f[1], -f[2]});
             if (kind == "vn") normals.push_back({f[0], f[1], -f[2]});

@@ -6,6 +6,8 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/serial/JsonRead.h"
+
 namespace engine::json_record_detail {
 
 Json WriteScalar(int value) {
@@ -114,13 +116,18 @@ bool ReadScalar(const Json& json, std::string& out, const std::string& path, std
 }
 
 bool Parse(std::string_view text, Json& out, std::string& error) {
-    try {
-        out = Json::parse(text);
-        return true;
-    } catch (const Json::parse_error& e) {
-        error = std::string("not valid JSON: ") + e.what();
-        return false;
+    std::string why;
+    switch (ParseJson(text, out, &why)) {
+        case JsonParse::Ok:
+            return true;
+        case JsonParse::TooDeep:
+            error = JSON_TOO_DEEP;
+            return false;
+        case JsonParse::NotJson:
+            break;
     }
+    error = "not valid JSON: " + why;
+    return false;
 }
 
 std::string Dump(const Json& json) {

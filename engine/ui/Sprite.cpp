@@ -1,6 +1,10 @@
 #include "engine/ui/Sprite.h"
 
+#include <limits>
+
 #include <nlohmann/json.hpp>
+
+#include "engine/serial/JsonRead.h"
 
 namespace engine {
 
@@ -17,34 +21,76 @@ std::shared_ptr<Sprite> SpriteAtlas::GetSprite(const std::string& name) const {
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(std::string_view text, const std::string& source,
                                                 std::string& error) {
-    const auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    nlohmann::json j;
+    const JsonParse parsed = ParseJson(text, j);
+    if (parsed == JsonParse::TooDeep) {
+        error = JsonTooDeepError("atlas " + source);
+        return nullptr;
+    }
+    if (parsed != JsonParse::Ok || !j.is_object()) {
         error = source + ": not a JSON object";
         return nullptr;
     }
-    const std::string texture = j.value("texture", std::string());
-    auto atlas = std::make_shared<SpriteAtlas>(source);
+    // Every member is checked before use: a wrong type would otherwise throw out of the loader.
+    const std::string at = "atlas " + source;
+    for (const auto& [key, value] : j.items()) {
+        if (key != "texture" && key != "sprites") {
+            error = at + ": unknown key '" + key + "'";
+            return nullptr;
+        }
+    }
+    std::string texture;
+    if (j.contains("texture")) {
+        if (!j["texture"].is_string()) {
+            error = at + ": 'texture' must be text";
+            return nullptr;
+        }
+        texture = j["texture"].get<std::string>();
+        std::string pathError;
+        if (!texture.empty() && !AssetStore::CheckPath(texture, pathError)) {
+            error = at + ": 'texture': " + pathError;
+            return nullptr;
+        }
+    }
     if (!j.contains("sprites") || !j["sprites"].is_array()) {
-        error = source + ": expected \"sprites\": [...]";
+        error = at + ": 'sprites' must be a list";
         return nullptr;
     }
+    auto atlas = std::make_shared<SpriteAtlas>(source);
     for (std::size_t i = 0; i < j["sprites"].size(); ++i) {
         const auto& s = j["sprites"][i];
-        const std::string at = source + ": sprites[" + std::to_string(i) + "]";
-        if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) {
-            error = at + ": a sprite needs a \"name\"";
+        const std::string where = at + ": sprites[" + std::to_string(i) + "]";
+        if (!s.is_object()) {
+            error = where + ": a sprite must be an object";
+            return nullptr;
+        }
+        for (const auto& [key, value] : s.items()) {
+            if (key != "name" && key != "rect") {
+                error = where + ": unknown key '" + key + "'";
+                return nullptr;
+            }
+        }
+        if (!s.contains("name") || !s["name"].is_string() ||
+            s["name"].get_ref<const std::string&>().empty()) {
+            error = where + ": 'name' must be non-empty text";
             return nullptr;
         }
         Rect rect{};
         if (s.contains("rect")) {
             const auto& r = s["rect"];
-            if (!r.is_array() || r.size() != 4 || !r[0].is_number() || !r[1].is_number() ||
-                !r[2].is_number() || !r[3].is_number()) {
-                error = at + ": \"rect\" must be [x, y, width, height]";
+            float v[4] = {};
+            bool ok = r.is_array() && r.size() == 4;
+            for (std::size_t k = 0; ok && k < 4; ++k) {
+                // Pixels: whole or not, never negative, and within float range.
+                ok = r[k].is_number() && r[k].get<double>() >= 0.0 &&
+                     r[k].get<double>() <= static_cast<double>(std::numeric_limits<float>::max());
+                if (ok) v[k] = r[k].get<float>();
+            }
+            if (!ok) {
+                error = where + ": 'rect' must be [x, y, width, height], none of them negative";
                 return nullptr;
             }
-            rect = Rect::FromPositionSize({r[0].get<float>(), r[1].get<float>()},
-                                          {r[2].get<float>(), r[3].get<float>()});
+            rect = Rect::FromPositionSize({v[0], v[1]}, {v[2], v[3]});
         }
         atlas->Add(std::make_shared<Sprite>(s["name"].get<std::string>(), texture, rect));
     }

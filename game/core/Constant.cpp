@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Assets.h"
+#include "engine/serial/JsonRead.h"
 
 namespace game {
 
@@ -49,8 +50,13 @@ bool Constant::Load(std::string& error) {
         error = file + ": cannot read the build settings: " + loadError;
         return false;
     }
-    const nlohmann::json json = nlohmann::json::parse(asset->text(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    nlohmann::json json;
+    const engine::JsonParse parsed = engine::ParseJson(asset->text(), json);
+    if (parsed == engine::JsonParse::TooDeep) {
+        error = engine::JsonTooDeepError(file);
+        return false;
+    }
+    if (parsed != engine::JsonParse::Ok || !json.is_object()) {
         error = file + ": not a JSON object";
         return false;
     }

@@ -242,6 +242,65 @@ TEST_F(ContentTest, ErrorsNameTheFileTheObjectAndTheField) {
     }
 }
 
+// Expansion recurses through the prefabs' files, so a prefab reached again while it is being
+// expanded must be refused with the chain, not followed until the stack runs out.
+TEST_F(ContentTest, PrefabCyclesAndDeepNestingAreRefusedWithTheChain) {
+    Write("prefabs/Loop.json", R"({"version": 1, "objects": [{"id": "a", "prefab": "Loop"}]})");
+    Write("prefabs/Ping.json",
+          R"({"version": 1, "objects": [{"id": "p", "prefab": "variants/Pong"}]})");
+    Write("prefabs/variants/Pong.json",
+          R"({"version": 1, "objects": [{"id": "q", "prefab": "Ping"}]})");
+    // A chain of 40 distinct prefabs, each the base of the one before.
+    for (int i = 0; i < 40; ++i)
+        Write("prefabs/Deep" + std::to_string(i) + ".json",
+              i == 39 ? R"({"objects": [{"id": "end"}]})"
+                      : R"({"objects": [{"id": "d", "prefab": "Deep)" + std::to_string(i + 1) +
+                            R"("}]})");
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"id": "x", "prefab": "Loop"}]})",
+         "prefabs/Loop.json: object 'a': prefab cycle: Loop -> Loop"},
+        {R"({"objects": [{"id": "x", "prefab": "variants/Pong"}]})",
+         "prefab cycle: variants/Pong -> Ping -> variants/Pong"},
+        {R"({"objects": [{"id": "x", "prefab": "Deep0"}]})", "prefabs nested more than 32 deep"},
+    };
+    for (const Case& c : cases) {
+        const auto errors = Build(c.text);
+        ASSERT_EQ(errors.size(), 1u) << c.text;
+        EXPECT_NE(errors.front().find("scenes/Test.json: object 'x': prefab '"), std::string::npos)
+            << errors.front();
+        EXPECT_NE(errors.front().find(c.expected), std::string::npos) << errors.front();
+    }
+    // The validator parses a prefab file as itself: its own file starts the chain.
+    std::vector<std::string> errors;
+    EXPECT_EQ(ParseSceneDocument(R"({"objects": [{"id": "a", "prefab": "Loop"}]})",
+                                 "prefabs/Loop.json", errors),
+              nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front(), "prefabs/Loop.json: object 'a': prefab cycle: Loop -> Loop");
+    // A long chain that ends is fine.
+    EXPECT_TRUE(Build(R"({"objects": [{"id": "x", "prefab": "Deep30"}]})").empty());
+}
+
+// Parents are ordered without recursion, and objects nest only so deep: the engine walks
+// hierarchies recursively.
+TEST_F(ContentTest, ObjectsNestedTooDeepAreRefused) {
+    const auto chainOf = [](int count) {
+        std::string text = R"({"objects": [{"id": "o0"})";
+        for (int i = 1; i < count; ++i)
+            text += R"(, {"id": "o)" + std::to_string(i) + R"(", "parent": "o)" +
+                    std::to_string(i - 1) + R"("})";
+        return text + "]}";
+    };
+    EXPECT_TRUE(Build(chainOf(256)).empty());
+    const auto errors = Build(chainOf(100000));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front(), "scenes/Test.json: object 'o256': objects nested more than 256 deep");
+}
+
 TEST_F(ContentTest, ABrokenSceneFileIsLoggedAndTheCurrentSceneRunsOn) {
     Write("scenes/list.json", R"({"scenes": ["Good", "Bad"]})");
     Write("scenes/Good.json", R"({"objects": [{"id": "ground"}]})");
@@ -264,6 +323,26 @@ TEST_F(ContentTest, ABrokenSceneFileIsLoggedAndTheCurrentSceneRunsOn) {
     EXPECT_NE(world.Find("ground"), nullptr);
     EXPECT_TRUE(capture.Contains("scenes/Bad.json: object 'a': component Door: field 'width'"))
         << capture.text();
+}
+
+// Scene names are asset paths too: one that climbs out of the assets folder is refused, in
+// the list and when a scene is asked for by name.
+TEST_F(ContentTest, SceneNamesStayInsideTheAssetsFolder) {
+    fs::create_directories(root / "outside");
+    std::ofstream(root / "outside" / "evil.json") << R"({"objects": [{"id": "evil"}]})";
+    AssetStore::Global().SetRoot((root / "inner").string());
+    fs::create_directories(root / "inner" / "scenes");
+    std::ofstream(root / "inner" / "scenes" / "list.json")
+        << R"({"scenes": ["Boot", "../../outside/evil"]})";
+    FileSceneSource source;
+    std::string error;
+    EXPECT_FALSE(source.LoadList(error));
+    EXPECT_EQ(error,
+              "scenes/list.json: asset path 'scenes/../../outside/evil.json' must be relative to "
+              "the assets folder, without '..'");
+    error.clear();
+    EXPECT_EQ(source.Prepare("../outside/evil", error), nullptr);
+    EXPECT_NE(error.find("must be relative to the assets folder"), std::string::npos) << error;
 }
 
 TEST_F(ContentTest, APrefabAssetInstancesLiveCopies) {

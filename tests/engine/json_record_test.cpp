@@ -126,7 +126,7 @@ TEST(JsonRecord, NumbersAreReadByValueNotByHowTheyAreWritten) {
 TEST(JsonRecord, BadInputIsRefusedWithThePathAndLeavesTheRecordAlone) {
     struct Case {
         const char* what;
-        const char* text;
+        std::string text;
         const char* error;
     };
     const Case cases[] = {
@@ -147,6 +147,9 @@ TEST(JsonRecord, BadInputIsRefusedWithThePathAndLeavesTheRecordAlone) {
         {"huge unsigned", R"({"data":[{"price":18446744073709551615}]})",
          "data[0].price: 18446744073709551615 is out"},
         {"huge double", R"({"data":[{"price":1e300}]})", "data[0].price: 1e+300 is out"},
+        {"beyond a double", R"({"data":[{"price":1e999}]})", "not valid JSON"},
+        {"nested too deep", R"({"data":[{"name":)" + std::string(300, '[') + "]}",
+         "nested deeper than 256 levels"},
         {"fractional int", R"({"data":[{"id":3.5}]})",
          "data[0].id: expected a whole number, got 3.5"},
         {"bool given as 1", R"({"data":[{"unlocked":1}]})",

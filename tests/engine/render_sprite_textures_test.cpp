@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -41,6 +42,113 @@ TEST(render_SpriteTextures, AnUnreadableImageIsRefusedNamingTheFile) {
         EXPECT_FALSE(ReadPremultipliedRgba(path.string(), image, error)) << path;
         EXPECT_THAT(error, testing::HasSubstr(path.string()));
     }
+}
+
+// PNG files made byte by byte: the signature, then chunks of length, type, data and CRC.
+std::string PngChunk(const std::string& type, const std::string& data) {
+    const auto be32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    std::uint32_t crc = 0xffffffffu;
+    for (char c : type + data) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return be32(static_cast<std::uint32_t>(data.size())) + type + data + be32(~crc);
+}
+
+std::string Header(std::uint32_t width, std::uint32_t height) {
+    std::string ihdr;
+    for (std::uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) ihdr += static_cast<char>(v >> shift);
+    ihdr += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA, no interlace
+    return PngChunk("IHDR", ihdr);
+}
+
+const std::string PNG_SIGNATURE("\x89PNG\r\n\x1a\n", 8);
+// One RGBA pixel (10, 20, 30, 255) after filter byte 0, deflated.
+const std::string PIXEL_DATA("\x78\x9c\x63\xe0\x12\x91\xfb\x0f\x00\x01\xa4\x01\x3c", 13);
+
+std::string WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+}
+
+TEST(render_SpriteTextures, AWellFormedPngReads) {
+    const fs::path dir = fs::temp_directory_path() / "snaprope-png";
+    fs::create_directories(dir);
+    const std::string path =
+        WriteBytes(dir / "ok.png", PNG_SIGNATURE + Header(1, 1) + PngChunk("IDAT", PIXEL_DATA) +
+                                       PngChunk("IEND", ""));
+    RgbaImage image;
+    std::string error;
+    ASSERT_TRUE(ReadRgba(path, image, error)) << error;
+    EXPECT_EQ(image.width, 1);
+    EXPECT_EQ(image.height, 1);
+    EXPECT_THAT(image.pixels, testing::ElementsAre(10, 20, 30, 255));
+}
+
+// Broken or odd files are refused before stb sees them. An empty IDAT first is legal PNG, but
+// stb copies it from a null buffer (undefined behaviour the sanitizers report).
+TEST(render_SpriteTextures, BrokenImagesAreRefusedBeforeDecoding) {
+    const fs::path dir = fs::temp_directory_path() / "snaprope-bad-png";
+    fs::create_directories(dir);
+    const std::string idat = PngChunk("IDAT", PIXEL_DATA), iend = PngChunk("IEND", "");
+    std::string lengthTooLarge = PngChunk("IDAT", PIXEL_DATA);
+    lengthTooLarge[0] = '\x90';
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"empty", "", "the file is empty"},
+        {"the signature alone", PNG_SIGNATURE, "the PNG is cut short (no IEND chunk)"},
+        {"no IEND", PNG_SIGNATURE + Header(1, 1) + idat, "the PNG is cut short (no IEND chunk)"},
+        {"a chunk cut short", PNG_SIGNATURE + Header(1, 1) + idat.substr(0, 15),
+         "the PNG is cut short in its IDAT chunk"},
+        {"a length past 2^31", PNG_SIGNATURE + Header(1, 1) + lengthTooLarge + iend,
+         "the PNG is cut short in its IDAT chunk"},
+        {"data before the header", PNG_SIGNATURE + idat + Header(1, 1) + iend,
+         "the PNG does not start with its header"},
+        {"no width", PNG_SIGNATURE + Header(0, 1) + idat + iend, "the image has no pixels (0x1)"},
+        {"an absurd size", PNG_SIGNATURE + Header(100000, 100000) + idat + iend,
+         "the image is 100000x100000, larger than 8192 pixels a side"},
+        {"an empty first IDAT", PNG_SIGNATURE + Header(1, 1) + PngChunk("IDAT", "") + idat + iend,
+         "the PNG has an empty IDAT chunk"},
+        {"no image data", PNG_SIGNATURE + Header(1, 1) + iend, "the PNG has no image data"},
+        {"a TGA of absurd size",
+         std::string("\0\0\2\0\0\0\0\0\0\0\0\0\xff\xff\xff\xff\x20\x28", 18) + "1234",
+         "the image is 65535x65535, larger than 8192 pixels a side"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = WriteBytes(dir / "bad.png", c.bytes);
+        RgbaImage image;
+        std::string error;
+        EXPECT_FALSE(ReadRgba(path, image, error)) << c.what;
+        EXPECT_EQ(error, "cannot read the image '" + path + "': " + c.expected) << c.what;
+    }
+}
+
+// An atlas made in code may name any texture: the path check still keeps it inside the
+// assets folder (refused before any GL call, so no context is needed here).
+TEST(render_SpriteTextures, ATextureOutsideTheAssetsFolderIsRefused) {
+    const fs::path dir = fs::temp_directory_path() / "snaprope-sprite-outside";
+    fs::create_directories(dir / "assets");
+    {
+        // A real 1x1 TGA beside the assets folder, so only the path check can refuse it.
+        const unsigned char tga[22] = {0, 0, 2, 0, 0, 0,  0,    0, 0, 0, 0,
+                                       0, 1, 0, 1, 0, 32, 0x28, 1, 2, 3, 255};
+        std::ofstream(dir / "evil.tga", std::ios::binary)
+            .write(reinterpret_cast<const char*>(tga), sizeof tga);
+    }
+    AssetStore::Global().SetRoot((dir / "assets").string());
+    LogCapture log;
+    SpriteTextures sprites;
+    EXPECT_EQ(sprites.Get("../evil.tga"), nullptr);
+    EXPECT_THAT(log.text(), testing::HasSubstr("asset path '../evil.tga' must be relative to the "
+                                               "assets folder, without '..'"));
 }
 
 TEST(render_SpriteTextures, ColourIsPremultipliedByAlphaOnLoad) {

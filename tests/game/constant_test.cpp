@@ -115,6 +115,12 @@ TEST_F(ConstantSettings, AFaultySettingIsRefusedWithItsFileAndKeyAndNothingChang
         EXPECT_FALSE(Constant::Load(why)) << text;
         EXPECT_NE(why.find("config/build_settings.json"), std::string::npos) << why;
     }
+    {
+        Write("{\"x\": " + std::string(300, '[') + std::string(300, ']') + "}");
+        std::string why;
+        EXPECT_FALSE(Constant::Load(why));
+        EXPECT_EQ(why, "config/build_settings.json: nested deeper than 256 levels");
+    }
     std::filesystem::remove(dir_ / Constant::SETTINGS_PATH);
     engine::AssetStore::Global().Clear();
     std::string why;

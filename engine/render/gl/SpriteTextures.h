@@ -30,7 +30,9 @@ struct RgbaImage {
     std::vector<unsigned char> pixels;
 };
 
-// Reads a PNG (or any other format stb_image reads); false with `error` naming the file.
+// Reads a PNG (or any other format stb_image reads); false with `error` naming the file. The
+// bytes are checked before stb sees them: empty or cut-short files, images without pixels or
+// over 8192 pixels a side, and PNGs with an empty IDAT chunk are refused.
 bool ReadPremultipliedRgba(const std::string& path, RgbaImage& out, std::string& error);
 // The same image as it is in the file (the scene's textures are not premultiplied).
 bool ReadRgba(const std::string& path, RgbaImage& out, std::string& error);
