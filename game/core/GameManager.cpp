@@ -8,6 +8,7 @@
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/Saturate.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Slider.h"
@@ -61,7 +62,7 @@ void MergeCatalogue(ListItemData& saved, const ListItemData& catalogue) {
         }
         ItemData& mine = *saved.data[i];
         mine.price = shipped->price;
-        mine.numAds = shipped->numAds - mine.numAdsWatched;
+        mine.numAds = engine::SubSaturated(shipped->numAds, mine.numAdsWatched);
     }
 }
 
@@ -230,10 +231,10 @@ void GameManager::SetGameState(GameState state) {
 }
 
 void GameManager::PassLevel() {
-    ++currentLevel;
+    currentLevel = engine::AddSaturated(currentLevel, 1);
     if (currentLevel > LEVEL_COUNT) {
         currentLevel = 1;
-        ++currentRound;
+        currentRound = engine::AddSaturated(currentRound, 1);
     }
     SaveInfo();
 }
@@ -296,7 +297,7 @@ void GameManager::LoadData() {
 
 void GameManager::GetMoney(int _money) {
     FollowStore();
-    currentMoney += _money;
+    currentMoney = engine::AddSaturated(currentMoney, _money);
     engine::Prefs::SetInt(Constant::KEY_MONEY, currentMoney);
     SaveStore();
 }
@@ -313,17 +314,17 @@ void GameManager::FollowStore() {
 }
 
 void GameManager::GetProcessBonus(int _percent) {
-    processBonus += _percent;
+    processBonus = engine::AddSaturated(processBonus, _percent);
 }
 
 // --- the result screen -----------------------------------------------------------------------
 
 int GameManager::LevelReward() const {
-    return bonusMoneyInLevel + BASE_REWARD;
+    return engine::AddSaturated(bonusMoneyInLevel, BASE_REWARD);
 }
 
 int GameManager::AdReward() const {
-    return AD_REWARD_FACTOR * LevelReward();
+    return engine::MulSaturated(AD_REWARD_FACTOR, LevelReward());
 }
 
 int GameManager::BonusStep() const {
@@ -335,7 +336,7 @@ bool GameManager::IsBonusFull() const {
 }
 
 void GameManager::PayLevelReward() {
-    ++processBonus;
+    processBonus = engine::AddSaturated(processBonus, 1);
     GetMoney(LevelReward());  // the base is paid whatever the player does next
 }
 

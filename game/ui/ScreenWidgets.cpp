@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/Saturate.h"
 #include "engine/scene/World.h"
 #include "game/core/GameManager.h"
 
@@ -53,7 +54,8 @@ void lblDay::Start() {
     GameManager* g = GameManager::Instance();
     if (!label || !g) return;
     // A round counts six days, whatever its number of levels.
-    label->SetText("DAY " + std::to_string(g->currentLevel + 6 * g->currentRound));
+    label->SetText("DAY " + std::to_string(engine::AddSaturated(
+                                g->currentLevel, engine::MulSaturated(6, g->currentRound))));
 }
 
 // --- NoticePanel -------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/Saturate.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweener.h"
@@ -68,7 +69,7 @@ void UIEndGame::ShowResult() {
         slider->SetValue(static_cast<float>(g->processBonus) / static_cast<float>(g->maxToBonus));
     TweenBonus();  // reads the meter before this result's extra point
     g->PayLevelReward();
-    SetLabel(lblCurrentMoney, g->currentMoney - base);
+    SetLabel(lblCurrentMoney, engine::SubSaturated(g->currentMoney, base));
     if (AdManager* ads = AdManager::Instance()) {
         ads->ShowMREC();
         ads->HideBanner();
@@ -84,7 +85,7 @@ void UIEndGame::TweenBonus() {
     state->old = slider ? slider->value() : 0.0f;
     state->amount = g->BonusStep();
     // In percent whatever maxToBonus holds; the slider's range stops it at 1.
-    const float target = static_cast<float>(meter + state->amount) / 100.0f;
+    const float target = static_cast<float>(engine::AddSaturated(meter, state->amount)) / 100.0f;
 
     const engine::Ref<UIEndGame> self(this);
     // No node target: the meter points are the player's even if Next is pressed before the

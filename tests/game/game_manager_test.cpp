@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -324,6 +325,32 @@ TEST_F(GameManagerProgress, MoneyMayGoBelowZeroAndTheBonusStaysInMemory) {
     EXPECT_FALSE(store.HasKey("Bonus"));
     gm.SaveInfo();
     EXPECT_EQ(store.GetInt("Bonus"), 60);
+}
+
+// Stored numbers a player or a damaged disk changed sit at the ends of int: sums on them stop
+// there instead of wrapping round to the other end.
+TEST_F(GameManagerProgress, StoredValuesAtTheEndsOfIntNeverWrap) {
+    constexpr int MAX = std::numeric_limits<int>::max();
+    constexpr int MIN = std::numeric_limits<int>::min();
+    store.SetInt("Money", MAX - 47);
+    store.SetInt("Bonus", MAX);
+    store.SetInt("Level", MAX);
+    store.SetInt("Round", MAX);
+    store.SetString("ListPets", List({Item(0, "Puppy", true, 0, 0, MIN, 2)}));
+    GameManager& gm = Loaded();
+    EXPECT_EQ(gm.listPet.data[0]->numAds, MAX) << "the catalogue's 0 less the watched ads";
+
+    gm.PayLevelReward();
+    EXPECT_EQ(gm.currentMoney, MAX);
+    EXPECT_EQ(gm.processBonus, MAX);
+    EXPECT_EQ(gm.AdReward(), 5 * 200);
+    gm.PassLevel();
+    EXPECT_EQ(gm.currentLevel, 1);
+    EXPECT_EQ(gm.currentRound, MAX);
+    gm.GetMoney(MIN);
+    gm.GetMoney(MIN);
+    EXPECT_EQ(gm.currentMoney, MIN);
+    EXPECT_EQ(store.GetInt("Money"), MIN);
 }
 
 TEST_F(GameManagerProgress, AnEquippedIdWithNoRecordIsEmptyAndSavedAsZero) {

@@ -236,7 +236,9 @@ TEST(ScreenWidgetsDay, TheDayCountsSixPerRound) {
         int level, round;
         const char* text;
     };
-    for (const Case c : {Case{5, 0, "DAY 5"}, Case{1, 1, "DAY 7"}, Case{32, 2, "DAY 44"}}) {
+    // A damaged save's huge round stops at the top of int instead of wrapping negative.
+    for (const Case c : {Case{5, 0, "DAY 5"}, Case{1, 1, "DAY 7"}, Case{32, 2, "DAY 44"},
+                         Case{1, 400000000, "DAY 2147483647"}}) {
         ScreenRig rig(c.level, c.round);
         rig.Open("Win", [](engine::World& w) {
             engine::GameObject& label = w.CreateObject("day");
