@@ -65,6 +65,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<CurrentMoney>();
     ComponentRegistry::Get<lblDay>();
     ComponentRegistry::Get<NoticePanel>();
+    ComponentRegistry::Get<SaveNotice>();
     ComponentRegistry::Get<RestartButton>();
     ComponentRegistry::Get<NextLevelButton>();
     ComponentRegistry::Get<LoseScene>();

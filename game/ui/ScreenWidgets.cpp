@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/Saturate.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/scene/World.h"
 #include "game/core/GameManager.h"
 
@@ -71,6 +72,34 @@ void NoticePanel::OnEnable() {
 
 void NoticePanel::Deactive() {
     gameObject().SetActive(false);
+}
+
+// --- SaveNotice --------------------------------------------------------------------------------
+
+void SaveNotice::DeclareType(engine::ComponentType& t) {
+    t.SetName("SaveNotice");
+    t.AddField("label", &SaveNotice::label);
+}
+
+namespace {
+bool SavesFail() {
+    const engine::SaveStatus status = engine::Prefs::Store().status();
+    return status == engine::SaveStatus::NotLoaded || status == engine::SaveStatus::CannotWrite;
+}
+}  // namespace
+
+void SaveNotice::Start() {
+    Show(SavesFail());  // whatever text the scene gave the label
+}
+
+void SaveNotice::Update() {
+    // A status read each frame; the label is touched only when it changes.
+    if (const bool fail = SavesFail(); fail != shown_) Show(fail);
+}
+
+void SaveNotice::Show(bool show) {
+    shown_ = show;
+    if (engine::Text* text = label.Get()) text->SetText(show ? MESSAGE : "");
 }
 
 // --- RestartButton -----------------------------------------------------------------------------

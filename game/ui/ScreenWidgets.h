@@ -1,6 +1,7 @@
 #pragma once
 // Small companions of the level and result screens: the money label, the day label, a notice
-// panel that hides itself, two plain scene-changing buttons and the lose screen's handlers.
+// panel that hides itself, the notice that progress is not being saved, two plain scene-changing
+// buttons and the lose screen's handlers.
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
@@ -42,6 +43,23 @@ public:
 
     void OnEnable() override;
     void Deactive();
+};
+
+// Tells the player while progress cannot be saved (the save file locked by another program,
+// write-protected, or the disk full): the label shows MESSAGE until saves reach the file again.
+class SaveNotice : public engine::Component {
+public:
+    static void DeclareType(engine::ComponentType& t);
+    static constexpr const char* MESSAGE = "Progress can't be saved right now";
+
+    engine::Ref<engine::Text> label;
+
+    void Start() override;
+    void Update() override;
+
+private:
+    void Show(bool show);
+    bool shown_ = false;
 };
 
 // Reloads the current level at once, with no ad.

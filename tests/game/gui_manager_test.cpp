@@ -3,7 +3,10 @@
 // money labels, the notice panel and the plain scene buttons.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -24,6 +27,7 @@
 #include "game/services/FireBaseManager.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/ScreenWidgets.h"
+#include "tests/engine/StoreLock.h"
 #include "tests/game/GameTestSupport.h"
 
 using namespace game;
@@ -246,6 +250,34 @@ TEST(ScreenWidgetsDay, TheDayCountsSixPerRound) {
         });
         EXPECT_EQ(rig.Label("day").text(), c.text) << c.level << "/" << c.round;
     }
+}
+
+// While the save file is locked by another program the level tells the player progress is not
+// kept; once a save reaches the file again the notice goes.
+TEST(ScreenWidgetsSaveNotice, ShowsWhileSavesCannotReachTheFile) {
+    ScreenRig rig(1, 0);
+    const std::string dir = testing::TempDir() + "save_notice_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/prefs.db";
+    {
+        engine::PrefsStore seed = engine::PrefsStore::Open(file);
+        seed.SetInt("Money", 5);
+        ASSERT_TRUE(seed.Save());
+    }
+    sqlite3* lock = HoldExclusiveLock(file);
+    engine::PrefsStore disk = engine::PrefsStore::Open(file);
+    engine::Prefs::Install(&disk);
+    rig.Open("Level1", [](engine::World& w) {
+        engine::GameObject& label = w.CreateObject("notice");
+        label.AddComponent<SaveNotice>().label = &label.AddComponent<engine::Text>();
+    });
+    EXPECT_EQ(rig.Label("notice").text(), SaveNotice::MESSAGE);
+    ReleaseLock(lock);
+    ASSERT_TRUE(disk.Save());
+    rig.Run(DT);
+    EXPECT_EQ(rig.Label("notice").text(), "");
+    engine::Prefs::Install(&rig.store);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ScreenWidgetsMoney, TheLabelFollowsTheBalanceOncePerPeriod) {
