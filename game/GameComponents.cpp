@@ -66,10 +66,12 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<lblDay>();
     ComponentRegistry::Get<NoticePanel>();
     ComponentRegistry::Get<SaveNotice>();
+    ComponentRegistry::Get<SettingsPanel>();
     ComponentRegistry::Get<RestartButton>();
     ComponentRegistry::Get<NextLevelButton>();
     ComponentRegistry::Get<LoseScene>();
     ComponentRegistry::Get<RatingPopup>();
+    ComponentRegistry::Get<RatingStar>();
     ComponentRegistry::Get<RateButton>();
     ComponentRegistry::Get<PolicyButton>();
     ComponentRegistry::Get<ToogleSound>();

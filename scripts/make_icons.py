@@ -524,10 +524,51 @@ def money_bag(p):
     p.outline(shade(sack, 0.4))
 
 
+# --- screen icons (in the mission sheet, so a level screen's icons share one texture) ---------
+
+
+def check(p):
+    """A target cell's "done" badge: a white tick on a green disc."""
+    green = (0.2, 0.68, 0.34)
+    p.fill(circle(64, 64, 54), green)
+    p.fill(circle(70, 72, 56), shade(green, 0.86), clip=circle(64, 64, 54))
+    p.fill(stroke([(38, 66), (56, 84), (91, 46)], 15), WHITE)
+    p.outline(shade(green, 0.45))
+
+
+def coin(p):
+    p.fill(circle(64, 64, 52), GOLD)
+    p.fill(circle(72, 72, 52), shade(GOLD, 0.86), clip=circle(64, 64, 52))
+    p.fill(ring(64, 64, 40, 5), shade(GOLD, 0.7))
+    p.fill(ellipse(46, 42, 12, 7, rot=-40), shade(GOLD, 1.5))
+    p.fill(star(64, 66, 22, 10, 5), shade(GOLD, 0.7))
+    p.outline(shade(GOLD, 0.45))
+
+
+def rating_star(p):
+    """White, so a scene tints it: dim for an unlit star, gold for a lit one."""
+    p.fill(star(64, 68, 58, 25, 5), WHITE)
+    p.fill(star(64, 68, 40, 17, 5), shade(WHITE, 0.92))
+    p.outline(shade(WHITE, 0.55))
+
+
+def gear(p):
+    """The settings button's cog, white on the button's face."""
+    teeth = []
+    for k in range(8):
+        a = math.radians(22.5 + 45.0 * k)
+        c, s = math.cos(a), math.sin(a)
+        teeth += stroke([(64 + 30 * c, 64 + 30 * s), (64 + 48 * c, 64 + 48 * s)], 18)
+    p.fill(teeth + circle(64, 64, 38), WHITE)
+    p.fill(circle(64, 64, 16), (0.55, 0.6, 0.7))
+    p.outline((0.35, 0.38, 0.45))
+
+
 MISSION_ICONS = {
     "Coconut": coconut, "Apple": apple, "Banana": banana, "Bucket": bucket, "Bomb": bomb, "Hunter": hunter,
     "Shirt": shirt, "Cap": cap_icon, "Pot": pot, "Vase": vase, "Bag": bag, "FlowerPot": flower_pot,
     "MoneyBag": money_bag, "Person": person,
+    "Check": check, "Coin": coin, "Star": rating_star, "Gear": gear,
 }
 
 # --- skins: the hero in each suit ------------------------------------------------------------

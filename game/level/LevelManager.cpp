@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/assets/Assets.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweener.h"
+#include "engine/ui/Sprite.h"
 #include "game/core/GameManager.h"
 #include "game/level/WomanCry.h"
 #include "game/services/AdManager.h"
@@ -24,12 +26,20 @@ void ItemUIState::DeclareType(engine::ComponentType& t) {
 
 void ItemUIState::Init(std::string name, int _num) {
     if (engine::Image* image = icon.Get()) {
-        if (GameManager* g = GameManager::Instance()) {
-            // A name the atlas lacks keeps whatever icon the cell was authored with.
-            if (auto sprite = g->GetSpriteIconItem(name)) {
-                // The image only draws the sprite; its setter just takes a mutable pointer.
-                image->SetSprite(std::const_pointer_cast<engine::Sprite>(sprite));
-            }
+        std::shared_ptr<const engine::Sprite> sprite;
+        if (GameManager* g = GameManager::Instance()) sprite = g->GetSpriteIconItem(name);
+        // Without the start-up scene's atlas (a level started on its own), the atlas the icon
+        // image names, through the asset store.
+        if (!sprite && !image->atlasName().empty()) {
+            std::string error;
+            if (auto atlas = engine::AssetStore::Global().Load<engine::SpriteAtlas>(
+                    image->atlasName(), error))
+                sprite = atlas->GetSprite(name);
+        }
+        // A name the atlas lacks keeps whatever icon the cell was authored with.
+        if (sprite) {
+            // The image only draws the sprite; its setter just takes a mutable pointer.
+            image->SetSprite(std::const_pointer_cast<engine::Sprite>(sprite));
         }
     }
     if (engine::Text* label = lblNum.Get()) {

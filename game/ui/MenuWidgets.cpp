@@ -6,6 +6,7 @@
 #include "engine/base/OpenAddress.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/FieldCodec.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "game/core/Constant.h"
 #include "game/core/GameManager.h"
@@ -53,6 +54,19 @@ void RatingPopup::HidePopup() {
     if (engine::GameObject* popup = root.Get()) popup->SetActive(false);
 }
 
+// --- RatingStar --------------------------------------------------------------------------------
+
+void RatingStar::DeclareType(engine::ComponentType& t) {
+    t.SetName("RatingStar");
+    t.AddField("popup", &RatingStar::popup);
+    t.AddField("id", &RatingStar::id);
+    t.AddOperation("OnClick", &RatingStar::OnClick);
+}
+
+void RatingStar::OnClick() {
+    if (RatingPopup* p = popup.Get()) p->OnClickStar(id);
+}
+
 // --- RateButton / PolicyButton ------------------------------------------------------------------
 
 void RateButton::DeclareType(engine::ComponentType& t) {
@@ -80,6 +94,7 @@ void ToogleSound::DeclareType(engine::ComponentType& t) {
     t.SetName("ToogleSound");
     t.AddField("toggleOff", &ToogleSound::toggleOff);
     t.AddOperation("OnToogleChange", &ToogleSound::OnToogleChange);
+    t.AddOperation("OnToggleOffChange", &ToogleSound::OnToggleOffChange);
 }
 
 void ToogleSound::Start() {
@@ -95,6 +110,10 @@ void ToogleSound::OnToogleChange(bool _val) {
     engine::Prefs::Save();
 }
 
+void ToogleSound::OnToggleOffChange(bool _off) {
+    OnToogleChange(!_off);
+}
+
 // --- SelectLevel
 // ----------------------------------------------------------------------------------
 
@@ -108,8 +127,12 @@ void SelectLevel::DeclareType(engine::ComponentType& t) {
 
 void SelectLevel::Start() {
     std::vector<std::string> levels, rounds;
+    const engine::SceneManager& scenes = world().scenes();
     for (int n = 1; n <= PICKER_OPTIONS; ++n) {
-        levels.push_back("Level " + std::to_string(n));
+        // Option N must stay level N, so the list stops at the first level without a scene.
+        if (levels.size() + 1 == static_cast<std::size_t>(n) &&
+            scenes.InList(GameManager::LevelSceneName(n)))
+            levels.push_back("Level " + std::to_string(n));
         rounds.push_back("Round " + std::to_string(n));
     }
     // Appended after the scene's own options: index 0 is the placeholder "no choice".

@@ -28,6 +28,18 @@ private:
     void HidePopup();
 };
 
+// One of the popup's five star buttons: a click is the popup's OnClickStar with this star's
+// number (a button's binding carries no argument).
+class RatingStar : public engine::Component {
+public:
+    static void DeclareType(engine::ComponentType& t);
+
+    engine::Ref<RatingPopup> popup;
+    int id = 1;  // 1 to 5
+
+    void OnClick();
+};
+
 class RateButton : public engine::Component {
 public:
     static void DeclareType(engine::ComponentType& t);
@@ -50,9 +62,12 @@ public:
     void Start() override;
     // `_val` true means sound on.
     void OnToogleChange(bool _val);
+    // What `toggleOff` raises: its state, true meaning sound off; passed on turned round.
+    void OnToggleOffChange(bool _off);
 };
 
-// Test picker: six levels and six rounds, after the placeholder the lists already hold.
+// Test picker: six levels and six rounds, after the placeholder the lists already hold. Only
+// the levels whose scene ships are offered (from level 1 up to the first that has none).
 class SelectLevel : public engine::Component {
 public:
     static void DeclareType(engine::ComponentType& t);

@@ -74,6 +74,23 @@ void NoticePanel::Deactive() {
     gameObject().SetActive(false);
 }
 
+// --- SettingsPanel -----------------------------------------------------------------------------
+
+void SettingsPanel::DeclareType(engine::ComponentType& t) {
+    t.SetName("SettingsPanel");
+    t.AddField("panel", &SettingsPanel::panel);
+    t.AddOperation("Open", &SettingsPanel::Open);
+    t.AddOperation("Close", &SettingsPanel::Close);
+}
+
+void SettingsPanel::Open() {
+    if (engine::GameObject* p = panel.Get()) p->SetActive(true);
+}
+
+void SettingsPanel::Close() {
+    if (engine::GameObject* p = panel.Get()) p->SetActive(false);
+}
+
 // --- SaveNotice --------------------------------------------------------------------------------
 
 void SaveNotice::DeclareType(engine::ComponentType& t) {

@@ -45,6 +45,18 @@ public:
     void Deactive();
 };
 
+// The settings panel of a level's menu (sound, privacy policy, rating, the level picker): the
+// settings button opens it, its close button closes it.
+class SettingsPanel : public engine::Component {
+public:
+    static void DeclareType(engine::ComponentType& t);
+
+    engine::Ref<engine::GameObject> panel;
+
+    void Open();
+    void Close();
+};
+
 // Tells the player while progress cannot be saved (the save file locked by another program,
 // write-protected, or the disk full): the label shows MESSAGE until saves reach the file again.
 class SaveNotice : public engine::Component {

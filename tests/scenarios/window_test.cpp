@@ -162,26 +162,30 @@ TEST(Window, TheModelShowcaseStartsAndShowsTheModels) {
 }
 
 // Level1's mission is the coconut: its target cell shows the coconut's icon from the mission
-// sheet, not the plain white square an image without its texture falls back to. The wall
-// behind the cell is a light tan, so brown here means the icon.
+// sheet, not the plain white square an image without its texture falls back to, whether the
+// game booted through the start-up scene (which holds the atlases) or started the level
+// directly. The wall behind the cell is a light tan, so brown here means the icon.
 TEST(Window, Level1sTargetCellShowsTheCoconutIcon) {
     REQUIRE_WINDOW_TOOLS();
-    const Shot shot = TakeScreenshot("mission-icon", "--at 3.9");  // the start menu over Level1
-    ASSERT_EQ(shot.exitCode, 0) << shot.log;
-    ASSERT_FALSE(shot.rgb.empty()) << "no readable PNG";
-    ASSERT_EQ(shot.width, 540);
-    // The cell: 120 canvas units square at canvas scale 0.5, centred 280 px above the middle.
-    const int cx = 270, cy = 1170 / 2 - 280, half = 30;
-    int brown = 0, white = 0;
-    for (int y = cy - half; y < cy + half; ++y)
-        for (int x = cx - half; x < cx + half; ++x) {
-            const int r = shot.R(x, y), g = shot.G(x, y), b = shot.B(x, y);
-            if (r >= 60 && r <= 190 && g * 4 < r * 3 && b * 2 < r) ++brown;
-            if (shot.Brightness(x, y) > 235) ++white;
-        }
-    EXPECT_GT(brown, 900) << "the coconut's shell fills most of the cell";
-    EXPECT_LT(white, 30) << "no white square";
-    EXPECT_EQ(shot.log.find("plain rectangle"), std::string::npos) << shot.log;
+    for (const char* options : {"--at 3.9", "--start Level1 --at 1"}) {  // the start menu
+        SCOPED_TRACE(options);
+        const Shot shot = TakeScreenshot("mission-icon", options);
+        ASSERT_EQ(shot.exitCode, 0) << shot.log;
+        ASSERT_FALSE(shot.rgb.empty()) << "no readable PNG";
+        ASSERT_EQ(shot.width, 540);
+        // The cell: 120 canvas units square at canvas scale 0.5, centred 280 px above the middle.
+        const int cx = 270, cy = 1170 / 2 - 280, half = 30;
+        int brown = 0, white = 0;
+        for (int y = cy - half; y < cy + half; ++y)
+            for (int x = cx - half; x < cx + half; ++x) {
+                const int r = shot.R(x, y), g = shot.G(x, y), b = shot.B(x, y);
+                if (r >= 60 && r <= 190 && g * 4 < r * 3 && b * 2 < r) ++brown;
+                if (shot.Brightness(x, y) > 235) ++white;
+            }
+        EXPECT_GT(brown, 900) << "the coconut's shell fills most of the cell";
+        EXPECT_LT(white, 30) << "no white square";
+        EXPECT_EQ(shot.log.find("plain rectangle"), std::string::npos) << shot.log;
+    }
 }
 
 // The showcase's Rock is a mesh asset (meshes/rock.obj) in a texture (textures/stone.png)
