@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameSetup.h"
+#include "app/Options.h"
 #include "app/ScriptPlayer.h"
 #include "app/SimScript.h"
 #include "engine/audio/Audio.h"
@@ -72,8 +73,34 @@ struct WindowOptions {
     double at = DEFAULT_SCREENSHOT_AT;
     int frames = 0;
     bool showcase = false;
+    bool verbose = false;  // the log's every line on the terminal, not only warnings
+    bool help = false;
     std::string script;  // actions played into the game as in the harness (docs/harness.md)
 };
+
+const std::vector<Option>& OptionTable() {
+    static const std::vector<Option> table = [] {
+        const WindowOptions d;
+        return std::vector<Option>{
+            {"--window", "WxH", "the window's size in pixels",
+             std::to_string(d.width) + "x" + std::to_string(d.height)},
+            {"--data-dir", "DIR", "the save store, the log (snaprope.log) and the analytics record",
+             "the user's data folder"},
+            {"--assets", "DIR", "the assets folder", DefaultAssetsDir()},
+            {"--start", "SCENE", "the first scene; also a scene file that is in no list",
+             "the boot scene"},
+            {"--script", "FILE", "harness script actions to play into the game", ""},
+            {"--screenshot", "FILE", "write one frame as a PNG on the stepped clock and exit", ""},
+            {"--at", "SECONDS", "when to take the screenshot, in unscaled game time",
+             NumberText(d.at)},
+            {"--frames", "N", "take the screenshot at frame N instead of a time", ""},
+            {"--showcase", "", "add a few lit shapes and a rope in front of the camera", "off"},
+            {"--verbose", "", "print every log line, not only warnings; the log file has them all",
+             "off"},
+        };
+    }();
+    return table;
+}
 
 int Fail(const std::string& message, int code = 2) {
     std::fprintf(stderr, "snaprope: %s\n", message.c_str());
@@ -96,8 +123,12 @@ std::string ParseOptions(int argc, char** argv, WindowOptions& o) {
     bool atGiven = false;
     for (int i = 0; i < argc; ++i) {
         const std::string opt = argv[i];
-        if (opt == "--showcase") {
-            o.showcase = true;
+        if (IsHelp(opt)) {
+            o.help = true;
+            return "";
+        }
+        if (opt == "--showcase" || opt == "--verbose") {
+            (opt == "--showcase" ? o.showcase : o.verbose) = true;
             continue;
         }
         if (i + 1 >= argc) return opt + " needs a value";
@@ -364,9 +395,26 @@ bool WindowAvailable() {
     return engine::GlWindow::DisplayAvailable();
 }
 
+std::string WindowHelp() {
+    return HelpText("snaprope [options] | snaprope demo|sim|validate [options]",
+                    "Plays the game in a window (without a display and without options: the "
+                    "headless demo).\n"
+                    "  snaprope demo      the headless demo, then a summary\n"
+                    "  snaprope sim       the headless harness (docs/harness.md)\n"
+                    "  snaprope validate  check every scene and prefab\n"
+                    "Each command's --help lists its options; these are the window's.",
+                    OptionTable());
+}
+
 int RunWindow(int argc, char** argv) {
     WindowOptions options;
     if (std::string e = ParseOptions(argc, argv, options); !e.empty()) return Fail(e);
+    if (options.help) {
+        std::fputs(WindowHelp().c_str(), stdout);
+        return 0;
+    }
+    if (!WindowAvailable())
+        return Fail("no display to open a window on (set DISPLAY, or run under xvfb-run)");
 
     std::string dataDir;
     try {
