@@ -389,6 +389,15 @@ private:
     Fingers fingers_;
 };
 
+// SDL's own messages join the log; its warnings and errors count as warnings.
+void SdlLogToLog(void*, int category, SDL_LogPriority priority, const char* message) {
+    const std::string text = "sdl (" + std::to_string(category) + "): " + (message ? message : "");
+    if (priority >= SDL_LOG_PRIORITY_WARN)
+        engine::Log::Warning("sdl", text.substr(4));
+    else
+        engine::Log::Write(text);
+}
+
 }  // namespace
 
 bool WindowAvailable() {
@@ -422,7 +431,14 @@ int RunWindow(int argc, char** argv) {
     } catch (const std::exception& ex) {
         return Fail(ex.what());
     }
+    // The terminal gets one line saying what runs where, then warnings only (every line with
+    // --verbose); the log file gets everything.
     engine::Log::SetFile(dataDir + "/snaprope.log");
+    engine::Log::SetTerminalWarningsOnly(!options.verbose);
+    SDL_LogSetOutputFunction(&SdlLogToLog, nullptr);
+    const std::string hello = std::string("snaprope ") + SNAPROPE_VERSION + ", data in " + dataDir;
+    if (!options.verbose) std::fprintf(stderr, "%s\n", hello.c_str());
+    engine::Log::Write(hello);
     engine::AnalyticsSink::Global().SetFile(dataDir + "/analytics.jsonl");
     engine::AttributionSink::Global().SetFile(dataDir + "/attribution.jsonl");
     std::string error;
@@ -458,6 +474,8 @@ int RunWindow(int argc, char** argv) {
         engine::World world;
 #ifdef SNAPROPE_HAVE_SDL_MIXER
         world.Service<engine::Audio>().SetBackend(std::make_unique<engine::SdlMixerBackend>());
+        // The scenes' music tracks play in the window only: headless runs stay without.
+        world.Service<engine::Audio>().EnableMusic(true);
 #endif
         window.StartUi(assets);
         // Script actions run first in the frame's input phase, before the pointer's own step,
@@ -495,6 +513,7 @@ int RunWindow(int argc, char** argv) {
             window.DrawableSize(width, height);
             overlay.Update(engine::AdNetwork::Global(), world.time().unscaledDeltaTime(),
                            screen.size());
+            world.Service<engine::Audio>().SetMusicDucked(overlay.active());
             window.Draw(world, width, height, overlay);
             // The float sum of frame times may land a hair short of a whole time.
             const bool due = options.frames > 0 ? frame + 1 >= options.frames
