@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameSetup.h"
+#include "app/Options.h"
 #include "app/Sim.h"
 #include "game/core/Constant.h"
 
@@ -106,6 +107,15 @@ private:
     Json final_;
 };
 
+std::string Help() {
+    return HelpText("snaprope demo [options]",
+                    "Plays the demo script headless in a fresh save folder, then says what "
+                    "happened.",
+                    {{"--assets", "DIR", "the assets folder", DefaultAssetsDir()},
+                     {"--seconds", "S", "seconds of the game to play, above 0 and at most 600",
+                      NumberText(DEFAULT_SECONDS)}});
+}
+
 }  // namespace
 
 int RunDemo(int argc, char** argv) {
@@ -113,6 +123,10 @@ int RunDemo(int argc, char** argv) {
     double seconds = DEFAULT_SECONDS;
     for (int i = 0; i < argc; ++i) {
         const std::string opt = argv[i];
+        if (IsHelp(opt)) {
+            std::fputs(Help().c_str(), stdout);
+            return 0;
+        }
         if (i + 1 >= argc) return Fail(opt + " needs a value");
         const std::string value = argv[++i];
         if (opt == "--assets") {
@@ -124,7 +138,7 @@ int RunDemo(int argc, char** argv) {
                 return Fail("--seconds takes a number above 0 and at most 600, got '" + value +
                             "'");
         } else {
-            return Fail("unknown option '" + opt + "' (demo takes --assets DIR and --seconds S)");
+            return Fail("unknown option '" + opt + "' (snaprope demo --help lists them)");
         }
     }
     const std::string script = (std::filesystem::path(assets) / DEMO_SCRIPT).string();

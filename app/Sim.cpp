@@ -131,6 +131,10 @@ private:
 int RunSim(int argc, char** argv) {
     SimOptions options;
     if (std::string e = ParseOptions(argc, argv, options); !e.empty()) return Fail(e);
+    if (options.help) {
+        std::fputs(SimHelp().c_str(), stdout);
+        return 0;
+    }
 
     // Every input file is read before anything starts, so a bad one changes nothing.
     std::string error;
@@ -211,8 +215,8 @@ int RunSim(int argc, char** argv) {
         start.day = today.day;
     }
     if (!options.clockGiven) {
-        start.hour = 12;
-        start.minute = 0;
+        start.hour = DEFAULT_START_HOUR;
+        start.minute = DEFAULT_START_MINUTE;
         start.second = 0;
     }
     engine::DeviceClock::StartAt(start);

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <map>
 
+#include "app/GameSetup.h"
+#include "engine/base/Random.h"
+#include "engine/sdk/AdNetwork.h"
+
 namespace snaprope {
 
 namespace {
@@ -34,6 +38,10 @@ std::string ParseOptions(int argc, char** argv, SimOptions& o) {
     };
     for (int i = 0; i < argc; ++i) {
         const std::string opt = argv[i];
+        if (IsHelp(opt)) {
+            o.help = true;
+            return {};
+        }
         if (i + 1 >= argc) return "option " + opt + " needs a value (or is unknown)";
         const char* value = argv[++i];
         if (auto it = files.find(opt); it != files.end()) {
@@ -73,6 +81,50 @@ std::string ParseOptions(int argc, char** argv, SimOptions& o) {
         }
     }
     return {};
+}
+
+const std::vector<Option>& SimOptionTable() {
+    static const std::vector<Option> table = [] {
+        const SimOptions d;
+        char clock[8];
+        std::snprintf(clock, sizeof clock, "%02d:%02d", DEFAULT_START_HOUR, DEFAULT_START_MINUTE);
+        char seed[32];
+        std::snprintf(seed, sizeof seed, "%llu",
+                      static_cast<unsigned long long>(engine::Random::DEFAULT_SEED));
+        return std::vector<Option>{
+            {"--data-dir", "DIR", "the save store (prefs.db) and the log (snaprope.log)",
+             "the user's data folder"},
+            {"--prefs", "FILE", "a JSON object of keys to seed the save store with", ""},
+            {"--start", "SCENE", "the first scene; a scene file in no list is added for the run",
+             "the boot scene"},
+            {"--seconds", "S", "unscaled seconds to run", NumberText(d.seconds)},
+            {"--until-scene", "NAME", "stop at the end of the frame on which NAME became active",
+             ""},
+            {"--fps", "N", "frames per second of the stepped clock", std::to_string(d.fps)},
+            {"--seed", "N", "seed of the game's random generator", seed},
+            {"--screen", "WxH", "screen size in pixels",
+             std::to_string(d.screenWidth) + "x" + std::to_string(d.screenHeight)},
+            {"--date", "YYYY-MM-DD", "the device's local date at start", "today"},
+            {"--clock", "HH:MM", "the device's local time at start", clock},
+            {"--script", "FILE", "script actions to play into the game (docs/harness.md)", ""},
+            {"--remote-config", "FILE", "what the remote configuration answers",
+             "available, success, no values"},
+            {"--ads", "FILE", "how the simulated ad network behaves",
+             "everything fills after " + NumberText(engine::AdNetworkSettings{}.loadSeconds) +
+                 " s"},
+            {"--events", "FILE", "where the event lines go", "stdout"},
+            {"--final", "FILE", "also write the final line there", ""},
+            {"--assets", "DIR", "the assets folder", DefaultAssetsDir()},
+        };
+    }();
+    return table;
+}
+
+std::string SimHelp() {
+    return HelpText("snaprope sim [options]",
+                    "Runs the game headless on the stepped clock and writes what happens as JSON "
+                    "lines (docs/harness.md).",
+                    SimOptionTable());
 }
 
 }  // namespace snaprope

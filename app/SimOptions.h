@@ -2,10 +2,16 @@
 // The harness's command line: what `snaprope sim` was asked to do.
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "app/Options.h"
 #include "engine/time/DeviceClock.h"
 
 namespace snaprope {
+
+// Without --clock the device clock starts at this time of day.
+constexpr int DEFAULT_START_HOUR = 12;
+constexpr int DEFAULT_START_MINUTE = 0;
 
 struct SimOptions {
     std::string dataDir;
@@ -21,9 +27,14 @@ struct SimOptions {
     bool dateGiven = false, clockGiven = false;
     std::string scriptFile, remoteConfigFile, adsFile, eventsFile, finalFile;
     std::string assetsDir;
+    bool help = false;  // --help: print SimHelp() and run nothing
 };
 
 // Parses the options after "sim"; empty when fine, else the message for stderr.
 std::string ParseOptions(int argc, char** argv, SimOptions& options);
+
+// Every option ParseOptions takes, with the defaults it starts from, and the help made of it.
+const std::vector<Option>& SimOptionTable();
+std::string SimHelp();
 
 }  // namespace snaprope

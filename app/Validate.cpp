@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/GameSetup.h"
+#include "app/Options.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/base/Log.h"
 #include "engine/content/SceneDocument.h"
@@ -51,15 +52,30 @@ std::vector<std::string> FilesUnder(const std::string& assets, const std::string
     return paths;
 }
 
+std::string Help() {
+    return HelpText("snaprope validate [options]",
+                    "Loads every scene, prefab and animation controller under the assets folder, "
+                    "prints each problem, and exits 1 if there was any.",
+                    {{"--assets", "DIR", "the assets folder", DefaultAssetsDir()}});
+}
+
 }  // namespace
 
 int RunValidate(int argc, char** argv) {
     std::string assets = DefaultAssetsDir();
     for (int i = 0; i < argc; ++i) {
-        if (std::string(argv[i]) == "--assets" && i + 1 < argc) {
+        const std::string opt = argv[i];
+        if (IsHelp(opt)) {
+            std::fputs(Help().c_str(), stdout);
+            return 0;
+        }
+        if (opt == "--assets" && i + 1 < argc) {
             assets = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: snaprope validate [--assets DIR]\n");
+            const std::string problem =
+                opt == "--assets" ? "--assets needs a value" : "unknown option '" + opt + "'";
+            std::fprintf(stderr, "snaprope validate: %s (snaprope validate --help lists them)\n",
+                         problem.c_str());
             return 2;
         }
     }

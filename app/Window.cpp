@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameSetup.h"
+#include "app/Options.h"
 #include "app/ScriptPlayer.h"
 #include "app/SimScript.h"
 #include "engine/audio/Audio.h"
@@ -72,8 +73,34 @@ struct WindowOptions {
     double at = DEFAULT_SCREENSHOT_AT;
     int frames = 0;
     bool showcase = false;
+    bool verbose = false;  // the log's every line on the terminal, not only warnings
+    bool help = false;
     std::string script;  // actions played into the game as in the harness (docs/harness.md)
 };
+
+const std::vector<Option>& OptionTable() {
+    static const std::vector<Option> table = [] {
+        const WindowOptions d;
+        return std::vector<Option>{
+            {"--window", "WxH", "the window's size in pixels",
+             std::to_string(d.width) + "x" + std::to_string(d.height)},
+            {"--data-dir", "DIR", "the save store, the log (snaprope.log) and the analytics record",
+             "the user's data folder"},
+            {"--assets", "DIR", "the assets folder", DefaultAssetsDir()},
+            {"--start", "SCENE", "the first scene; also a scene file that is in no list",
+             "the boot scene"},
+            {"--script", "FILE", "harness script actions to play into the game", ""},
+            {"--screenshot", "FILE", "write one frame as a PNG on the stepped clock and exit", ""},
+            {"--at", "SECONDS", "when to take the screenshot, in unscaled game time",
+             NumberText(d.at)},
+            {"--frames", "N", "take the screenshot at frame N instead of a time", ""},
+            {"--showcase", "", "add a few lit shapes and a rope in front of the camera", "off"},
+            {"--verbose", "", "print every log line, not only warnings; the log file has them all",
+             "off"},
+        };
+    }();
+    return table;
+}
 
 int Fail(const std::string& message, int code = 2) {
     std::fprintf(stderr, "snaprope: %s\n", message.c_str());
@@ -96,8 +123,12 @@ std::string ParseOptions(int argc, char** argv, WindowOptions& o) {
     bool atGiven = false;
     for (int i = 0; i < argc; ++i) {
         const std::string opt = argv[i];
-        if (opt == "--showcase") {
-            o.showcase = true;
+        if (IsHelp(opt)) {
+            o.help = true;
+            return "";
+        }
+        if (opt == "--showcase" || opt == "--verbose") {
+            (opt == "--showcase" ? o.showcase : o.verbose) = true;
             continue;
         }
         if (i + 1 >= argc) return opt + " needs a value";
@@ -358,15 +389,41 @@ private:
     Fingers fingers_;
 };
 
+// SDL's own messages join the log; its warnings and errors count as warnings.
+void SdlLogToLog(void*, int category, SDL_LogPriority priority, const char* message) {
+    const std::string text = "sdl (" + std::to_string(category) + "): " + (message ? message : "");
+    if (priority >= SDL_LOG_PRIORITY_WARN)
+        engine::Log::Warning("sdl", text.substr(4));
+    else
+        engine::Log::Write(text);
+}
+
 }  // namespace
 
 bool WindowAvailable() {
     return engine::GlWindow::DisplayAvailable();
 }
 
+std::string WindowHelp() {
+    return HelpText("snaprope [options] | snaprope demo|sim|validate [options]",
+                    "Plays the game in a window (without a display and without options: the "
+                    "headless demo).\n"
+                    "  snaprope demo      the headless demo, then a summary\n"
+                    "  snaprope sim       the headless harness (docs/harness.md)\n"
+                    "  snaprope validate  check every scene and prefab\n"
+                    "Each command's --help lists its options; these are the window's.",
+                    OptionTable());
+}
+
 int RunWindow(int argc, char** argv) {
     WindowOptions options;
     if (std::string e = ParseOptions(argc, argv, options); !e.empty()) return Fail(e);
+    if (options.help) {
+        std::fputs(WindowHelp().c_str(), stdout);
+        return 0;
+    }
+    if (!WindowAvailable())
+        return Fail("no display to open a window on (set DISPLAY, or run under xvfb-run)");
 
     std::string dataDir;
     try {
@@ -374,7 +431,14 @@ int RunWindow(int argc, char** argv) {
     } catch (const std::exception& ex) {
         return Fail(ex.what());
     }
+    // The terminal gets one line saying what runs where, then warnings only (every line with
+    // --verbose); the log file gets everything.
     engine::Log::SetFile(dataDir + "/snaprope.log");
+    engine::Log::SetTerminalWarningsOnly(!options.verbose);
+    SDL_LogSetOutputFunction(&SdlLogToLog, nullptr);
+    const std::string hello = std::string("snaprope ") + SNAPROPE_VERSION + ", data in " + dataDir;
+    if (!options.verbose) std::fprintf(stderr, "%s\n", hello.c_str());
+    engine::Log::Write(hello);
     engine::AnalyticsSink::Global().SetFile(dataDir + "/analytics.jsonl");
     engine::AttributionSink::Global().SetFile(dataDir + "/attribution.jsonl");
     std::string error;
@@ -410,6 +474,8 @@ int RunWindow(int argc, char** argv) {
         engine::World world;
 #ifdef SNAPROPE_HAVE_SDL_MIXER
         world.Service<engine::Audio>().SetBackend(std::make_unique<engine::SdlMixerBackend>());
+        // The scenes' music tracks play in the window only: headless runs stay without.
+        world.Service<engine::Audio>().EnableMusic(true);
 #endif
         window.StartUi(assets);
         // Script actions run first in the frame's input phase, before the pointer's own step,
@@ -447,6 +513,7 @@ int RunWindow(int argc, char** argv) {
             window.DrawableSize(width, height);
             overlay.Update(engine::AdNetwork::Global(), world.time().unscaledDeltaTime(),
                            screen.size());
+            world.Service<engine::Audio>().SetMusicDucked(overlay.active());
             window.Draw(world, width, height, overlay);
             // The float sum of frame times may land a hair short of a whole time.
             const bool due = options.frames > 0 ? frame + 1 >= options.frames

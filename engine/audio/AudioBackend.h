@@ -19,6 +19,8 @@ public:
     virtual VoiceId Play(const AudioClip& clip, float volume, bool loop) = 0;
     // Stopping a voice that already finished is fine.
     virtual void Stop(VoiceId voice) = 0;
+    // A playing voice's own volume (0..1), as Play's: the master volume still applies on top.
+    virtual void SetVoiceVolume(VoiceId voice, float volume) = 0;
     virtual void SetMasterVolume(float volume) = 0;
 };
 
@@ -34,22 +36,33 @@ public:
 
     explicit SilentAudioBackend(std::function<double()> clock = {}) : clock_(std::move(clock)) {}
 
+    struct VolumeChange {
+        VoiceId voice;
+        float volume;  // the voice's own, as asked (the master volume is not folded in)
+    };
+
     VoiceId Play(const AudioClip& clip, float volume, bool loop) override;
     void Stop(VoiceId voice) override;
+    void SetVoiceVolume(VoiceId voice, float volume) override {
+        volumeChanges_.push_back({voice, volume});
+    }
     void SetMasterVolume(float volume) override { masterVolume_ = volume; }
 
     float masterVolume() const { return masterVolume_; }
     const std::vector<Played>& played() const { return played_; }
     const std::vector<VoiceId>& stopped() const { return stopped_; }
+    const std::vector<VolumeChange>& volumeChanges() const { return volumeChanges_; }
     void Clear() {
         played_.clear();
         stopped_.clear();
+        volumeChanges_.clear();
     }
 
 private:
     std::function<double()> clock_;
     std::vector<Played> played_;
     std::vector<VoiceId> stopped_;
+    std::vector<VolumeChange> volumeChanges_;
     float masterVolume_ = 1.0f;
     VoiceId next_ = 1;
 };

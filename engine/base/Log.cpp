@@ -9,6 +9,7 @@ struct LogState {
     std::FILE* file = nullptr;
     Log::Sink sink;
     bool quiet = false;
+    bool warningsOnly = false;
     ~LogState() {
         if (file) std::fclose(file);
     }
@@ -21,7 +22,8 @@ LogState& State() {
 
 void Log::Write(std::string_view line) {
     LogState& s = State();
-    if (!s.quiet) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    if (!s.quiet && (!s.warningsOnly || Log::IsWarning(line)))
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     if (s.file) {
         std::fprintf(s.file, "%.*s\n", static_cast<int>(line.size()), line.data());
         std::fflush(s.file);
@@ -34,6 +36,17 @@ void Log::Error(std::string_view where, std::string_view what) {
     line.reserve(where.size() + what.size() + 9);
     line.append("error: ").append(where).append(": ").append(what);
     Write(line);
+}
+
+void Log::Warning(std::string_view where, std::string_view what) {
+    std::string line;
+    line.reserve(where.size() + what.size() + 11);
+    line.append("warning: ").append(where).append(": ").append(what);
+    Write(line);
+}
+
+bool Log::IsWarning(std::string_view line) {
+    return line.starts_with("error:") || line.starts_with("warning:");
 }
 
 bool Log::SetFile(const std::string& path) {
@@ -53,6 +66,10 @@ void Log::SetSink(Sink sink) {
 
 void Log::SetQuiet(bool quiet) {
     State().quiet = quiet;
+}
+
+void Log::SetTerminalWarningsOnly(bool warningsOnly) {
+    State().warningsOnly = warningsOnly;
 }
 
 LogCapture::LogCapture() {

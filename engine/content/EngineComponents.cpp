@@ -5,6 +5,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/MusicTrack.h"
 #include "engine/audio/WavInfo.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
@@ -52,6 +53,7 @@ std::string StemOf(const std::string& path) {
 void RegisterEngineComponents() {
     ComponentRegistry::Get<Animator>();
     ComponentRegistry::Get<AudioSource>();
+    ComponentRegistry::Get<MusicTrack>();
     ComponentRegistry::Get<Rigidbody>();
     ComponentRegistry::Get<BoxCollider>();
     ComponentRegistry::Get<SphereCollider>();

@@ -1,7 +1,11 @@
 #include "engine/audio/sdl/SdlMixerBackend.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -22,21 +26,65 @@ VoiceId MakeVoice(int channel, std::uint32_t serial) {
     return (serial << 8) | static_cast<std::uint32_t>(channel + 1);
 }
 
+// ALSA's library reports a missing sound card on stderr, several lines a try, as SDL looks
+// for a device. Its reports go to our log instead (the file, not the terminal). SDL loads
+// libasound itself at run time, so it is looked up the same way and left loaded; without it
+// there is nothing to quiet.
+void AlsaToLog(const char* file, int line, const char* function, int, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    char where[256];
+    std::snprintf(where, sizeof where, "audio: ALSA lib %s:%d:(%s) ", file ? file : "?", line,
+                  function ? function : "?");
+    Log::Write(std::string(where) + text);
+}
+
+void QuietAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+        if (!alsa) return false;
+        auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+        if (set) set(&AlsaToLog);
+        return true;
+    }();
+    (void)done;
+}
+
+bool OpenMixer() {
+    return Mix_OpenAudio(FREQUENCY, MIX_DEFAULT_FORMAT, 2, CHUNK_SIZE) == 0;
+}
+
 }  // namespace
 
 SdlMixerBackend::SdlMixerBackend() {
+    QuietAlsa();
+    bool opened = false;
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            Log::Error("audio", std::string("no audio device, sound is off: ") + SDL_GetError());
-            return;
-        }
-        ownsAudioSubsystem_ = true;
+        ownsAudioSubsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        opened = ownsAudioSubsystem_ && OpenMixer();
+    } else {
+        opened = OpenMixer();
     }
-    if (Mix_OpenAudio(FREQUENCY, MIX_DEFAULT_FORMAT, 2, CHUNK_SIZE) != 0) {
-        Log::Error("audio", std::string("cannot open the mixer, sound is off: ") + Mix_GetError());
+    if (!opened) {
+        // No device: the log file says why, the terminal gets one line, and the mixer runs on
+        // SDL's dummy driver, so every clip still loads and plays (to nowhere).
+        Log::Write(std::string("audio: cannot open a sound device: ") + SDL_GetError());
+        Log::Warning("audio", "no sound device: playing silent");
         if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         ownsAudioSubsystem_ = false;
-        return;
+        if (SDL_WasInit(SDL_INIT_AUDIO) != 0) return;  // someone else's audio: leave it be
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        ownsAudioSubsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (!ownsAudioSubsystem_ || !OpenMixer()) {
+            Log::Write(std::string("audio: no dummy sound driver either: ") + SDL_GetError());
+            if (ownsAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            ownsAudioSubsystem_ = false;
+            return;
+        }
     }
     Mix_AllocateChannels(CHANNELS);
     serial_.assign(CHANNELS, 0);
@@ -94,6 +142,15 @@ void SdlMixerBackend::Stop(VoiceId voice) {
     if (serial_[static_cast<std::size_t>(channel)] != (voice >> 8)) return;
     Mix_HaltChannel(channel);
     serial_[static_cast<std::size_t>(channel)] = 0;
+}
+
+void SdlMixerBackend::SetVoiceVolume(VoiceId voice, float volume) {
+    if (!open_ || voice == 0) return;
+    const int channel = static_cast<int>(voice & 0xFFu) - 1;
+    if (channel < 0 || channel >= CHANNELS) return;
+    if (serial_[static_cast<std::size_t>(channel)] != (voice >> 8)) return;  // not ours any more
+    voiceVolume_[static_cast<std::size_t>(channel)] = volume;
+    Mix_Volume(channel, ToMixVolume(volume));
 }
 
 void SdlMixerBackend::SetMasterVolume(float volume) {

@@ -2,8 +2,8 @@
 // The window's sound: an AudioBackend on SDL2_mixer. Clips are loaded from their file path on
 // first play and kept; a voice is a mixer channel (plus a serial, so stopping a voice that
 // ended and whose channel went to another sound does nothing). Everything fails soft: with
-// no audio device (a headless display, a CI box) or a missing file it logs once and plays
-// nothing, and the game runs on.
+// no audio device (a headless display, a CI box) it warns once and mixes on SDL's dummy
+// driver; a missing file is logged once and plays nothing; the game runs on.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -24,11 +24,12 @@ public:
     SdlMixerBackend(const SdlMixerBackend&) = delete;
     SdlMixerBackend& operator=(const SdlMixerBackend&) = delete;
 
-    // False when there is no device: every play is then a silent no-op.
+    // False when not even the dummy driver opened: every play is then a silent no-op.
     bool isOpen() const { return open_; }
 
     VoiceId Play(const AudioClip& clip, float volume, bool loop) override;
     void Stop(VoiceId voice) override;
+    void SetVoiceVolume(VoiceId voice, float volume) override;
     void SetMasterVolume(float volume) override;
 
 private:
