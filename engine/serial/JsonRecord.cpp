@@ -117,7 +117,8 @@ bool Parse(std::string_view text, Json& out, std::string& error) {
     try {
         out = Json::parse(text);
         return true;
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Not only syntax: a number beyond a double (1e999) is refused as out_of_range.
         error = std::string("not valid JSON: ") + e.what();
         return false;
     }

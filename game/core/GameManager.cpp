@@ -61,7 +61,10 @@ void MergeCatalogue(ListItemData& saved, const ListItemData& catalogue) {
         }
         ItemData& mine = *saved.data[i];
         mine.price = shipped->price;
-        mine.numAds = shipped->numAds - mine.numAdsWatched;
+        // The watched count comes from the save file: a damaged one must not overflow.
+        const long long needed = static_cast<long long>(shipped->numAds) - mine.numAdsWatched;
+        mine.numAds = static_cast<int>(std::clamp<long long>(
+            needed, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     }
 }
 
