@@ -2,7 +2,7 @@
 PRESET ?= dev
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build play test test-asan test-tsan golden bench format format-check clean
+.PHONY: setup build play test test-asan test-tsan golden bench fuzz fuzz-build fuzz-ci format format-check clean
 
 setup:
 	@scripts/setup
@@ -36,6 +36,20 @@ bench: setup
 	@for b in build/release/bench/bench_*; do \
 	  if [ "$${b##*/}" = bench_frame ] && [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
 	    xvfb-run -a $$b; else $$b; fi; done
+
+# The fuzz targets (clang, libFuzzer, address and undefined-behaviour sanitizers), each run on
+# its corpus for FUZZ_SECONDS; fails naming what any of them found (docs/fuzzing.md).
+FUZZ_SECONDS ?= 60
+fuzz-build: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	@fuzz/run.sh $(FUZZ_SECONDS)
+
+# CI's shorter run.
+fuzz-ci: fuzz-build
+	@fuzz/run.sh 15
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -456,9 +456,9 @@ bool BuildDocument(World& world, const SceneDocument& doc, Transform* parent,
             const ComponentType& type = c->type();
             for (const auto& [name, value] : cs.fields.items()) {
                 // The place is spelled out only when there is something to report.
-                auto where = [&] {
-                    return At(desc.where, desc.id) + ": component " + cs.type + ": field '" + name +
-                           "'";
+                auto where = [&, &fieldName = name] {
+                    return At(desc.where, desc.id) + ": component " + cs.type + ": field '" +
+                           fieldName + "'";
                 };
                 const ComponentType::Field* field = type.FindField(name);
                 if (!field) {

@@ -64,7 +64,7 @@ bool AdNetwork::Configure(const nlohmann::json& json, std::string& error) {
             }
             for (const auto& [kindName, fills] : value.items()) {
                 const auto it = std::find_if(KIND_NAMES.begin(), KIND_NAMES.end(),
-                                             [&](const char* n) { return kindName == n; });
+                                             [&k = kindName](const char* n) { return k == n; });
                 if (it == KIND_NAMES.end()) {
                     error = "ads: 'fill." + kindName +
                             "' is not an ad kind (banner, mrec, interstitial, rewarded, app_open)";

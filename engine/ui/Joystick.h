@@ -23,7 +23,7 @@ private:
     void Follow(Vec2 position);
 
     // A copy starts at rest.
-    NotCopied<Vec2, 0.0f> direction_;
+    NotCopied<Vec2, 0> direction_;
     NotCopied<bool> held_;
 };
 

@@ -1,7 +1,6 @@
 #include "game/core/GameManager.h"
 
 #include <algorithm>
-#include <limits>
 #include <string_view>
 
 #include "engine/audio/Audio.h"
@@ -199,7 +198,7 @@ void GameManager::MoveToPlayableLevel() {
     for (int step = 0; step <= 2 * LEVEL_COUNT; ++step, ++level) {
         if (level > LEVEL_COUNT) {
             level = 1;
-            round = round < std::numeric_limits<int>::max() ? round + 1 : round;
+            round = engine::AddSaturated(round, 1);
         }
         if (!scenes.InList(LevelSceneName(level))) continue;
         engine::Log::Error(

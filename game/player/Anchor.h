@@ -51,10 +51,10 @@ private:
     void Rearm();
 
     // The path of the current throw; a copy starts without one.
-    engine::NotCopied<engine::Vec3, 0.0f> prePos;
+    engine::NotCopied<engine::Vec3, 0> prePos;
     engine::NotCopied<std::array<engine::Vec3, MAX_TURNS>> turns_;
     engine::NotCopied<int> turnCount_;
-    engine::NotCopied<engine::Vec3, 0.0f> lastNoted_;  // the latest position noted on the path
+    engine::NotCopied<engine::Vec3, 0> lastNoted_;  // the latest position noted on the path
 };
 
 }  // namespace game

@@ -150,6 +150,7 @@ TEST(JsonRecord, BadInputIsRefusedWithThePathAndLeavesTheRecordAlone) {
         {"beyond a double", R"({"data":[{"price":1e999}]})", "not valid JSON"},
         {"nested too deep", R"({"data":[{"name":)" + std::string(300, '[') + "]}",
          "nested deeper than 256 levels"},
+        {"beyond a double, negative", R"({"data":[{"id":-1e999}]})", "not valid JSON"},
         {"fractional int", R"({"data":[{"id":3.5}]})",
          "data[0].id: expected a whole number, got 3.5"},
         {"bool given as 1", R"({"data":[{"unlocked":1}]})",

@@ -56,8 +56,8 @@ TEST(NotCopied, ACopyStartsAtTheResetValueWhateverTheOriginalHolds) {
         SCOPED_TRACE("inherited: a list, a vector with a reset value, a struct of run state");
         ExpectCopyStartsFresh<NotCopied<std::vector<int>>>(std::vector<int>{},
                                                            std::vector<int>{1, 2});
-        ExpectCopyStartsFresh<NotCopied<engine::Vec3, 0.5f>>(engine::Vec3(0.5f),
-                                                             engine::Vec3(1, 2, 3));
+        ExpectCopyStartsFresh<NotCopied<engine::Vec3, 2>>(engine::Vec3(2.0f),
+                                                          engine::Vec3(1, 2, 3));
         NotCopied<Pose> pose;
         pose.slot = 7;
         pose.rotation = engine::Quat(0.0f, 1.0f, 0.0f, 0.0f);

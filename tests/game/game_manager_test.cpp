@@ -497,6 +497,12 @@ TEST_F(ItemDataMerge, OwnershipFollowsThePlayerAndPricesFollowTheCatalogue) {
          List({Item(0, "Hero", true, 0, 0, 0, 1)}),
          List({Item(0, "Hero", true, 0, 0, 0, 1), Item(1, "Zelkor", true, 500, 4, 2, 1)}),
          List({Item(0, "Hero", true, 0, 0, 0, 1), Item(1, "Zelkor", true, 500, 4, 2, 1)})},
+        {"a damaged count of watched ads holds the ads still needed at the int range",
+         List({Item(0, "Hero", true, 0, 3, 0, 1), Item(1, "Zelkor", false, 0, -5, 0, 1)}),
+         List({Item(0, "Hero", true, 0, 0, -2147483647 - 1, 1),
+               Item(1, "Zelkor", false, 0, 0, 2147483647, 1)}),
+         List({Item(0, "Hero", true, 0, 2147483647, -2147483647 - 1, 1),
+               Item(1, "Zelkor", false, 0, -2147483647 - 1, 2147483647, 1)})},
         {"saved members the game no longer knows are dropped, missing ones default",
          List({Item(0, "Hero", true, 0, 0, 0, 1)}),
          R"({"data":[{"id":0,"name":"Hero","unlocked":true,"legacy":7}]})",
@@ -524,8 +530,8 @@ TEST_F(ItemDataMerge, AppendedRecordsAreTheCatalogueRecordsThemselves) {
 }
 
 TEST_F(ItemDataMerge, AnUnreadableSavedListIsKeptAsideAndTheCatalogueUsed) {
-    const char* texts[] = {"{\"data\":[{\"id\":0,", R"({"data":[{"id":"zero"}]})",
-                           R"({"data":{}})"};
+    const char* texts[] = {"{\"data\":[{\"id\":0,", R"({"data":[{"id":"zero"}]})", R"({"data":{}})",
+                           R"({"data":[{"price":1e999}]})"};
     for (const char* bad : texts) {
         Fresh();
         store.SetString("ListSkins", bad);
