@@ -39,6 +39,10 @@ run_one() {
   mkdir -p "$corpus" "$findings"
   seeds "$t" | while read -r f; do cp -n "$f" "$corpus/seed-${f//\//_}"; done
   case $t in obj | wav | png) ;; *) dict=(-dict=fuzz/json.dict) ;; esac
+  # Inputs that once broke a reader run first, once each: a fault that comes back fails at once.
+  if [ -d "fuzz/regressions/$t" ]; then
+    "$BUILD/fuzz/fuzz_$t" fuzz/regressions/"$t"/* >"$BUILD/findings/$t.log" 2>&1 || return 1
+  fi
   "$BUILD/fuzz/fuzz_$t" "$corpus" "${dict[@]}" -max_total_time="$SECONDS_EACH" -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
     >"$BUILD/findings/$t.log" 2>&1
