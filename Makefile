@@ -3,6 +3,7 @@ PRESET ?= dev
 JOBS ?= $(shell nproc)
 
 .PHONY: setup build play test test-asan test-tsan golden bench format format-check clean
+.PHONY: soak-build soak soak-ci kill-test
 
 setup:
 	@scripts/setup
@@ -36,6 +37,23 @@ bench: setup
 	@for b in build/release/bench/bench_*; do \
 	  if [ "$${b##*/}" = bench_frame ] && [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
 	    xvfb-run -a $$b; else $$b; fi; done
+
+# Every level played by random input under the address and UB sanitizers (scripts/soak);
+# fails on a crash, a sanitizer report, an assertion, a non-finite position or a hang.
+soak-build: setup
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS) --target snaprope
+
+soak: soak-build
+	@scripts/soak --seeds 20 --seconds 180 --timeout 180
+
+# The short soak CI runs after the sanitizer tests.
+soak-ci: soak-build
+	@scripts/soak --seeds 4 --seconds 60 --timeout 60
+
+# The kill test with many more rounds than the suite's 30.
+kill-test: build
+	@SNAPROPE_KILL_ROUNDS=$${SNAPROPE_KILL_ROUNDS:-300} build/$(PRESET)/tests/scenario_kill_test
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -34,6 +34,10 @@ std::string ParseOptions(int argc, char** argv, SimOptions& o) {
     };
     for (int i = 0; i < argc; ++i) {
         const std::string opt = argv[i];
+        if (opt == "--check-finite") {  // the one option without a value
+            o.checkFinite = true;
+            continue;
+        }
         if (i + 1 >= argc) return "option " + opt + " needs a value (or is unknown)";
         const char* value = argv[++i];
         if (auto it = files.find(opt); it != files.end()) {
@@ -52,6 +56,12 @@ std::string ParseOptions(int argc, char** argv, SimOptions& o) {
             if (!ParseInt(value, seed)) return "--seed takes a whole number";
             o.seed = static_cast<std::uint64_t>(seed);
             o.seeded = true;
+        } else if (opt == "--monkey") {
+            long long seed = 0;
+            if (!ParseInt(value, seed))
+                return "--monkey takes a whole number (the seed of its play)";
+            o.monkeySeed = static_cast<std::uint64_t>(seed);
+            o.monkey = true;
         } else if (opt == "--screen") {
             int w = 0, h = 0;
             char tail = 0;
