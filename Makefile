@@ -3,6 +3,7 @@ PRESET ?= dev
 JOBS ?= $(shell nproc)
 
 .PHONY: setup build play test test-asan test-tsan golden bench fuzz fuzz-build fuzz-ci format format-check clean
+.PHONY: soak-build soak soak-ci kill-test
 
 setup:
 	@scripts/setup
@@ -50,6 +51,23 @@ fuzz: fuzz-build
 # CI's shorter run.
 fuzz-ci: fuzz-build
 	@fuzz/run.sh 15
+
+# Every level played by random input under the address and UB sanitizers (scripts/soak);
+# fails on a crash, a sanitizer report, an assertion, a non-finite position or a hang.
+soak-build: setup
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS) --target snaprope
+
+soak: soak-build
+	@scripts/soak --seeds 20 --seconds 180 --timeout 180
+
+# The short soak CI runs after the sanitizer tests.
+soak-ci: soak-build
+	@scripts/soak --seeds 4 --seconds 60 --timeout 60
+
+# The kill test with many more rounds than the suite's 30.
+kill-test: build
+	@SNAPROPE_KILL_ROUNDS=$${SNAPROPE_KILL_ROUNDS:-300} build/$(PRESET)/tests/scenario_kill_test
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -19,6 +19,7 @@
 #include "app/GameSetup.h"
 #include "app/ScriptPlayer.h"
 #include "app/SimLookup.h"
+#include "app/SimMonkey.h"
 #include "app/SimOptions.h"
 #include "app/SimScript.h"
 #include "engine/assets/Assets.h"
@@ -70,6 +71,12 @@ public:
         // Script actions run first in the frame, so the pointer (whose hook comes next) applies
         // what they fed within the same frame.
         world_.AddHook(engine::FramePhase::Input, [this] { player_.RunDue(); });
+        if (options_.monkey) {
+            monkey_.emplace(world_, options_.monkeySeed,
+                            engine::Vec2(static_cast<float>(options_.screenWidth),
+                                         static_cast<float>(options_.screenHeight)));
+            world_.AddHook(engine::FramePhase::Input, [this] { monkey_->Act(); });
+        }
         world_.Service<engine::Pointer>();
         world_.Service<engine::Screen>().SetSize(static_cast<float>(options_.screenWidth),
                                                  static_cast<float>(options_.screenHeight));
@@ -84,6 +91,7 @@ public:
             world_.Tick(clock.NextFrame(world_.time().targetFrameRate()));
             EmitOpenedAddresses();
             EmitSounds();
+            if (options_.checkFinite && !AllPositionsFinite()) return NOT_FINITE;
         }
         return 0;
     }
@@ -100,7 +108,31 @@ public:
     }
     const std::string& activeScene() { return world_.scenes().activeSceneName(); }
 
+    // The exit code of a run stopped by --check-finite.
+    static constexpr int NOT_FINITE = 3;
+
 private:
+    // A NaN or infinity in a pose spreads to everything near it and shows no error of its own,
+    // so a soak run stops on the first frame that has one and names every object affected.
+    bool AllPositionsFinite() {
+        bool finite = true;
+        world_.ForEachObject([&](engine::GameObject& o) {
+            if (o.isDormant()) return;
+            const engine::Vec3 p = o.transform().position();
+            if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) return;
+            finite = false;
+            char text[96];
+            std::snprintf(text, sizeof text, "(%g, %g, %g)", p.x, p.y, p.z);
+            events_.Emit({{"type", "not_finite"}, {"object", o.name()}, {"position", text}});
+            std::fprintf(stderr,
+                         "snaprope sim: frame %lld: object '%s' has a non-finite world position "
+                         "%s\n",
+                         static_cast<long long>(world_.time().frameCount()), o.name().c_str(),
+                         text);
+        });
+        return finite;
+    }
+
     void EmitOpenedAddresses() {
         const auto& opened = engine::OpenedAddresses();
         for (; openedSeen_ < opened.size(); ++openedSeen_)
@@ -121,6 +153,7 @@ private:
     engine::World world_;
     SimLookup lookup_;
     ScriptPlayer player_;
+    std::optional<Monkey> monkey_;
     std::size_t openedSeen_ = 0;
     std::size_t soundsSeen_ = 0;
     bool stop_ = false;

@@ -42,6 +42,10 @@ std::string ParseOptions(int argc, char** argv, SimOptions& o) {
             o.help = true;
             return {};
         }
+        if (opt == "--check-finite") {  // the one option without a value
+            o.checkFinite = true;
+            continue;
+        }
         if (i + 1 >= argc) return "option " + opt + " needs a value (or is unknown)";
         const char* value = argv[++i];
         if (auto it = files.find(opt); it != files.end()) {
@@ -60,6 +64,12 @@ std::string ParseOptions(int argc, char** argv, SimOptions& o) {
             if (!ParseInt(value, seed)) return "--seed takes a whole number";
             o.seed = static_cast<std::uint64_t>(seed);
             o.seeded = true;
+        } else if (opt == "--monkey") {
+            long long seed = 0;
+            if (!ParseInt(value, seed))
+                return "--monkey takes a whole number (the seed of its play)";
+            o.monkeySeed = static_cast<std::uint64_t>(seed);
+            o.monkey = true;
         } else if (opt == "--screen") {
             int w = 0, h = 0;
             char tail = 0;
@@ -115,6 +125,9 @@ const std::vector<Option>& SimOptionTable() {
             {"--events", "FILE", "where the event lines go", "stdout"},
             {"--final", "FILE", "also write the final line there", ""},
             {"--assets", "DIR", "the assets folder", DefaultAssetsDir()},
+            {"--monkey", "SEED", "random play with its own generator, on top of any script", ""},
+            {"--check-finite", "",
+             "stop with exit 3 at the first object whose position is not finite", "off"},
         };
     }();
     return table;

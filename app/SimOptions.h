@@ -22,6 +22,9 @@ struct SimOptions {
     int fps = 60;
     std::uint64_t seed = 0;
     bool seeded = false;
+    std::uint64_t monkeySeed = 0;
+    bool monkey = false;
+    bool checkFinite = false;
     int screenWidth = 1080, screenHeight = 1920;
     engine::LocalDateTime startTime;
     bool dateGiven = false, clockGiven = false;

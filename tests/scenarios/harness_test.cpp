@@ -115,6 +115,7 @@ TEST(Harness, BadOptionsAndFilesExitWithCodeTwoAndAClearMessage) {
         {{"--date", "2026-02-30"}, "--date takes a real date"},
         {{"--clock", "25:00"}, "--clock takes a time"},
         {{"--bogus", "1"}, "unknown option --bogus"},
+        {{"--monkey", "many"}, "--monkey takes a whole number"},
         {{"--seconds"}, "needs a value"},
         {{"--script", data + "/missing.jsonl"}, "cannot read"},
         {{"--script", badScript}, "bad.jsonl:1: \"do\" must be one of"},
@@ -221,6 +222,66 @@ TEST(HarnessUi, ClickAndPointerActionsPressButtonsAsAFingerWould) {
     for (const auto& l : run.OfType("log")) logs += l["text"].get<std::string>() + "\n";
     EXPECT_NE(logs.find("no live component Text"), std::string::npos) << logs;
     EXPECT_NE(logs.find("no operation 'SetIsOn' taking 2 argument(s)"), std::string::npos) << logs;
+}
+
+}  // namespace
+
+namespace {
+
+// Random play on the UI fixture: the toggle's state at each probe shows what the taps did.
+std::string ToggleStates(const SimRun& run) {
+    std::string states;
+    for (const auto& e : run.OfType("inspect")) states += e["fields"]["isOn"] == true ? '1' : '0';
+    return states;
+}
+
+TEST(HarnessMonkey, OneSeedAlwaysPlaysTheSameWayAndReachesTheWidgets) {
+    const std::string data = TempFolder("data");
+    std::string probes;
+    for (int t = 1; t <= 40; ++t)
+        probes +=
+            "{\"t\": " + std::to_string(t) + ", \"do\": \"inspect\", \"component\": \"Toggle\"}\n";
+    const std::string script = WriteFile(data, "probes.jsonl", probes);
+    auto play = [&](std::vector<std::string> more) {
+        more.insert(more.end(), {"--start", "Ui", "--script", script, "--seconds", "40"});
+        const SimRun run = RunSnaprope(Base(TempFolder("data"), more));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return run;
+    };
+    const SimRun first = play({"--monkey", "7"}), again = play({"--monkey", "7"});
+    const SimRun other = play({"--monkey", "8"}), still = play({});
+    EXPECT_EQ(first.out, again.out);
+    EXPECT_NE(first.out, other.out);
+    EXPECT_NE(ToggleStates(first).find('1'), std::string::npos) << "taps reached the widgets";
+    EXPECT_NE(ToggleStates(other).find('1'), std::string::npos);
+    EXPECT_EQ(ToggleStates(still), std::string(40, '0')) << "without --monkey nothing plays";
+}
+
+// A position past the float range: the parent's scale carries the child's x to infinity.
+TEST(HarnessMonkey, CheckFiniteStopsOnTheFrameOfANonFinitePositionAndNamesTheObject) {
+    const std::string assets = TempFolder("assets");
+    std::filesystem::create_directories(assets + "/scenes");
+    WriteFile(assets, "scenes/list.json", R"({"scenes": ["Boot"]})");
+    WriteFile(assets, "scenes/Boot.json",
+              R"({"objects": [{"id": "big", "name": "Big", "scale": [10, 1, 1]},
+                  {"id": "far", "name": "Far", "parent": "big", "position": [3e38, 0, 0]},
+                  {"id": "near", "name": "Near", "position": [3e38, 0, 0]}]})");
+    const std::vector<std::string> args = {
+        "sim", "--assets", assets, "--data-dir", TempFolder("data"), "--seconds", "1"};
+    std::vector<std::string> checked = args;
+    checked.push_back("--check-finite");
+    const SimRun run = RunSnaprope(checked);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.err.find("frame 1: object 'Far' has a non-finite world position (inf, 0, 0)"),
+              std::string::npos)
+        << run.err;
+    const auto found = run.OfType("not_finite");
+    ASSERT_EQ(found.size(), 1u) << "only the one out of range: " << run.out;
+    EXPECT_EQ(found[0]["object"], "Far");
+    EXPECT_EQ(run.OfType("final").size(), 1u);
+    const SimRun unchecked = RunSnaprope(args);
+    EXPECT_EQ(unchecked.exitCode, 0) << "without the check the run plays on";
+    EXPECT_TRUE(unchecked.OfType("not_finite").empty());
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ const std::vector<Command>& Commands() {
         {{"sim"},
          {"--data-dir", "--prefs", "--start", "--seconds", "--until-scene", "--fps", "--seed",
           "--screen", "--date", "--clock", "--script", "--remote-config", "--ads", "--events",
-          "--final", "--assets"}},
+          "--final", "--assets", "--monkey", "--check-finite"}},
         {{"demo"}, {"--assets", "--seconds"}},
         {{"validate"}, {"--assets"}},
     };
