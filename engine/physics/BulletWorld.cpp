@@ -161,10 +161,12 @@ void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
 void DynamicsWorld::removeRigidBody(btRigidBody* body) {
     // What Bullet's removal does (the body swapped with the last one and dropped), with the
     // body's place known instead of searched for.
+    // A body with no place was static when it joined (a kinematic one has mass 0), so it never
+    // entered the list.
     auto& list = m_nonStaticRigidBodies;
     int at = body->getUserIndex2();
-    if (at < 0 || at >= list.size() || list[at] != body) at = list.findLinearSearch(body);
-    if (at < list.size()) {
+    if (at >= 0 && (at >= list.size() || list[at] != body)) at = list.findLinearSearch(body);
+    if (at >= 0 && at < list.size()) {
         list.removeAtIndex(at);
         if (at < list.size()) list[at]->setUserIndex2(at);
     }

@@ -59,8 +59,10 @@ struct PhysicsWorld::Impl {
 
     std::vector<Rigidbody*> bodies;  // every body in the world; Rigidbody::slot_ indexes it
     std::vector<Collider*> owned;    // colliders with their own collision object (slot_)
-    std::vector<Collider*> pendingColliders;  // waiting for the next sync to find their body
-    std::vector<Rigidbody*> pendingBodies;    // to (re)build and (re)add at the next sync
+    // Waiting for the next sync to find their body, and bodies to (re)build and (re)add then.
+    // An entry that left before the sync is blanked (nullptr), so leaving costs nothing.
+    std::vector<Collider*> pendingColliders;
+    std::vector<Rigidbody*> pendingBodies;
     std::vector<SpringJoint*> springs;
     std::vector<Joint*> joints;
     std::array<LayerMask, GameObject::LAYER_COUNT> layerMasks;

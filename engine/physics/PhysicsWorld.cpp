@@ -44,7 +44,9 @@ PhysicsWorld::~PhysicsWorld() {
     while (!w.springs.empty()) RemoveSpring(*w.springs.back());
     while (!w.bodies.empty()) RemoveBody(*w.bodies.back());
     while (!w.owned.empty()) RemoveCollider(*w.owned.back());
-    while (!w.pendingColliders.empty()) RemoveCollider(*w.pendingColliders.back());
+    for (std::size_t i = 0; i < w.pendingColliders.size(); ++i)
+        if (Collider* c = w.pendingColliders[i]) RemoveCollider(*c);
+    w.pendingColliders.clear();
 }
 
 std::size_t PhysicsWorld::simulatedObjectCount() {

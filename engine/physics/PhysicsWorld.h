@@ -128,6 +128,9 @@ private:
     }
     void SyncStructure();
     void QueueRebuild(Rigidbody& body);
+    // The pending lists: leaving one blanks the entry, so the others keep their order.
+    void QueueCollider(Collider& collider);
+    void UnqueueCollider(Collider& collider);
     void RebuildShape(Rigidbody& body);
     void AddToSimulation(Rigidbody& body);
     Rigidbody* FindBody(const Collider& collider) const;  // nearest simulated one at or above
