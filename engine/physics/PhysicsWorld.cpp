@@ -81,6 +81,11 @@ void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
     for (Collider* c : w.owned) w.Refilter(*c->object_, c->layer_);
 }
 
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
+    Sync();
+    return impl_->dynamics;
+}
+
 bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
     return (impl_->layerMasks[static_cast<std::size_t>(layerA)] & LayerBit(layerB)) != 0;
 }
