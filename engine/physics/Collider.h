@@ -32,10 +32,11 @@ struct ColliderRunState {
     Quat offsetRotation_{1.0f, 0.0f, 0.0f, 0.0f};  // it has its own collision object)
     Vec3 pushedPosition_{0.0f};                    // pose last given to object_
     Quat pushedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    std::uint32_t seq_ = 0;   // per-world id, stable for the collider's life
-    std::int32_t slot_ = -1;  // index in the world's list of own-object colliders
-    int layer_ = 0;           // layer its collision object was filed under
-    bool pending_ = false;    // waits for the next sync to find its body
+    std::uint32_t seq_ = 0;        // per-world id, stable for the collider's life
+    std::int32_t slot_ = -1;       // index in the world's list of own-object colliders
+    int layer_ = 0;                // layer its collision object was filed under
+    std::int32_t pendingAt_ = -1;  // index in the world's pending list, when pending_
+    bool pending_ = false;         // waits for the next sync to find its body
 };
 
 class Collider : public Component, private NotCopied<ColliderRunState> {

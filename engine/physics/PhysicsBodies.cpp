@@ -108,8 +108,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
         for (Collider* c : found) {
             if (c->physics_ != this || c->pending_) continue;
             Detach(*c);
-            c->pending_ = true;
-            w.pendingColliders.push_back(c);
+            QueueCollider(*c);
         }
         for (std::size_t i = 0; i < node->childCount(); ++i) w.walk.push_back(node->GetChild(i));
     }
@@ -119,7 +118,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
 void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     Impl& w = *impl_;
     if (rb.rebuildQueued_) {
-        std::erase(w.pendingBodies, &rb);
+        w.pendingBodies[static_cast<std::size_t>(rb.queuedAt_)] = nullptr;
+        rb.queuedAt_ = -1;
         rb.rebuildQueued_ = false;
     }
     for (Joint* j : w.joints) {
@@ -133,15 +133,13 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     // Its colliders look for a body again at the next sync (or leave before it).
     for (Collider* c : rb.parts_) {
         c->attached_ = nullptr;
-        c->pending_ = true;
-        w.pendingColliders.push_back(c);
+        QueueCollider(*c);
     }
     rb.parts_.clear();
     while (!rb.triggers_.empty()) {
         Collider* c = rb.triggers_.back();
         Detach(*c);
-        c->pending_ = true;
-        w.pendingColliders.push_back(c);
+        QueueCollider(*c);
     }
     delete rb.body_;
     delete rb.compound_;
@@ -181,6 +179,7 @@ void PhysicsWorld::QueueRebuild(Rigidbody& rb) {
     }
     if (!rb.rebuildQueued_) {
         rb.rebuildQueued_ = true;
+        rb.queuedAt_ = static_cast<std::int32_t>(w.pendingBodies.size());
         w.pendingBodies.push_back(&rb);
     }
     dirty_ = true;
@@ -254,16 +253,26 @@ void PhysicsWorld::AddCollider(Collider& c) {
     Impl& w = *impl_;
     c.physics_ = this;
     if (c.seq_ == 0) c.seq_ = w.nextSeq++;
-    c.pending_ = true;
-    w.pendingColliders.push_back(&c);
+    QueueCollider(c);
     dirty_ = true;
 }
 
-void PhysicsWorld::RemoveCollider(Collider& c) {
+void PhysicsWorld::QueueCollider(Collider& c) {
     Impl& w = *impl_;
+    c.pending_ = true;
+    c.pendingAt_ = static_cast<std::int32_t>(w.pendingColliders.size());
+    w.pendingColliders.push_back(&c);
+}
+
+void PhysicsWorld::UnqueueCollider(Collider& c) {
+    impl_->pendingColliders[static_cast<std::size_t>(c.pendingAt_)] = nullptr;
+    c.pendingAt_ = -1;
+    c.pending_ = false;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
     if (c.pending_) {
-        std::erase(w.pendingColliders, &c);
-        c.pending_ = false;
+        UnqueueCollider(c);
     } else {
         Detach(c);
     }
@@ -409,13 +418,17 @@ void PhysicsWorld::SyncStructure() {
     // Colliders first: joining a body queues that body for a rebuild.
     for (std::size_t i = 0; i < w.pendingColliders.size(); ++i) {
         Collider* c = w.pendingColliders[i];
+        if (!c) continue;
         c->pending_ = false;
+        c->pendingAt_ = -1;
         Attach(*c);
     }
     w.pendingColliders.clear();
     for (std::size_t i = 0; i < w.pendingBodies.size(); ++i) {
         Rigidbody* rb = w.pendingBodies[i];
+        if (!rb) continue;
         rb->rebuildQueued_ = false;
+        rb->queuedAt_ = -1;
         RebuildShape(*rb);
         AddToSimulation(*rb);
     }

@@ -4,6 +4,7 @@
 // and from Bullet's types. PhysicsWorld's members are defined by concept:
 //   PhysicsWorld.cpp     lifetime, gravity, the layer matrix, diagnostics and the step
 //   BulletAllocator.cpp  Bullet's heap traffic through a counter
+//   BulletWorld.cpp      the pair cache and dynamics world we build on (BulletWorld.h)
 //   PhysicsBodies.cpp    bodies, colliders and joints joining and leaving the simulation
 //   PhysicsPoseSync.cpp  poses pushed into Bullet before a tick and pulled out after it
 //   PhysicsContacts.cpp  the pairs that began touching in a tick, and their messages
@@ -18,6 +19,7 @@
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
+#include "engine/physics/BulletWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PairSet.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -50,14 +52,17 @@ inline btTransform Pose(Vec3 p, Quat q) {
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    ProxyPairCache pairs;  // before the broadphase, which uses it to its end
+    btDbvtBroadphase broadphase{&pairs};
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
+    DynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
 
     std::vector<Rigidbody*> bodies;  // every body in the world; Rigidbody::slot_ indexes it
     std::vector<Collider*> owned;    // colliders with their own collision object (slot_)
-    std::vector<Collider*> pendingColliders;  // waiting for the next sync to find their body
-    std::vector<Rigidbody*> pendingBodies;    // to (re)build and (re)add at the next sync
+    // Waiting for the next sync to find their body, and bodies to (re)build and (re)add then.
+    // An entry that left before the sync is blanked (nullptr), so leaving costs nothing.
+    std::vector<Collider*> pendingColliders;
+    std::vector<Rigidbody*> pendingBodies;
     std::vector<SpringJoint*> springs;
     std::vector<Joint*> joints;
     std::array<LayerMask, GameObject::LAYER_COUNT> layerMasks;

@@ -44,7 +44,9 @@ PhysicsWorld::~PhysicsWorld() {
     while (!w.springs.empty()) RemoveSpring(*w.springs.back());
     while (!w.bodies.empty()) RemoveBody(*w.bodies.back());
     while (!w.owned.empty()) RemoveCollider(*w.owned.back());
-    while (!w.pendingColliders.empty()) RemoveCollider(*w.pendingColliders.back());
+    for (std::size_t i = 0; i < w.pendingColliders.size(); ++i)
+        if (Collider* c = w.pendingColliders[i]) RemoveCollider(*c);
+    w.pendingColliders.clear();
 }
 
 std::size_t PhysicsWorld::simulatedObjectCount() {
@@ -77,6 +79,11 @@ void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
     for (Rigidbody* rb : w.bodies)
         if (rb->inSimulation_) w.Refilter(*rb->body_, rb->layer_);
     for (Collider* c : w.owned) w.Refilter(*c->object_, c->layer_);
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() {
+    Sync();
+    return impl_->dynamics;
 }
 
 bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {

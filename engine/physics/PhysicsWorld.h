@@ -19,6 +19,7 @@
 #include "engine/math/Vector.h"
 
 class btTypedConstraint;
+class btDiscreteDynamicsWorld;
 
 namespace engine {
 
@@ -101,6 +102,9 @@ public:
     std::size_t simulatedObjectCount();
     // Heap allocations Bullet has made in this process since the first PhysicsWorld.
     static std::uint64_t bulletAllocationCount();
+    // The Bullet world underneath, for benchmarks that step it alone. Stepping it directly
+    // bypasses everything above (poses, contacts); game code has no use for it.
+    btDiscreteDynamicsWorld& bulletWorld();
 
 private:
     friend class Rigidbody;
@@ -128,6 +132,9 @@ private:
     }
     void SyncStructure();
     void QueueRebuild(Rigidbody& body);
+    // The pending lists: leaving one blanks the entry, so the others keep their order.
+    void QueueCollider(Collider& collider);
+    void UnqueueCollider(Collider& collider);
     void RebuildShape(Rigidbody& body);
     void AddToSimulation(Rigidbody& body);
     Rigidbody* FindBody(const Collider& collider) const;  // nearest simulated one at or above

@@ -55,11 +55,12 @@ struct RigidbodyRunState {
     Quat moveTargetRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 startVelocity_{0.0f};  // set while out of the simulation; given to it on joining
     Vec3 startAngularVelocity_{0.0f};
-    Vec3 stepVelocity_{0.0f};    // velocity at the start of the last step (contact messages)
-    Vec3 centreOfMass_{0.0f};    // from the pivot, in the object's axes (Bullet's body frame)
-    std::int32_t slot_ = -1;     // index in the world's body list
-    int layer_ = 0;              // layer the body was filed under
-    bool inSimulation_ = false;  // added to Bullet (not just registered)
+    Vec3 stepVelocity_{0.0f};     // velocity at the start of the last step (contact messages)
+    Vec3 centreOfMass_{0.0f};     // from the pivot, in the object's axes (Bullet's body frame)
+    std::int32_t slot_ = -1;      // index in the world's body list
+    int layer_ = 0;               // layer the body was filed under
+    bool inSimulation_ = false;   // added to Bullet (not just registered)
+    std::int32_t queuedAt_ = -1;  // index in the world's rebuild list, when rebuildQueued_
     bool rebuildQueued_ = false;
     bool awake_ = false;  // active at the last write-back
     bool movePending_ = false;

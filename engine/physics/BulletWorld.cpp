@@ -1,0 +1,177 @@
+// The pair cache with per-proxy pair lists, and the dynamics world with remembered places in
+// its body list (BulletWorld.h).
+#include "engine/physics/BulletWorld.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+namespace engine {
+
+// --- ProxyPairCache --------------------------------------------------------------------------
+
+namespace {
+btCollisionObject& ObjectOf(const btBroadphaseProxy* proxy) {
+    return *static_cast<btCollisionObject*>(proxy->m_clientObject);
+}
+}  // namespace
+
+int ProxyPairCache::SlotOf(const btBroadphaseProxy* proxy) {
+    return ObjectOf(proxy).getUserIndex3();
+}
+
+int ProxyPairCache::TakeSlot(btBroadphaseProxy* proxy) {
+    int slot = SlotOf(proxy);
+    if (slot >= 0) return slot;
+    if (freeSlots_.empty()) {
+        slot = static_cast<int>(lists_.size());
+        lists_.emplace_back();
+    } else {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    }
+    ObjectOf(proxy).setUserIndex3(slot);
+    return slot;
+}
+
+int ProxyPairCache::PairCountOf(const btBroadphaseProxy* proxy) const {
+    const int slot = SlotOf(proxy);
+    return slot < 0 ? 0 : static_cast<int>(lists_[static_cast<std::size_t>(slot)].size());
+}
+
+void ProxyPairCache::Link(int place) {
+    const btBroadphasePair& pair = getOverlappingPairArray()[place];
+    // Both slots first: taking one may grow lists_.
+    const int slot0 = TakeSlot(pair.m_pProxy0);
+    const int slot1 = TakeSlot(pair.m_pProxy1);
+    auto& list0 = lists_[static_cast<std::size_t>(slot0)];
+    auto& list1 = lists_[static_cast<std::size_t>(slot1)];
+    ends_.push_back({static_cast<int>(list0.size()), static_cast<int>(list1.size())});
+    list0.push_back(place);
+    list1.push_back(place);
+}
+
+void ProxyPairCache::Unlink(int place) {
+    const btBroadphasePairArray& pairs = getOverlappingPairArray();
+    const btBroadphasePair& pair = pairs[place];
+    for (int end = 0; end < 2; ++end) {
+        btBroadphaseProxy* proxy = end == 0 ? pair.m_pProxy0 : pair.m_pProxy1;
+        auto& list = lists_[static_cast<std::size_t>(SlotOf(proxy))];
+        const int at = end == 0 ? ends_[static_cast<std::size_t>(place)].in0
+                                : ends_[static_cast<std::size_t>(place)].in1;
+        const int moved = list.back();
+        list[static_cast<std::size_t>(at)] = moved;
+        list.pop_back();
+        if (at < static_cast<int>(list.size())) {
+            Ends& e = ends_[static_cast<std::size_t>(moved)];
+            (pairs[moved].m_pProxy0 == proxy ? e.in0 : e.in1) = at;
+        }
+    }
+}
+
+btBroadphasePair* ProxyPairCache::addOverlappingPair(btBroadphaseProxy* proxy0,
+                                                     btBroadphaseProxy* proxy1) {
+    const int before = getNumOverlappingPairs();
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
+    if (pair && getNumOverlappingPairs() > before) Link(before);
+    return pair;
+}
+
+void* ProxyPairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
+                                            btDispatcher* dispatcher) {
+    if (proxy0->m_uniqueId > proxy1->m_uniqueId) std::swap(proxy0, proxy1);
+    btBroadphasePair* pair = findPair(proxy0, proxy1);
+    if (!pair)
+        return btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
+    const int place = static_cast<int>(pair - getOverlappingPairArrayPtr());
+    const int last = getNumOverlappingPairs() - 1;
+    Unlink(place);
+    void* info = btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
+    // Bullet moved its last pair into the freed place; its entries follow it there.
+    if (place != last) {
+        Ends& e = ends_[static_cast<std::size_t>(place)];
+        e = ends_[static_cast<std::size_t>(last)];
+        const btBroadphasePair& moved = getOverlappingPairArray()[place];
+        lists_[static_cast<std::size_t>(SlotOf(moved.m_pProxy0))][static_cast<std::size_t>(e.in0)] =
+            place;
+        lists_[static_cast<std::size_t>(SlotOf(moved.m_pProxy1))][static_cast<std::size_t>(e.in1)] =
+            place;
+    }
+    ends_.pop_back();
+    return info;
+}
+
+void ProxyPairCache::SortedPlaces(int slot) {
+    const auto& list = lists_[static_cast<std::size_t>(slot)];
+    scratch_.assign(list.begin(), list.end());
+    std::sort(scratch_.begin(), scratch_.end());
+}
+
+void ProxyPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    const int slot = SlotOf(proxy);
+    if (slot < 0) return;
+    // Cleaning a pair frees its algorithm and leaves the pair array as it is.
+    SortedPlaces(slot);
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    for (const int place : scratch_) cleanOverlappingPair(pairs[place], dispatcher);
+}
+
+void ProxyPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                                           btDispatcher* dispatcher) {
+    const int slot = SlotOf(proxy);
+    if (slot < 0) return;
+    SortedPlaces(slot);
+    // Lowest place first, as Bullet's walk goes. Removing the pair at `place` moves the last pair
+    // into it; when that pair is this proxy's too (the highest of its places), it is next.
+    std::size_t first = 0, end = scratch_.size();
+    while (first < end) {
+        const int place = scratch_[first++];
+        const int last = getNumOverlappingPairs() - 1;
+        const bool lastIsOurs = place != last && end > first && scratch_[end - 1] == last;
+        const btBroadphasePair& pair = getOverlappingPairArray()[place];
+        removeOverlappingPair(pair.m_pProxy0, pair.m_pProxy1, dispatcher);
+        if (lastIsOurs) {
+            --end;
+            scratch_[--first] = place;
+        }
+    }
+    freeSlots_.push_back(slot);
+    ObjectOf(proxy).setUserIndex3(-1);
+}
+
+// --- DynamicsWorld ---------------------------------------------------------------------------
+
+void DynamicsWorld::NoteAdded(btRigidBody* body, int before) {
+    // Bullet appends a non-static body to its list; a static one stays out of it.
+    if (m_nonStaticRigidBodies.size() > before) body->setUserIndex2(before);
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body) {
+    const int before = m_nonStaticRigidBodies.size();
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    NoteAdded(body, before);
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+    const int before = m_nonStaticRigidBodies.size();
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    NoteAdded(body, before);
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+    // What Bullet's removal does (the body swapped with the last one and dropped), with the
+    // body's place known instead of searched for.
+    // A body with no place was static when it joined (a kinematic one has mass 0), so it never
+    // entered the list.
+    auto& list = m_nonStaticRigidBodies;
+    int at = body->getUserIndex2();
+    if (at >= 0 && (at >= list.size() || list[at] != body)) at = list.findLinearSearch(body);
+    if (at >= 0 && at < list.size()) {
+        list.removeAtIndex(at);
+        if (at < list.size()) list[at]->setUserIndex2(at);
+    }
+    body->setUserIndex2(-1);
+    btCollisionWorld::removeCollisionObject(body);
+}
+
+}  // namespace engine
