@@ -9,6 +9,7 @@
 #include "game/level/AnimState.h"
 #include "game/level/BonusMoney.h"
 #include "game/level/CharacterControl.h"
+#include "game/level/HintMarker.h"
 #include "game/level/Item.h"
 #include "game/level/LevelManager.h"
 #include "game/level/MissionItem.h"
@@ -61,6 +62,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<Ragdoll>();
     ComponentRegistry::Get<BonusMoney>();
     ComponentRegistry::Get<WomanCry>();
+    ComponentRegistry::Get<HintMarker>();
     ComponentRegistry::Get<GUIManager>();
     ComponentRegistry::Get<CurrentMoney>();
     ComponentRegistry::Get<lblDay>();

@@ -54,15 +54,19 @@ HUMANOID_CONTROLLER = "controllers/human.controller.json"
 
 class Model:
     """One prefab: a root object named after the model and its parts below it. With `base`
-    the root is an instance of another model, `components` and `inner` its overrides."""
+    the root is an instance of another model, `components` and `inner` its overrides.
+    A model of its own casts one contact shadow for all its parts (a ContactShadow on its
+    root); `shadow=False` leaves that out (a set such as the room)."""
 
-    def __init__(self, name, components=None, base=None, inner=None, scale=None):
+    def __init__(self, name, components=None, base=None, inner=None, scale=None, shadow=True):
         self.name = name
         root = {"id": name}
         if base:
             root["prefab"] = "models/" + base
         if scale:
             root["scale"] = [scale] * 3
+        if not base and shadow:
+            components = (components or []) + [{"type": "ContactShadow"}]
         if components:
             root["components"] = components
         if inner:
@@ -553,7 +557,7 @@ def room():
     """A backdrop: a 9 x 7 floor centred on the origin, the back wall at z = 3.5 and a side
     wall at x = -4.5, with a window, a picture and a rug. Walls and skirting reach a little
     under the floor, so they cast no contact shadow; the wall decorations are quads."""
-    m = Model("Room")
+    m = Model("Room", shadow=False)
     wall, side = [0.99, 0.84, 0.68], [0.95, 0.76, 0.6]
     m.part("Floor", PLANE, [0.84, 0.62, 0.4], scale=(0.9, 1, 0.7))
     m.part("Rug", PLANE, [0.93, 0.47, 0.42], pos=(0.4, 0.004, 0.4), scale=(0.32, 1, 0.2))

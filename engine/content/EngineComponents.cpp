@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SpringJoint.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ContactShadow.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Mesh.h"
@@ -65,6 +66,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Get<DirectionalLight>();
     ComponentRegistry::Get<LineRenderer>();
     ComponentRegistry::Get<MeshRenderer>();
+    ComponentRegistry::Get<ContactShadow>();
     ComponentRegistry::Get<Canvas>();
     ComponentRegistry::Get<CanvasScaler>();
     ComponentRegistry::Get<RectTransform>();

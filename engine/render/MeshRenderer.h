@@ -36,6 +36,8 @@ public:
         t.AddField("color", &MeshRenderer::color_);
         t.AddField("texture", &MeshRenderer::texture_);
         t.AddField("textureOffset", &MeshRenderer::textureOffset_);
+        // false: no contact shadow of its own (a part another part's shadow stands for)
+        t.AddField("castShadows", &MeshRenderer::castShadows_);
     }
     // What it is drawn with: its material's colour, main texture and offset, or the authored
     // ones (the scene's "color", "texture", "textureOffset") when it has no material. The
@@ -73,6 +75,11 @@ public:
         primitive_ = PrimitiveMesh::None;
     }
 
+    // Whether it leaves a contact shadow on the ground (planes and quads never do; under a
+    // ContactShadow it adds to that object's one shadow).
+    bool castShadows() const { return castShadows_; }
+    void SetCastShadows(bool on) { castShadows_ = on; }
+
     const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
     void SetSharedMaterial(std::shared_ptr<Material> material) {
         material_ = std::move(material);
@@ -90,6 +97,7 @@ private:
     Color color_{1.0f, 1.0f, 1.0f, 1.0f};
     std::string texture_;  // by name, for the front end to resolve; empty: untextured
     Vec2 textureOffset_{0.0f};
+    bool castShadows_ = true;
     NotCopied<bool> ownsCopy_;  // a copy shares the material in use until it makes its own
 };
 

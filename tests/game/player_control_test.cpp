@@ -236,6 +236,18 @@ TEST(PlayerControl, ATakeReelsTheItemInAndWinsTheLevel) {
     EXPECT_EQ(rig.game().currentLevel, 2) << "a win moves the level on";
 }
 
+// The frame the rope root shows is a frame the rope is drawn in: already grown a little, so
+// there is no frame of a shown rope with nothing to see.
+TEST(PlayerControl, TheRopeHasLengthInTheFrameItIsShown) {
+    ThrowRig rig;
+    rig.PressAndDrag(0.0f, 0.0f, 1);
+    rig.Release();
+    int frames = 0;
+    while (!Obj(rig.ropeRoot).activeSelf() && frames++ < 60) rig.world.Tick(DT);
+    ASSERT_TRUE(Obj(rig.ropeRoot).activeSelf());
+    EXPECT_GT(rig.ropeScale(), 0.5f);
+}
+
 TEST(PlayerControl, TakingAnObjectThatIsNoTargetLoses) {
     ThrowRig rig;
     const float yaw = glm::degrees(std::atan2(2.0f, 5.0f));

@@ -214,6 +214,30 @@ TEST(Window, TheShowcaseRockDrawsItsMeshInItsStoneTexture) {
     EXPECT_LT(pale, 200);
 }
 
+// The rope in flight leaves the floor beside it as it was: a thin rope casts no dark patch
+// there, and the hero's one shadow stays at his feet. The same stretch of floor, right of the
+// rope and the hero's arm, before the throw and with the rope out (under the old per-part
+// shadows it went some 40 levels darker).
+TEST(Window, TheFloorBesideAFlyingRopeIsNotDarkened) {
+    REQUIRE_WINDOW_TOOLS();
+    const std::string script = " --script '" + std::string(SNAPROPE_ASSETS_DIR) +
+                               "/../docs/screenshots/level1_throw.jsonl'";
+    const Shot before = TakeScreenshot("rope-floor-before", "--at 4.3" + script);
+    const Shot flight = TakeScreenshot("rope-floor-flight", "--at 5.4" + script);
+    ASSERT_EQ(before.exitCode, 0) << before.log;
+    ASSERT_EQ(flight.exitCode, 0) << flight.log;
+    ASSERT_FALSE(before.rgb.empty() || flight.rgb.empty()) << "no readable PNG";
+    ASSERT_EQ(flight.width, 540);
+    const auto floor = [](const Shot& shot) {
+        long sum = 0, n = 0;
+        for (int y = 820; y < 920; ++y)
+            for (int x = 240; x < 340; ++x, ++n) sum += shot.Brightness(x, y);
+        return static_cast<double>(sum) / static_cast<double>(n);
+    };
+    EXPECT_GT(floor(before), 120.0) << "bare floor there before the throw";
+    EXPECT_NEAR(floor(flight), floor(before), 3.0);
+}
+
 // An app-open ad comes up about 0.6 s into the second start (the first start only marks the
 // player as seen): the overlay dims the game, shows its card and counts down three seconds,
 // then offers the close button.

@@ -20,6 +20,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/base/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ContactShadow.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -64,6 +65,16 @@ Mat4 Projection(float fovYDegrees, float aspect, float nearPlane, float farPlane
     p[2][3] = 1.0f;
     p[3][2] = -2.0f * farPlane * nearPlane / (farPlane - nearPlane);
     return p;
+}
+
+// The nearest object at or above `object` that casts one shadow for all its parts; nullptr
+// when none does.
+const GameObject* ShadowOwner(const GameObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        const ContactShadow* owner = t->gameObject().GetComponent<ContactShadow>();
+        if (owner && owner->enabled()) return &t->gameObject();
+    }
+    return nullptr;
 }
 
 Vec3 Brighter(Vec3 c, float towardsWhite) {
@@ -187,6 +198,7 @@ const SceneRenderer::GpuMesh* SceneRenderer::MeshOf(const MeshRenderer& r) {
 void SceneRenderer::Collect(const World& world) {
     items_.clear();
     lines_.clear();
+    footprints_.clear();
     light_ = nullptr;
     groundY_ = 0.0f;
     float groundArea = -1.0f;
@@ -203,13 +215,15 @@ void SceneRenderer::Collect(const World& world) {
                 const bool flat =
                     r->primitive() == PrimitiveMesh::Plane || r->primitive() == PrimitiveMesh::Quad;
                 const Vec3 position = t.position();
-                const float footprint = std::max(std::abs(scale.x) * mesh->halfExtents.x,
-                                                 std::abs(scale.z) * mesh->halfExtents.z);
-                items_.push_back({mesh, t.localToWorldMatrix(), r->drawColor(),
-                                  TextureNamed(r->drawTexture()), r->drawTextureOffset(), !flat,
-                                  position, footprint,
-                                  position.y + std::abs(scale.y) * mesh->lowest,
+                const Mat4 model = t.localToWorldMatrix();
+                const Color color = r->drawColor();
+                items_.push_back({mesh, model, color, TextureNamed(r->drawTexture()),
+                                  r->drawTextureOffset(), position,
                                   static_cast<std::uint32_t>(items_.size())});
+                if (r->castShadows() && !flat && color.a >= 0.05f)
+                    contact_shadow::Add(
+                        {ShadowOwner(object), model, mesh->boundsCenter, mesh->boundsHalf},
+                        footprints_);
                 // The ground is the largest plane in the scene.
                 if (r->primitive() == PrimitiveMesh::Plane) {
                     const float area = std::abs(scale.x * scale.z);
@@ -355,7 +369,7 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
     glUniformMatrix4fv(flat_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glBindVertexArray(dynamicVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
-    BuildUnlit(toLight, eye);
+    BuildUnlit(eye);
     if (!buffer_.empty())
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer_.size() * sizeof(float)),
                      buffer_.data(), GL_STREAM_DRAW);
@@ -368,29 +382,21 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
 
 // The unlit vertices of the frame, in one buffer: the shadow discs first, then each line's
 // ribbon.
-void SceneRenderer::BuildUnlit(Vec3 toLight, Vec3 eye) {
+void SceneRenderer::BuildUnlit(Vec3 eye) {
     buffer_.clear();
     ribbons_.clear();
-    // A soft dark disc on the ground under each solid object, fainter and wider the higher it
-    // floats, nudged away from the light so it reads as cast by it. Each disc carries its
-    // strength in its vertices, so they all go in one draw.
-    constexpr float shadowReach = 8.0f;
-    const Vec3 lean =
-        toLight.y > 0.2f ? Vec3(-toLight.x, 0.0f, -toLight.z) / toLight.y : Vec3(0.0f);
-    for (const Item& item : items_) {
-        if (!item.castsShadow || item.color.a < 0.05f) continue;
-        const float above = item.bottom - groundY_;
-        if (above < -0.05f || above > shadowReach) continue;
-        const float strength = 0.42f * (1.0f - std::max(above, 0.0f) / shadowReach);
-        const float radius = item.footprint * (1.15f + 0.12f * std::max(above, 0.0f));
-        const Vec3 c = Vec3(item.position.x, groundY_ + 0.012f, item.position.z) +
-                       lean * std::clamp(above, 0.0f, 2.0f) * 0.3f;
+    // A soft dark disc on the ground under each caster (ContactShadow.h). Each disc carries
+    // its strength in its vertices, so they all go in one draw.
+    for (const contact_shadow::Footprint& f : footprints_) {
+        contact_shadow::Disc disc{};
+        if (!contact_shadow::DiscOf(f, groundY_, disc)) continue;
+        const Vec3 c = disc.center + Vec3(0.0f, 0.012f, 0.0f);
         constexpr float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         constexpr int order[6] = {0, 1, 2, 0, 2, 3};
         for (int k : order) {
-            buffer_.insert(buffer_.end(),
-                           {c.x + corners[k][0] * radius, c.y, c.z + corners[k][1] * radius,
-                            corners[k][0], corners[k][1], strength});
+            buffer_.insert(buffer_.end(), {c.x + corners[k][0] * disc.radius, c.y,
+                                           c.z + corners[k][1] * disc.radius, corners[k][0],
+                                           corners[k][1], disc.strength});
         }
     }
     shadowVertices_ = static_cast<int>(buffer_.size() / FLAT_FLOATS);

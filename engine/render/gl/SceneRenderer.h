@@ -20,6 +20,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+#include "engine/render/ContactShadow.h"
 
 namespace engine {
 
@@ -59,9 +60,9 @@ private:
     struct GpuMesh {
         std::uint32_t vao = 0, vbo = 0, ebo = 0;
         int indexCount = 0;
-        Vec3 halfExtents{0.5f};  // local reach from the pivot, for the contact shadow
-        float lowest = -0.5f;    // local lowest y, for the contact shadow
-        bool closed = true;      // has an inside that is never seen: its back faces are culled
+        Vec3 boundsCenter{0.0f};  // local bounds, for the contact shadow
+        Vec3 boundsHalf{0.5f};
+        bool closed = true;  // has an inside that is never seen: its back faces are culled
     };
 
     // One mesh to draw this frame.
@@ -71,10 +72,7 @@ private:
         Color color;
         std::uint32_t texture;  // the white pixel when untextured
         Vec2 uvOffset;
-        bool castsShadow;
         Vec3 position;
-        float footprint;      // radius on the ground
-        float bottom;         // lowest world y, roughly
         std::uint32_t order;  // found order: keeps the sort stable without a scratch buffer
     };
     // Uniform locations, looked up once.
@@ -96,7 +94,7 @@ private:
     std::uint32_t TextureNamed(const std::string& path);
     void DrawSky(const Camera* camera, Vec3 right, Vec3 up, Vec3 forward, float aspect);
     void Collect(const World& world);
-    void BuildUnlit(Vec3 toLight, Vec3 eye);
+    void BuildUnlit(Vec3 eye);
     void DrawShadows();
     void DrawLines();
 
@@ -123,6 +121,7 @@ private:
     // Frame scratch, kept so a steady frame allocates nothing.
     std::vector<Item> items_;
     std::vector<const LineRenderer*> lines_;
+    std::vector<contact_shadow::Footprint> footprints_;
     const DirectionalLight* light_ = nullptr;
     float groundY_ = 0.0f;
     // A line's ribbon in buffer_: its first vertex, how many, its colour.

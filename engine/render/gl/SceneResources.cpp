@@ -53,8 +53,8 @@ void SceneRenderer::Upload(GpuMesh& gpu, const Mesh& mesh) {
     const std::vector<std::uint32_t>& indices = mesh.indices();
     gpu.indexCount = static_cast<int>(indices.size());
     // The local bounds about the pivot, for the contact shadow.
-    gpu.halfExtents = glm::max(glm::abs(mesh.boundsMin()), glm::abs(mesh.boundsMax()));
-    gpu.lowest = mesh.boundsMin().y;
+    gpu.boundsCenter = 0.5f * (mesh.boundsMin() + mesh.boundsMax());
+    gpu.boundsHalf = 0.5f * (mesh.boundsMax() - mesh.boundsMin());
     GpuMesh& m = gpu;
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
