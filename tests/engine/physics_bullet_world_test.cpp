@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -66,7 +67,12 @@ struct PairCaches : ::testing::Test {
     btHashedOverlappingPairCache stock;
     engine::ProxyPairCache ours;
     Proxies p;
-    std::deque<MarkerAlgorithm> algorithms;
+    // Raw places for the markers: Bullet destroys a cleaned pair's algorithm itself before
+    // handing it to the dispatcher, so the container must not destroy them a second time.
+    struct AlgorithmSlot {
+        alignas(MarkerAlgorithm) unsigned char bytes[sizeof(MarkerAlgorithm)];
+    };
+    std::deque<AlgorithmSlot> algorithms;
     std::vector<std::pair<int, int>> algorithmPair;  // by position in `algorithms`
 
     void Add(int a, int b) {
@@ -77,14 +83,14 @@ struct PairCaches : ::testing::Test {
         for (btBroadphasePair* pair : {s, o}) {
             btCollisionAlgorithmConstructionInfo info(pair == s ? &stockDispatcher : &ourDispatcher,
                                                       0);
-            algorithms.emplace_back(info);
+            AlgorithmSlot& slot = algorithms.emplace_back();
             algorithmPair.emplace_back(pair->m_pProxy0->getUid(), pair->m_pProxy1->getUid());
-            pair->m_algorithm = &algorithms.back();
+            pair->m_algorithm = new (slot.bytes) MarkerAlgorithm(info);
         }
     }
     std::pair<int, int> PairOf(void* algorithm) const {
         for (std::size_t i = 0; i < algorithms.size(); ++i)
-            if (&algorithms[i] == algorithm) return algorithmPair[i];
+            if (static_cast<const void*>(algorithms[i].bytes) == algorithm) return algorithmPair[i];
         return {0, 0};
     }
     // Same pairs in the same places, and the same algorithms handed back in the same order.
