@@ -140,6 +140,18 @@ def ding():
     return mix((0.0, chime(1318.5, 0.12, 14.0), 0.7), (0.08, chime(1760.0, 0.45, 6.0), 1.0))
 
 
+def tick():
+    """A bright, dry tick for a target's count going down: one short high blip."""
+    return tone(lambda t: 1760.0, 0.06, attack=0.0005, decay=60.0, release=0.006,
+                harmonics=((1, 1.0), (2, 0.3)))
+
+
+def miss():
+    """A soft falling 'fwip' for a rope that struck nothing."""
+    return tone(lambda t: 620.0 * math.exp(-t * 9.0) + 140.0, 0.20, attack=0.004, decay=10.0,
+                harmonics=((1, 1.0), (3, 0.15)))
+
+
 def write(path, samples):
     samples = normalise(samples)
     frames = b"".join(struct.pack("<h", max(-32767, min(32767, int(v * 32767.0)))) for v in samples)
@@ -163,6 +175,8 @@ def main():
         "lose": lose(),
         "button": click(rng),
         "coin": ding(),
+        "tick": tick(),
+        "miss": miss(),
     }
     for name, samples in clips.items():
         path = os.path.join(out_dir, name + ".wav")

@@ -20,6 +20,9 @@ void ItemUIState::DeclareType(engine::ComponentType& t) {
     t.AddField("checkedObject", &ItemUIState::checkedObject);
     t.AddField("icon", &ItemUIState::icon);
     t.AddField("lblNum", &ItemUIState::lblNum);
+    t.AddField("tickSound", &ItemUIState::tickSound);
+    t.AddField("popScale", &ItemUIState::popScale);
+    t.AddField("popSeconds", &ItemUIState::popSeconds);
     t.AddOperation("Init", &ItemUIState::Init);
     t.AddOperation("SetDone", &ItemUIState::SetDone);
 }
@@ -53,6 +56,8 @@ void ItemUIState::Init(std::string name, int _num) {
 }
 
 void ItemUIState::SetDone(int _numLess) {
+    Pop();
+    if (engine::AudioSource* tick = tickSound.Get()) tick->Play();
     engine::Text* label = lblNum.Get();
     if (_numLess <= 0) {
         if (label) label->SetEnabled(false);
@@ -60,6 +65,17 @@ void ItemUIState::SetDone(int _numLess) {
     } else if (label) {
         label->SetText(std::to_string(_numLess));
     }
+}
+
+void ItemUIState::Pop() {
+    engine::Tweener& tweens = world().Service<engine::Tweener>();
+    // A pop still running starts again from rest, so quick drops never ratchet the size up.
+    tweens.Kill(gameObject());
+    transform().SetLocalScale(engine::Vec3(1.0f));
+    if (popSeconds <= 0.0f) return;
+    tweens.Scale(gameObject(), popScale, 0.5f * popSeconds)
+        .SetEase(engine::Ease::OutQuad)
+        .SetLoops(2, engine::LoopType::Yoyo);
 }
 
 // --- LevelManager ------------------------------------------------------------------------------

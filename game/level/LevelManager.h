@@ -50,9 +50,17 @@ public:
     engine::Ref<engine::GameObject> checkedObject;
     engine::Ref<engine::Image> icon;
     engine::Ref<engine::Text> lblNum;
+    // Feedback when the count drops: the cell pops (scale up to popScale and back to 1 over
+    // popSeconds, through the tweener) and tickSound plays once. Both are scene data.
+    engine::Ref<engine::AudioSource> tickSound;
+    float popScale = 1.3f;
+    float popSeconds = 0.25f;
 
     void Init(std::string name, int _num);
     void SetDone(int _numLess);
+
+private:
+    void Pop();
 };
 
 class LevelManager : public engine::Component, public SingleInstance<LevelManager> {

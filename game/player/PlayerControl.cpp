@@ -48,6 +48,7 @@ void PlayerControl::DeclareType(engine::ComponentType& t) {
     t.AddField("line", &PlayerControl::line);
     t.AddField("crossHair", &PlayerControl::crossHair);
     t.AddField("takeItemSound", &PlayerControl::takeItemSound);
+    t.AddField("missSound", &PlayerControl::missSound);
     t.AddField("pointHead", &PlayerControl::pointHead);
     t.AddOperation("OnPointerDown", &PlayerControl::OnPointerDown);
     t.AddOperation("OnPointerUp", &PlayerControl::OnPointerUp);
@@ -154,6 +155,7 @@ void PlayerControl::ClampRig() {
 
 engine::Routine PlayerControl::ThrowSpiderRope() {
     isThrowing_ = true;
+    struckThisThrow_ = false;
     if (engine::Animator* hand = handAnimator.Get()) hand->SetTrigger("Fire");
     engine::Tweener& tweens = Tweens(*this);
     if (engine::GameObject* rope = spiderRope.Get()) tweens.Kill(*rope);
@@ -195,6 +197,8 @@ void PlayerControl::EndOfGrowth() {
     }
     // A strike owns the rope from here.
     if (tip && tip->target) return;
+    if (!struckThisThrow_)
+        if (engine::AudioSource* sound = missSound.Get()) sound->Play();
     if (isFire) {
         if (engine::GameObject* rope = spiderRope.Get()) {
             Tweens(*this).Kill(*rope);
@@ -223,6 +227,7 @@ void PlayerControl::RetractEmptyRope() {
 void PlayerControl::OnRopeImpact() {
     Anchor* tip = spiderRopeCatchPoint.Get();
     if (!tip) return;
+    struckThisThrow_ = true;
     if (Item* struck = tip->target.Get()) {
         if (engine::GameObject* rope = spiderRope.Get()) Tweens(*this).Kill(*rope);
         target = struck;

@@ -52,6 +52,8 @@ public:
     engine::Ref<engine::LineRenderer> line;
     engine::Ref<engine::GameObject> crossHair;
     engine::Ref<engine::AudioSource> takeItemSound;
+    // Played once when a throw's rope reaches its aim point without striking anything.
+    engine::Ref<engine::AudioSource> missSound;
     engine::Ref<engine::GameObject> pointHead;
 
     void Start() override;
@@ -85,6 +87,7 @@ private:
 
     bool isThrowing_ = false;
     bool isPressed_ = false;
+    bool struckThisThrow_ = false;  // the tip reported an impact since the throw began
     engine::Vec3 originPoint{0.0f};
     engine::Vec3 newPoint{0.0f};
 };

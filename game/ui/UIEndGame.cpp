@@ -39,6 +39,8 @@ void UIEndGame::DeclareType(engine::ComponentType& t) {
     t.AddField("sliderBonus", &UIEndGame::sliderBonus);
     t.AddField("bonusController", &UIEndGame::bonusController);
     t.AddField("noAd", &UIEndGame::noAd);
+    t.AddField("countDelay", &UIEndGame::countDelay);
+    t.AddField("countSeconds", &UIEndGame::countSeconds);
     t.AddOperation("ShowResult", &UIEndGame::ShowResult);
     t.AddOperation("OnClickVideoReward", &UIEndGame::OnClickVideoReward);
     t.AddOperation("OnClickNext", &UIEndGame::OnClickNext);
@@ -69,7 +71,9 @@ void UIEndGame::ShowResult() {
         slider->SetValue(static_cast<float>(g->processBonus) / static_cast<float>(g->maxToBonus));
     TweenBonus();  // reads the meter before this result's extra point
     g->PayLevelReward();
-    SetLabel(lblCurrentMoney, engine::SubSaturated(g->currentMoney, base));
+    const int before = engine::SubSaturated(g->currentMoney, base);
+    SetLabel(lblCurrentMoney, before);
+    CountBalance(before, g->currentMoney);
     if (AdManager* ads = AdManager::Instance()) {
         ads->ShowMREC();
         ads->HideBanner();
@@ -115,6 +119,18 @@ void UIEndGame::TweenBonus() {
         });
 }
 
+void UIEndGame::CountBalance(int from, int to) {
+    if (from == to || !lblCurrentMoney.Get()) return;
+    const engine::Ref<engine::Text> label = lblCurrentMoney;
+    countTween_ =
+        world()
+            .Service<engine::Tweener>()
+            .Value(static_cast<float>(from), static_cast<float>(to), countSeconds,
+                   [label](float value) { SetLabel(label, static_cast<int>(value + 0.5f)); })
+            .SetDelay(countDelay)
+            .SetEase(engine::Ease::OutQuad);
+}
+
 void UIEndGame::OnClickVideoReward() {
     isClicked = true;
     AdManager* ads = AdManager::Instance();
@@ -132,6 +148,7 @@ void UIEndGame::OnReward() {
     GameManager* g = GameManager::Instance();
     if (!g) return;
     g->PayAdReward(moneyReward, currentMoney);
+    countTween_.Kill();  // the label jumps to the new balance and stays there
     SetLabel(lblCurrentMoney, g->currentMoney);
     if (AdManager* ads = AdManager::Instance()) {
         ads->HideMREC();

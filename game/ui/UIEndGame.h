@@ -7,6 +7,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
+#include "engine/tween/Tweener.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
@@ -38,6 +39,11 @@ public:
     engine::Ref<engine::Slider> sliderBonus;
     engine::Ref<BonusController> bonusController;
     bool noAd = false;  // Next skips the interstitial
+    // The balance label opens on the balance before this win's pay and, after countDelay,
+    // counts up to the new balance over countSeconds. Only the label moves: the pay is made
+    // at once as before.
+    float countDelay = 0.3f;
+    float countSeconds = 0.8f;
 
     // --- operations ---------------------------------------------------------------------------
     void Start() override;
@@ -53,8 +59,10 @@ private:
         float tmp = 0.0f;  // the tween's current value
         int amount = 0;    // meter points added when it completes
     };
+    engine::TweenHandle countTween_;
 
     void TweenBonus();
+    void CountBalance(int from, int to);
     void OnReward();      // the five-fold reward's continuation
     void OnCloseInter();  // the continuation of Next
     void LoadCurrentLevel();

@@ -364,3 +364,24 @@ TEST(BonusControllerReward, ARewardedPetIsEquippedAsAPetAndTheSkinsListIsStillSt
 }
 
 }  // namespace
+
+// The balance label opens on the balance before the win, then counts up to the paid balance
+// over the count's time, never going past it; the pay itself is made at once.
+TEST(UIEndGameReward, TheBalanceLabelCountsFromTheOldToTheNewBalance) {
+    EndGameRig rig(5, 700, 2);
+    rig.OpenWin();
+    EXPECT_EQ(rig.Label("lblCurrentMoney"), "700");
+    EXPECT_EQ(rig.game().currentMoney, 900) << "paid at once";
+    int last = 700;
+    bool between = false;
+    for (int i = 0; i < 60; ++i) {
+        rig.world.Tick(DT);
+        const int shown = std::stoi(rig.Label("lblCurrentMoney"));
+        EXPECT_GE(shown, last) << "only counts up";
+        EXPECT_LE(shown, 900);
+        between = between || (shown > 700 && shown < 900);
+        last = shown;
+    }
+    EXPECT_TRUE(between) << "it passes through the values in between";
+    EXPECT_EQ(rig.Label("lblCurrentMoney"), "900");
+}

@@ -3,6 +3,7 @@
 // play start, and the scene data of conditions and mission items.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/content/EngineComponents.h"
 #include "engine/content/SceneDocument.h"
@@ -582,3 +585,40 @@ TEST(MissionItemSceneData, ConditionsAndItemsReadFromSceneTextAndBadMembersAreNa
 }
 
 }  // namespace
+
+TEST(LevelManagerCells, ACountDropPopsTheCellBackToRestAndTicksOnce) {
+    LevelRig rig;
+    rig.LoadLevel(WithTime(COCONUTS, "0"), COCONUT_CONDITION);
+    engine::GameObject& cellObject = rig.Object("cell");
+    ItemUIState& cell = Must(cellObject.GetComponent<ItemUIState>(), "ItemUIState");
+    auto& tick =
+        cellObject.AddComponent<engine::AudioSource>(engine::AudioClip::Make("tick", 0.06f));
+    cell.tickSound = &tick;
+    engine::SilentAudioBackend& audio =
+        Must(rig.world.Service<engine::Audio>().silentBackend(), "silent audio");
+    audio.Clear();
+    rig.level().StartLevel();
+
+    rig.level().MissionDone(&rig.Item("c1"));
+    auto ticks = [&] {
+        return std::count_if(audio.played().begin(), audio.played().end(),
+                             [](const auto& p) { return p.clip == "tick"; });
+    };
+    EXPECT_EQ(ticks(), 1);
+    float peak = 1.0f;
+    for (int i = 0; i < 20; ++i) {
+        rig.world.Tick(DT);
+        peak = std::max(peak, cellObject.transform().localScale().x);
+    }
+    EXPECT_GT(peak, 1.15f) << "the cell grew";
+    EXPECT_EQ(cellObject.transform().localScale(), engine::Vec3(1.0f)) << "and came back to rest";
+    EXPECT_EQ(ticks(), 1) << "one tick a drop";
+
+    // A second drop while a pop runs starts again from rest rather than from the grown size.
+    rig.level().MissionDone(&rig.Item("c2"));
+    rig.world.Tick(DT);
+    rig.level().MissionDone(&rig.Item("c3"));
+    rig.Run(0.4);
+    EXPECT_EQ(cellObject.transform().localScale(), engine::Vec3(1.0f));
+    EXPECT_EQ(ticks(), 3);
+}

@@ -9,6 +9,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/base/Log.h"
 #include "engine/input/Pointer.h"
 #include "engine/physics/Collider.h"
@@ -381,3 +383,36 @@ TEST(PlayerControl, CatchingAHunterStopsHimAndCountsHim) {
 }
 
 }  // namespace
+
+// The miss clip: once for a throw that reaches its aim point on nothing, in both modes, and
+// never for one that strikes an item or a bare wall.
+TEST(PlayerControl, OnlyAThrowThatStrikesNothingPlaysTheMissClip) {
+    struct Case {
+        const char* name;
+        bool isFire;
+        float dx, dy;  // the drag that aims the throw
+        long misses;
+    };
+    const float wallYaw = glm::degrees(std::atan2(-2.0f, 5.0f));
+    for (const Case c :
+         {Case{"rope miss", false, 0.0f, 100.0f, 1}, Case{"fire miss", true, 0.0f, 100.0f, 1},
+          Case{"take", false, 0.0f, 0.0f, 0},
+          Case{"wall", false, wallYaw / PlayerControl::DEGREES_PER_PIXEL, 0.0f, 0}}) {
+        SCOPED_TRACE(c.name);
+        ThrowRig rig;
+        rig.pc().isFire = c.isFire;
+        engine::GameObject& source = rig.world.CreateObject("MissSound");
+        auto& miss =
+            source.AddComponent<engine::AudioSource>(engine::AudioClip::Make("miss", 0.2f));
+        rig.pc().missSound = &miss;
+        engine::SilentAudioBackend& audio =
+            Must(rig.world.Service<engine::Audio>().silentBackend(), "silent audio");
+        audio.Clear();
+        rig.PressAndDrag(c.dx, c.dy);
+        rig.Release();
+        rig.Run(2.0);
+        EXPECT_EQ(std::count_if(audio.played().begin(), audio.played().end(),
+                                [](const auto& p) { return p.clip == "miss"; }),
+                  c.misses);
+    }
+}

@@ -97,9 +97,10 @@ TEST(Level1, PullingInTheCoconutWins) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(Reached(run, "Win"));
     EXPECT_EQ(StoredLevel(run), 2);
+    // The target cell ticks as its count drops, between the take and the win.
     std::vector<std::string> sounds;
     for (const auto& e : run.OfType("sound")) sounds.push_back(e["clip"]);
-    EXPECT_EQ(sounds, (std::vector<std::string>{"button", "throw", "take", "win"}));
+    EXPECT_EQ(sounds, (std::vector<std::string>{"button", "throw", "take", "tick", "win"}));
 }
 
 TEST(Level1, PullingInTheBucketLoses) {
