@@ -12,6 +12,7 @@
 #include "game/level/HintMarker.h"
 #include "game/level/Item.h"
 #include "game/level/LevelManager.h"
+#include "game/level/MenuIdle.h"
 #include "game/level/MissionItem.h"
 #include "game/level/Ragdoll.h"
 #include "game/level/WomanCry.h"
@@ -63,6 +64,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<BonusMoney>();
     ComponentRegistry::Get<WomanCry>();
     ComponentRegistry::Get<HintMarker>();
+    ComponentRegistry::Get<MenuIdle>();
     ComponentRegistry::Get<GUIManager>();
     ComponentRegistry::Get<CurrentMoney>();
     ComponentRegistry::Get<lblDay>();
