@@ -28,6 +28,7 @@
 #include "game/services/AppOpenAdManager.h"
 #include "game/services/FireBaseManager.h"
 #include "game/ui/BonusController.h"
+#include "game/ui/DragHint.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/MenuWidgets.h"
 #include "game/ui/ScreenWidgets.h"
@@ -65,6 +66,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<WomanCry>();
     ComponentRegistry::Get<HintMarker>();
     ComponentRegistry::Get<MenuIdle>();
+    ComponentRegistry::Get<DragHint>();
     ComponentRegistry::Get<GUIManager>();
     ComponentRegistry::Get<CurrentMoney>();
     ComponentRegistry::Get<lblDay>();

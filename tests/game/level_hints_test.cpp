@@ -1,5 +1,5 @@
 // What the menu and the first level show before and around play, from the shipped scene
-// files: the hero's idle in the start menu.
+// files: the hero's idle in the start menu, and Level1's "drag to aim" hand.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,19 +7,24 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/assets/Assets.h"
 #include "engine/base/Log.h"
 #include "engine/base/OpenAddress.h"
 #include "engine/content/EngineComponents.h"
 #include "engine/content/SceneFiles.h"
+#include "engine/input/Pointer.h"
 #include "engine/math/Quaternion.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/core/Constant.h"
 #include "game/level/MenuIdle.h"
+#include "game/ui/DragHint.h"
 #include "tests/game/GameTestSupport.h"
 
 using gametest::Must;
@@ -72,6 +77,14 @@ struct ShippedLevel {
             .Click();
         world.Tick(DT);
     }
+    // A press and release on the scene, clear of the screen's buttons.
+    void Tap() {
+        engine::Pointer& pointer = world.Service<engine::Pointer>();
+        pointer.Down({270.0f, 650.0f});
+        world.Tick(DT);
+        pointer.Up({270.0f, 650.0f});
+        world.Tick(DT);
+    }
 };
 
 struct Pose {
@@ -110,6 +123,61 @@ TEST(MenuIdle, TheHeroBreathesInTheMenuOfEveryLevelAndStopsAtItsPoseWhenPlayStar
         EXPECT_EQ(atPlay.scale, engine::Vec3(1.0f)) << "back to the pose it was placed in";
         s.Run(1.0);
         EXPECT_TRUE(PoseOf(model) == atPlay) << "and it stays still in play";
+    }
+}
+
+TEST(DragHint, Level1ShowsTheSlidingHandFromPlayUntilTheFirstPressThenNeverAgain) {
+    ShippedLevel s("Level1");
+    game::DragHint& hint = Must(s.world.FindObjectOfType<game::DragHint>(), "Level1's DragHint");
+    engine::GameObject& panel = Must(hint.panel.Get(), "the hint's panel");
+    engine::RectTransform& hand =
+        Must(Must(hint.hand.Get(), "the hint's hand").GetComponent<engine::RectTransform>(),
+             "hand rect");
+    std::vector<engine::Text*> texts;
+    panel.GetComponentsInChildren(texts, true);
+    bool saysIt = false;
+    for (const engine::Text* text : texts)
+        saysIt = saysIt || text->text() == "Drag to aim, lift to throw";
+    EXPECT_TRUE(saysIt);
+    std::vector<engine::Widget*> widgets;
+    panel.GetComponentsInChildren(widgets, true);
+    for (const engine::Widget* w : widgets)
+        EXPECT_FALSE(w->raycastTarget()) << w->gameObject().name() << " would swallow an aim";
+
+    // Never before play, a press in the menu included.
+    s.Run(1.0);
+    s.Tap();
+    s.Run(0.5);
+    EXPECT_FALSE(panel.activeInHierarchy()) << "shown before play";
+
+    s.Play();  // the click's own press does not count
+    EXPECT_TRUE(panel.activeInHierarchy()) << "not shown when play starts";
+    // The hand slides between the hero and the coconut, and back.
+    float nearFrom = 1e9f, nearTo = 1e9f;
+    for (int i = 0; i < 40; ++i) {
+        s.Run(hint.period / 20.0);
+        ASSERT_TRUE(panel.activeInHierarchy()) << "hidden with no press, at sample " << i;
+        nearFrom = std::min(nearFrom, glm::distance(hand.anchoredPosition(), hint.from));
+        nearTo = std::min(nearTo, glm::distance(hand.anchoredPosition(), hint.to));
+    }
+    EXPECT_LT(nearFrom, 5.0f);
+    EXPECT_LT(nearTo, 5.0f);
+    ASSERT_GT(glm::distance(hint.from, hint.to), 100.0f);
+
+    s.Tap();
+    EXPECT_FALSE(panel.activeInHierarchy()) << "still shown after the first press";
+    s.Run(2.0);
+    s.Tap();
+    s.Run(1.0);
+    EXPECT_FALSE(panel.activeInHierarchy()) << "came back in the same level";
+}
+
+TEST(DragHint, OnlyLevel1CarriesIt) {
+    for (const char* scene : {"Level2", "Level3", "Level4"}) {
+        ShippedLevel s(scene);
+        s.Play();
+        s.Run(0.5);
+        EXPECT_EQ(s.world.FindObjectOfType<game::DragHint>(true), nullptr) << scene;
     }
 }
 
