@@ -31,6 +31,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SceneFade.h"
 #include "engine/render/gl/GlWindow.h"
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/scene/World.h"
@@ -357,10 +358,11 @@ public:
     }
 
     void Draw(engine::World& world, int width, int height,
-              [[maybe_unused]] const engine::AdOverlay& overlay) {
+              [[maybe_unused]] const engine::AdOverlay& overlay,
+              [[maybe_unused]] const engine::SceneFade& fade) {
         renderer_->Draw(world, width, height);
 #ifdef SNAPROPE_HAVE_UI_RENDERER
-        if (ui_) ui_->Draw(world, width, height, &overlay);
+        if (ui_) ui_->Draw(world, width, height, &overlay, fade.alpha());
 #endif
     }
 
@@ -493,6 +495,8 @@ int RunWindow(int argc, char** argv) {
 
         engine::SceneManager& sm = world.scenes();
         InstallScenes(sm, scenes, options.start);
+        // Every scene the window shows fades in from black; drawn over it, never delaying it.
+        engine::SceneFade fade(sm);
         if (options.showcase) AddShowcase(world);
         const std::string start = options.start.empty() ? scenes->names().front() : options.start;
         if (!sm.LoadScene(start)) return Fail("cannot load scene '" + start + "'", 1);
@@ -514,7 +518,8 @@ int RunWindow(int argc, char** argv) {
             overlay.Update(engine::AdNetwork::Global(), world.time().unscaledDeltaTime(),
                            screen.size());
             world.Service<engine::Audio>().SetMusicDucked(overlay.active());
-            window.Draw(world, width, height, overlay);
+            fade.Update(world.time().unscaledDeltaTime());
+            window.Draw(world, width, height, overlay, fade);
             // The float sum of frame times may land a hair short of a whole time.
             const bool due = options.frames > 0 ? frame + 1 >= options.frames
                                                 : world.time().unscaledTime() + 1e-6 >= options.at;

@@ -12,6 +12,7 @@
 #include "game/level/HintMarker.h"
 #include "game/level/Item.h"
 #include "game/level/LevelManager.h"
+#include "game/level/MenuIdle.h"
 #include "game/level/MissionItem.h"
 #include "game/level/Ragdoll.h"
 #include "game/level/WomanCry.h"
@@ -27,6 +28,7 @@
 #include "game/services/AppOpenAdManager.h"
 #include "game/services/FireBaseManager.h"
 #include "game/ui/BonusController.h"
+#include "game/ui/DragHint.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/MenuWidgets.h"
 #include "game/ui/ScreenWidgets.h"
@@ -63,6 +65,8 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<BonusMoney>();
     ComponentRegistry::Get<WomanCry>();
     ComponentRegistry::Get<HintMarker>();
+    ComponentRegistry::Get<MenuIdle>();
+    ComponentRegistry::Get<DragHint>();
     ComponentRegistry::Get<GUIManager>();
     ComponentRegistry::Get<CurrentMoney>();
     ComponentRegistry::Get<lblDay>();

@@ -564,11 +564,19 @@ def gear(p):
     p.outline((0.35, 0.38, 0.45))
 
 
+def hand(p):
+    """Level 1's "drag to aim" hint: a white hand pointing up, its fingertip at the top middle."""
+    p.fill(capsule((60, 18), (60, 70), 20) + capsule((40, 84), (24, 62), 17)
+           + rrect(38, 58, 98, 116, 20) + circle(74, 62, 10) + circle(88, 66, 9), WHITE)
+    p.fill(rrect(44, 96, 96, 116, 14), shade(WHITE, 0.88))
+    p.outline(shade(WHITE, 0.4))
+
+
 MISSION_ICONS = {
     "Coconut": coconut, "Apple": apple, "Banana": banana, "Bucket": bucket, "Bomb": bomb, "Hunter": hunter,
     "Shirt": shirt, "Cap": cap_icon, "Pot": pot, "Vase": vase, "Bag": bag, "FlowerPot": flower_pot,
     "MoneyBag": money_bag, "Person": person,
-    "Check": check, "Coin": coin, "Star": rating_star, "Gear": gear,
+    "Check": check, "Coin": coin, "Star": rating_star, "Gear": gear, "Hand": hand,
 }
 
 # --- skins: the hero in each suit ------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "engine/ui/PointerSurface.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/SmoothSliderFill.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -74,6 +75,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Get<Image>();
     ComponentRegistry::Get<Button>();
     ComponentRegistry::Get<Slider>();
+    ComponentRegistry::Get<SmoothSliderFill>();
     ComponentRegistry::Get<Toggle>();
     ComponentRegistry::Get<Dropdown>();
     ComponentRegistry::Get<Joystick>();

@@ -18,6 +18,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/SmoothSliderFill.h"
 #include "engine/ui/Sprite.h"
 #include "game/core/GameManager.h"
 #include "game/core/ItemDataManager.h"
@@ -184,6 +185,52 @@ TEST_F(GameManagerStartUp, TheBarGainsSevenTenthsAndTheLevelOpensAfterThreeAndAH
     }
     ASSERT_TRUE(BuiltAt("Level1"));
     EXPECT_NEAR(*BuiltAt("Level1") - start, 3.5, 2 * FRAME);
+}
+
+// What the player sees of the stepped bar (its SmoothSliderFill, as the Splash scene has it):
+// never backwards, never past the step the routine sets next, still moving through the long
+// wait, and full when the level opens.
+TEST_F(GameManagerStartUp, TheShownBarMovesSteadilyToFullWithoutPassingTheNextStep) {
+    RegisterScenes({"Level1"});
+    engine::Slider& bar = MakeLoadingScreen();
+    bar.SetValue(0.3f);  // where the boot scene's bar left off
+    auto& shown = bar.gameObject().AddComponent<engine::SmoothSliderFill>();
+    MakeManagers();
+    struct Sample {
+        double time;
+        float value, shown;
+    };
+    std::vector<Sample> samples;
+    while (!BuiltAt("Level1") && world().time().timeExact() < 5.0) {
+        world().Tick(FRAME);
+        samples.push_back({world().time().timeExact(), bar.value(), shown.displayedValue()});
+    }
+    ASSERT_TRUE(BuiltAt("Level1"));
+    EXPECT_FLOAT_EQ(samples.back().value, 1.0f);
+    EXPECT_FLOAT_EQ(samples.back().shown, 1.0f) << "not full as the level opens";
+    float nextStep = samples.back().value;  // what the routine sets after each frame
+    for (std::size_t i = samples.size(); i-- > 0;) {
+        const Sample& s = samples[i];
+        if (i + 1 < samples.size() && samples[i + 1].value != s.value)
+            nextStep = samples[i + 1].value;
+        if (i > 0) {
+            EXPECT_GE(s.shown, samples[i - 1].shown) << "backwards at " << s.time;
+        }
+        if (s.value < nextStep) {
+            EXPECT_LT(s.shown, nextStep) << "past the next step at " << s.time;
+        }
+    }
+    // The long wait (0.8 until the last step): every frame moves, and it ends near full.
+    const Sample* lastOfWait = nullptr;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        const Sample& s = samples[i];
+        if (s.value != samples[i - 1].value || std::abs(s.value - 0.8f) > 1e-4f) continue;
+        if (s.time > samples[i - 1].time + 0.5) continue;
+        EXPECT_GT(s.shown, samples[i - 1].shown) << "stalled at " << s.time;
+        lastOfWait = &s;
+    }
+    ASSERT_NE(lastOfWait, nullptr);
+    EXPECT_GT(lastOfWait->shown, 0.95f);
 }
 
 TEST_F(GameManagerStartUp, OnlyAPositiveMuteSilencesTheGame) {

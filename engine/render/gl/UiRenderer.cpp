@@ -334,7 +334,7 @@ void UiRenderer::Label(std::string_view text, const Rect& rect, float pixelHeigh
 
 // --- frame ---------------------------------------------------------------------------------
 
-void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* overlay) {
+void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* overlay, float fade) {
     lastDrawCalls_ = 0;
     if (!font_ || width <= 0 || height <= 0) return;
     const Pointer& pointer = world.Service<Pointer>();
@@ -383,6 +383,8 @@ void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* over
             openLists_.push_back({item.screenRect, item.scale, d});
     }
     flushLists();
+    // A new scene's fade-in: black over the whole frame, the UI included, under an ad.
+    if (fade > 0.0f) RoundRect({{0.0f, 0.0f}, screen_}, 0.0f, Color{0.0f, 0.0f, 0.0f, fade}, 0.0f);
     if (overlay && overlay->active()) DrawAdOverlay(*overlay);
     if (vertices_.empty()) return;
 

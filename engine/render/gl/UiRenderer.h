@@ -39,9 +39,11 @@ public:
     // Loads the font (a TrueType file) and makes the GL objects. False with `error` on failure.
     bool Init(const std::string& fontPath, std::string& error);
     // Draws the UI of `world` into the current framebuffer of width x height pixels, and over
-    // it the ad overlay when one is given and active. Layout is in the Screen's units
-    // (what hit testing uses), stretched over the framebuffer.
-    void Draw(World& world, int width, int height, const AdOverlay* overlay = nullptr);
+    // it a scene fade's black (`fade`: its opacity, 0 for none) and then the ad overlay when
+    // one is given and active. Layout is in the Screen's units (what hit testing uses),
+    // stretched over the framebuffer.
+    void Draw(World& world, int width, int height, const AdOverlay* overlay = nullptr,
+              float fade = 0.0f);
 
     // GL draw calls of the last Draw: 0 when there was nothing to draw, else 1 and one more
     // each time a sprite's texture differs from the previous sprite's.

@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/SmoothSliderFill.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -114,7 +115,9 @@ void UiRenderer::DrawItem(const UiDrawItem& item, Vec2 offset) {
         const float h = r.height();
         const float trackHalf = std::max(h * 0.16f, 3.0f * s);
         const float cy = r.center().y;
-        const float t = slider->normalizedValue();
+        // A loading bar moved in steps shows its smoothed fill (SmoothSliderFill).
+        const SmoothSliderFill* smooth = Live<SmoothSliderFill>(o);
+        const float t = smooth ? smooth->displayedNormalized() : slider->normalizedValue();
         const float x = r.min.x + t * r.width();
         const Color fill = slider->interactable() ? ACCENT : Greyed(ACCENT);
         RoundRect({{r.min.x, cy - trackHalf}, {r.max.x, cy + trackHalf}}, trackHalf, TRACK);
