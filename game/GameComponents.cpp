@@ -14,6 +14,7 @@
 #include "game/level/LevelManager.h"
 #include "game/level/MissionItem.h"
 #include "game/level/Ragdoll.h"
+#include "game/level/WinEffect.h"
 #include "game/level/WomanCry.h"
 #include "game/modes/NPCHunt.h"
 #include "game/player/Anchor.h"
@@ -63,6 +64,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<BonusMoney>();
     ComponentRegistry::Get<WomanCry>();
     ComponentRegistry::Get<HintMarker>();
+    ComponentRegistry::Get<WinEffect>();
     ComponentRegistry::Get<GUIManager>();
     ComponentRegistry::Get<CurrentMoney>();
     ComponentRegistry::Get<lblDay>();

@@ -7,15 +7,14 @@
 // again from full strength. Its draws come from its own generator, seeded from the engine
 // generator's seed, so the game's stream of chance is untouched.
 #include "engine/base/Random.h"
-#include "engine/render/Camera.h"
 #include "engine/math/Vector.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentType.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/NotCopied.h"
 
 namespace engine {
-
 
 class CameraShake : public Component {
 public:

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/GameObject.h"
 #include "engine/scene/FieldCodec.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 
 namespace engine {
@@ -71,8 +71,8 @@ void ParticleSystem::Emit(int count, Vec3 origin, Vec3 up) {
 }
 
 Color ParticleSystem::ColorAt(float age) const {
-    const float t = settings_.lifetime > 0.0f ? std::clamp(age / settings_.lifetime, 0.0f, 1.0f)
-                                              : 1.0f;
+    const float t =
+        settings_.lifetime > 0.0f ? std::clamp(age / settings_.lifetime, 0.0f, 1.0f) : 1.0f;
     const Color& a = settings_.startColor;
     const Color& b = settings_.endColor;
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
@@ -80,8 +80,8 @@ Color ParticleSystem::ColorAt(float age) const {
 }
 
 float ParticleSystem::SizeAt(float age) const {
-    const float t = settings_.lifetime > 0.0f ? std::clamp(age / settings_.lifetime, 0.0f, 1.0f)
-                                              : 1.0f;
+    const float t =
+        settings_.lifetime > 0.0f ? std::clamp(age / settings_.lifetime, 0.0f, 1.0f) : 1.0f;
     return settings_.startSize + (settings_.endSize - settings_.startSize) * t;
 }
 

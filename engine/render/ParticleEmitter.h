@@ -91,8 +91,8 @@ public:
     bool playOnAwake = false;
 
     ParticleSettings settings() const {
-        return {burstCount_, rate_,      lifetime_,  startSpeed_, spread_,      gravity_,
-                startColor_, endColor_, startSize_, endSize_,   maxParticles_};
+        return {burstCount_, rate_,     lifetime_,  startSpeed_, spread_,      gravity_,
+                startColor_, endColor_, startSize_, endSize_,    maxParticles_};
     }
     // New settings take effect at once: the pool is set up afresh (live particles go).
     void SetSettings(const ParticleSettings& s);

@@ -129,7 +129,8 @@ TEST(Particles, TheSameSeedReplaysTheSameBurst) {
     ParticleSystem a = Made(s), b = Made(s);
     a.Play(Vec3(0.0f), UP);
     b.Play(Vec3(0.0f), UP);
-    for (int i = 0; i < a.liveCount(); ++i) EXPECT_EQ(a.particle(i).velocity, b.particle(i).velocity);
+    for (int i = 0; i < a.liveCount(); ++i)
+        EXPECT_EQ(a.particle(i).velocity, b.particle(i).velocity);
 }
 
 TEST(CameraShake, DecaysToExactlyNothing) {
