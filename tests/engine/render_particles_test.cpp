@@ -3,8 +3,12 @@
 // the camera shake's offset decays to exactly nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/CameraShake.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/scene/World.h"
 
 using engine::Color;
 using engine::ParticleSettings;
@@ -140,4 +144,61 @@ TEST(CameraShake, DecaysToExactlyNothing) {
     EXPECT_NEAR(mid.x, 0.025f, 1e-6f);
     EXPECT_EQ(engine::CameraShake::OffsetAt(0.3f, 0.3f, 0.1f, dir), Vec3(0.0f));
     EXPECT_EQ(engine::CameraShake::OffsetAt(1.0f, 0.3f, 0.1f, dir), Vec3(0.0f));
+}
+
+TEST(CameraShake, MovesOnlyTheDrawnViewAndPutsItExactlyBack) {
+    engine::World world;
+    engine::GameObject& cam = world.CreateObject("Main Camera");
+    auto& camera = cam.AddComponent<engine::Camera>();
+    cam.transform().SetPosition({1, 2, 3});
+    engine::GameObject& blast = world.CreateObject("Blast");
+    blast.SetActive(false);
+    blast.AddComponent<engine::CameraShake>();  // plays when shown
+    world.Tick(1.0 / 60.0);
+    EXPECT_EQ(camera.renderOffset(), Vec3(0.0f));
+
+    blast.SetActive(true);
+    float largest = 0.0f;
+    for (int i = 0; i < 12; ++i) {  // 0.2 s
+        world.Tick(1.0 / 60.0);
+        largest = std::max(largest, glm::length(camera.renderOffset()));
+        EXPECT_LE(glm::length(camera.renderOffset()), 0.12f * std::sqrt(3.0f));
+    }
+    EXPECT_GT(largest, 0.01f);
+    EXPECT_EQ(cam.transform().position(), Vec3(1, 2, 3)) << "the transform never moves";
+    for (int i = 0; i < 12; ++i) world.Tick(1.0 / 60.0);
+    EXPECT_EQ(camera.renderOffset(), Vec3(0.0f)) << "exactly back after the shake";
+
+    // Hidden halfway through a second shake: back at once.
+    blast.SetActive(false);
+    blast.SetActive(true);
+    world.Tick(1.0 / 60.0);
+    blast.SetActive(false);
+    EXPECT_EQ(camera.renderOffset(), Vec3(0.0f));
+}
+
+TEST(ParticleEmitter, PlaysOnAwakeFromWhereItIsAndKeepsItsParticlesInTheWorld) {
+    engine::World world;
+    engine::GameObject& o = world.CreateObject("Sparks");
+    o.SetActive(false);
+    o.transform().SetPosition({0, 5, 0});
+    auto& e = o.AddComponent<engine::ParticleEmitter>();
+    e.playOnAwake = true;
+    ParticleSettings s;
+    s.burstCount = 10;
+    s.gravity = Vec3(0.0f);
+    s.startSpeed = 0.0f;
+    s.lifetime = 0.5f;
+    e.SetSettings(s);
+    EXPECT_FALSE(e.isPlaying());
+    o.SetActive(true);
+    EXPECT_EQ(e.system().liveCount(), 10);
+    o.transform().SetPosition({9, 9, 9});
+    world.Tick(1.0 / 60.0);
+    EXPECT_EQ(e.system().particle(0).position, Vec3(0, 5, 0)) << "left behind where emitted";
+    for (int i = 0; i < 40; ++i) world.Tick(1.0 / 60.0);
+    EXPECT_FALSE(e.isPlaying()) << "the burst is over";
+    e.Play();
+    o.SetActive(false);
+    EXPECT_EQ(e.system().liveCount(), 0) << "hiding clears it";
 }
