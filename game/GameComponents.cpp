@@ -15,6 +15,7 @@
 #include "game/level/MenuIdle.h"
 #include "game/level/MissionItem.h"
 #include "game/level/Ragdoll.h"
+#include "game/level/WinEffect.h"
 #include "game/level/WomanCry.h"
 #include "game/modes/NPCHunt.h"
 #include "game/player/Anchor.h"
@@ -67,6 +68,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<HintMarker>();
     ComponentRegistry::Get<MenuIdle>();
     ComponentRegistry::Get<DragHint>();
+    ComponentRegistry::Get<WinEffect>();
     ComponentRegistry::Get<GUIManager>();
     ComponentRegistry::Get<CurrentMoney>();
     ComponentRegistry::Get<lblDay>();

@@ -12,11 +12,13 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SpringJoint.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraShake.h"
 #include "engine/render/ContactShadow.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/scene/ComponentType.h"
 #include "engine/scene/GameObject.h"
 #include "engine/tween/TweenAnimation.h"
@@ -64,10 +66,12 @@ void RegisterEngineComponents() {
     ComponentRegistry::Get<HingeJoint>();
     ComponentRegistry::Get<CharacterJoint>();
     ComponentRegistry::Get<Camera>();
+    ComponentRegistry::Get<CameraShake>();
     ComponentRegistry::Get<DirectionalLight>();
     ComponentRegistry::Get<LineRenderer>();
     ComponentRegistry::Get<MeshRenderer>();
     ComponentRegistry::Get<ContactShadow>();
+    ComponentRegistry::Get<ParticleEmitter>();
     ComponentRegistry::Get<Canvas>();
     ComponentRegistry::Get<CanvasScaler>();
     ComponentRegistry::Get<RectTransform>();

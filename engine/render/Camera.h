@@ -2,8 +2,10 @@
 // Camera: a perspective view from its object's transform, looking along its forward. The
 // front end draws the scene through Camera::Main().
 #include "engine/math/Color.h"
+#include "engine/math/Vector.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentType.h"
+#include "engine/scene/NotCopied.h"
 
 namespace engine {
 
@@ -26,12 +28,17 @@ public:
     void SetFarClipPlane(float d) { far_ = d; }
     Color clearColor() const { return clearColor_; }
     void SetClearColor(Color c) { clearColor_ = c; }
+    // Added to the camera's position when a frame is drawn, and nowhere else (a shake): the
+    // transform, and everything that reads it, never moves. Not scene data; a copy has none.
+    Vec3 renderOffset() const { return renderOffset_; }
+    void SetRenderOffset(Vec3 offset) { renderOffset_ = offset; }
 
 private:
     float fieldOfView_ = DEFAULT_FIELD_OF_VIEW;
     float near_ = DEFAULT_NEAR;
     float far_ = DEFAULT_FAR;
     Color clearColor_{0.19f, 0.30f, 0.47f, 1.0f};
+    NotCopied<Vec3> renderOffset_;
 };
 
 }  // namespace engine

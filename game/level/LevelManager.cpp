@@ -212,6 +212,7 @@ void LevelManager::Win(float _delay) {
     const int won = g->currentLevel;  // PassLevel moves the counter on
     g->PassLevel();
     g->LoadScenenAsync(_delay, "Win");
+    if (OnWinLevel.HasListeners()) OnWinLevel.Raise();
     if (FireBaseManager* fb = FireBaseManager::Instance())
         fb->TrackingLevelWin(std::to_string(won));
 }
@@ -251,6 +252,8 @@ void LevelManager::PlayAnimDie() {
 
 void LevelManager::ShowLose() {
     if (OnShowLosePanel.HasListeners()) OnShowLosePanel.Raise();
+    engine::AudioSource* source = audioSource.Get();
+    if (source && clipLose) source->PlayOneShot(*clipLose);
     if (AdManager* ads = AdManager::Instance()) {
         ads->ShowMREC();
         ads->HideBanner();

@@ -68,10 +68,11 @@ public:
     static void DeclareType(engine::ComponentType& t);
 
     // --- fields (declaration order of the game's data) ---------------------------------------
-    // Not read by any operation.
-    std::shared_ptr<const engine::AudioClip> clipWin;
+    std::shared_ptr<const engine::AudioClip> clipWin;  // not read: the Win scene has its sound
+    // Played once through `audioSource` when a level lost in place (the hero's death view)
+    // shows its lose panel; a loss that goes to the Lose scene gets that scene's sound.
     std::shared_ptr<const engine::AudioClip> clipLose;
-    engine::Ref<engine::AudioSource> audioSource;  // not read
+    engine::Ref<engine::AudioSource> audioSource;
     bool isCatched = false;  // the hero is caught: every win/lose check ends in a loss
     int maxLoop = 0;         // not read
     std::vector<engine::Ref<MissionItem>> listAllItem;
@@ -95,6 +96,8 @@ public:
     // when the death view ends. The screen controller listens, so the level knows no screen.
     static inline engine::Event<const std::string&> OnShowTitle;
     static inline engine::Event<> OnShowLosePanel;
+    // Raised once when the level is won, before the wait for the Win scene (effects listen).
+    static inline engine::Event<> OnWinLevel;
 
     static constexpr float DEFAULT_WIN_DELAY = 3.0f;
     static constexpr float LOSE_SCENE_DELAY = 2.0f;

@@ -1,9 +1,9 @@
 // Steady frames of the window's renderers must not touch the heap: every operator new in the
 // process is counted while the scene and UI renderers draw a world that uses every drawing
-// path (each primitive, a mesh asset, textured and scrolling-textured draws, a texture and a
-// mesh that fail to load, lines in world and local space, each widget, an open drop-down list,
-// a held button, sprites from two icon sheets and one whose sheet is missing, the full-screen
-// ad overlay through its countdown to the close button).
+// path (each primitive, a mesh asset, a particle stream, textured and scrolling-textured draws, a
+// texture and a mesh that fail to load, lines in world and local space, each widget, an open
+// drop-down list, a held button, sprites from two icon sheets and one whose sheet is missing, the
+// full-screen ad overlay through its countdown to the close button).
 //
 // It needs a GL context, so it runs itself again under xvfb-run (the system GL stack keeps
 // allocations until exit: leak checking is off in that run). Skipped where xvfb-run or the
@@ -35,6 +35,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/gl/GlWindow.h"
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/render/gl/UiRenderer.h"
@@ -128,6 +129,17 @@ void BuildScene(World& world) {
     localLine.SetPositions({{0, 0, 0}, {0, 1, 1}, {0, 3, 2}});
     localLine.SetColor({1, 1, 1, 0.5f});
 
+    // A stream that fills its pool and keeps cycling it: particles expire and are reborn.
+    GameObject& sparks = world.CreateObject("Sparks");
+    sparks.transform().SetPosition({0.5f, 1, 3});
+    auto& emitter = sparks.AddComponent<ParticleEmitter>();
+    ParticleSettings stream;
+    stream.rate = 240.0f;
+    stream.lifetime = 0.25f;
+    stream.maxParticles = 48;
+    emitter.SetSettings(stream);
+    emitter.Play();
+
     GameObject& canvas = world.CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
     canvas.AddComponent<CanvasScaler>();
@@ -203,7 +215,9 @@ void DrawSteadyFrames() {
         AdOverlay overlay;
 
         GameObject* thing = world.Find("Thing");
+        ParticleEmitter* sparks = world.Find("Sparks")->GetComponent<ParticleEmitter>();
         const auto frame = [&](int i) {
+            sparks->Update();
             thing->transform().SetPosition({std::sin(i * 0.05f), 0.6f, 3});
             belt.SetMainTextureOffset({i * 0.01f, 0});
             overlay.Update(net, 1.0 / 60.0, screen.size());
@@ -211,7 +225,10 @@ void DrawSteadyFrames() {
             ui.Draw(world, WIDTH, HEIGHT, &overlay);
             glFinish();
         };
-        for (int i = 0; i < 10; ++i) frame(i);  // warm up: storage grown, shaders compiled
+        for (int i = 0; i < 20; ++i) sparks->Update();  // the stream's pool full
+        for (int i = 0; i < 10; ++i) frame(i);          // warm up: storage grown, shaders compiled
+        ASSERT_EQ(sparks->system().liveCount(), 48);
+        ASSERT_EQ(scene.lastParticleDraws(), 1);
         ASSERT_TRUE(overlay.active());
         ASSERT_FALSE(overlay.canClose());
         ASSERT_GT(scene.lastMeshDraws(), 5);

@@ -18,6 +18,7 @@
 #include "engine/content/SceneDocument.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/scene/World.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/ui/Text.h"
@@ -200,6 +201,33 @@ TEST(LevelManagerMissions, ThreeOfAKindCountDownOnTheCellThenWinAfterTheLastItem
         EXPECT_EQ(rig.scene(), "Level1");
         rig.Run(0.14);
         EXPECT_EQ(rig.scene(), "Win");
+    }
+}
+
+// A hidden hero-side burst under a WinEffect: it plays only when the level is won.
+const std::string CONFETTI = R"(
+    {"id": "confetti", "components": [{"type": "WinEffect"}, {"type": "ParticleEmitter", "fields": {"burstCount": 12, "lifetime": 1}}]},
+    {"id": "sparkle", "parent": "confetti", "components": [{"type": "ParticleEmitter", "fields": {"burstCount": 5, "lifetime": 1}}]},
+)";
+
+TEST(LevelManagerMissions, TheWinPlaysTheWinEffectsBurstsAndALossDoesNot) {
+    for (const bool win : {true, false}) {
+        SCOPED_TRACE(win ? "win" : "loss");
+        LevelRig rig;
+        rig.LoadLevel(WithTime(COCONUTS, "1") + CONFETTI, COCONUT_CONDITION);
+        const auto live = [&](const char* name) {
+            const auto* e = rig.Object(name).GetComponent<engine::ParticleEmitter>();
+            return e ? e->system().liveCount() : -1;
+        };
+        rig.level().StartLevel();
+        rig.level().MissionDone(&rig.Item("c1"));
+        rig.level().MissionDone(&rig.Item("c2"));
+        EXPECT_EQ(live("confetti"), 0);
+        rig.level().MissionDone(&rig.Item(win ? "c3" : "rock"));
+        EXPECT_EQ(live("confetti"), win ? 12 : 0);
+        EXPECT_EQ(live("sparkle"), win ? 5 : 0) << "its children's emitters too";
+        rig.Run(0.5);
+        EXPECT_EQ(rig.scene(), "Level1") << "inside the wait before the result scene";
     }
 }
 

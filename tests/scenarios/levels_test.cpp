@@ -84,6 +84,12 @@ int StoredLevel(const SimRun& run) {
 }
 
 // The answer to an "object" script action on `name`: is it shown?
+int Sounds(const SimRun& run, const std::string& clip) {
+    int n = 0;
+    for (const auto& e : run.OfType("sound")) n += e["clip"] == clip ? 1 : 0;
+    return n;
+}
+
 bool ShownAtEnd(const SimRun& run, const std::string& name) {
     for (const auto& e : run.OfType("object"))
         if (e["name"] == name) return e["shown"].get<bool>();
@@ -109,6 +115,7 @@ TEST(Level1, PullingInTheBucketLoses) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(Reached(run, "Lose"));
     EXPECT_FALSE(Reached(run, "Win"));
+    EXPECT_EQ(Sounds(run, "lose"), 1);
 }
 
 TEST(Level1, ALiftWithNoDragThrowsWhereTheLastAimPointed) {
@@ -187,6 +194,8 @@ TEST(Level4, TheBombKillsTheHeroAndTheLosePanelComesUp) {
     EXPECT_FALSE(Reached(run, "Lose")) << "the death view loses in place";
     EXPECT_TRUE(ShownAtEnd(run, "LosePanel"));
     EXPECT_TRUE(ShownAtEnd(run, "DeathView"));
+    EXPECT_EQ(Sounds(run, "hit"), 1) << "one blast, one bang";
+    EXPECT_EQ(Sounds(run, "lose"), 1);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -198,6 +199,7 @@ const SceneRenderer::GpuMesh* SceneRenderer::MeshOf(const MeshRenderer& r) {
 void SceneRenderer::Collect(const World& world) {
     items_.clear();
     lines_.clear();
+    emitters_.clear();
     footprints_.clear();
     light_ = nullptr;
     groundY_ = 0.0f;
@@ -234,6 +236,8 @@ void SceneRenderer::Collect(const World& world) {
                 }
             } else if (const auto* l = dynamic_cast<const LineRenderer*>(&c)) {
                 if (l->positionCount() >= 2) lines_.push_back(l);
+            } else if (const auto* e = dynamic_cast<const ParticleEmitter*>(&c)) {
+                if (e->system().liveCount() > 0) emitters_.push_back(e);
             } else if (const auto* d = dynamic_cast<const DirectionalLight*>(&c)) {
                 if (!light_) light_ = d;
             }
@@ -244,6 +248,7 @@ void SceneRenderer::Collect(const World& world) {
 void SceneRenderer::Draw(const World& world, int width, int height) {
     lastMeshDraws_ = 0;
     lastLineDraws_ = 0;
+    lastParticleDraws_ = 0;
     lastDrawCalls_ = 0;
     if (!ready_ || width <= 0 || height <= 0) return;
     glViewport(0, 0, width, height);
@@ -255,7 +260,7 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
     Vec3 eye{0.0f, 1.0f, -10.0f}, right = vec3::Right, up = vec3::Up, forward = vec3::Forward;
     if (camera) {
         const Transform& t = camera->transform();
-        eye = t.position();
+        eye = t.position() + camera->renderOffset();
         right = t.right();
         up = t.up();
         forward = t.forward();
@@ -369,12 +374,13 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
     glUniformMatrix4fv(flat_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glBindVertexArray(dynamicVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
-    BuildUnlit(eye);
+    BuildUnlit(eye, right, up);
     if (!buffer_.empty())
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer_.size() * sizeof(float)),
                      buffer_.data(), GL_STREAM_DRAW);
     DrawShadows();
     DrawLines();
+    DrawParticles();
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     glUseProgram(0);
@@ -382,9 +388,10 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
 
 // The unlit vertices of the frame, in one buffer: the shadow discs first, then each line's
 // ribbon.
-void SceneRenderer::BuildUnlit(Vec3 eye) {
+void SceneRenderer::BuildUnlit(Vec3 eye, Vec3 right, Vec3 up) {
     buffer_.clear();
     ribbons_.clear();
+    sprites_.clear();
     // A soft dark disc on the ground under each caster (ContactShadow.h). Each disc carries
     // its strength in its vertices, so they all go in one draw.
     for (const contact_shadow::Footprint& f : footprints_) {
@@ -416,6 +423,30 @@ void SceneRenderer::BuildUnlit(Vec3 eye) {
         for (std::size_t k = 0; k < ribbon_.size(); ++k)
             buffer_.insert(buffer_.end(), {ribbon_[k].x, ribbon_[k].y, ribbon_[k].z, 0.0f,
                                            (k % 2 == 0) ? 1.0f : -1.0f, 1.0f});
+    }
+
+    // Each live particle as a quad facing the camera (two triangles), its corner and its age
+    // over its life in the vertex, so the shader shades every particle of an emitter at once.
+    for (const ParticleEmitter* e : emitters_) {
+        const ParticleSystem& s = e->system();
+        const float life = s.settings().lifetime;
+        const int first = static_cast<int>(buffer_.size() / FLAT_FLOATS);
+        for (int i = 0; i < s.liveCount(); ++i) {
+            const Particle& p = s.particle(i);
+            const float half = 0.5f * s.SizeAt(p.age);
+            if (half <= 0.0f) continue;
+            const float t = life > 0.0f ? std::clamp(p.age / life, 0.0f, 1.0f) : 1.0f;
+            const Vec3 r = right * half, u = up * half;
+            constexpr float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            constexpr int order[6] = {0, 1, 2, 0, 2, 3};
+            for (int k : order) {
+                const Vec3 v = p.position + r * corners[k][0] + u * corners[k][1];
+                buffer_.insert(buffer_.end(), {v.x, v.y, v.z, corners[k][0], corners[k][1], t});
+            }
+        }
+        const int count = static_cast<int>(buffer_.size() / FLAT_FLOATS) - first;
+        if (count > 0)
+            sprites_.push_back({first, count, s.settings().startColor, s.settings().endColor});
     }
 }
 
@@ -450,6 +481,24 @@ void SceneRenderer::DrawLines() {
         ++lastLineDraws_;
         ++lastDrawCalls_;
     }
+}
+
+// Particles: soft round sprites, one draw per emitter, blended over what is drawn and kept out
+// of the depth buffer so they never cut holes in each other.
+void SceneRenderer::DrawParticles() {
+    if (sprites_.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glUniform1i(flat_.mode, 2);
+    for (const Sprites& sp : sprites_) {
+        glUniform4f(flat_.color, sp.start.r, sp.start.g, sp.start.b, sp.start.a);
+        glUniform4f(flat_.colorEnd, sp.end.r, sp.end.g, sp.end.b, sp.end.a);
+        glDrawArrays(GL_TRIANGLES, sp.first, sp.count);
+        ++lastParticleDraws_;
+        ++lastDrawCalls_;
+    }
+    glDepthMask(GL_TRUE);
 }
 
 }  // namespace engine

@@ -30,6 +30,7 @@ class LineRenderer;
 class DirectionalLight;
 class Mesh;
 class MeshRenderer;
+class ParticleEmitter;
 
 class SceneRenderer {
 public:
@@ -46,7 +47,9 @@ public:
     // What the last Draw put on screen (for logs, tests and the frame benchmark).
     int lastMeshDraws() const { return lastMeshDraws_; }
     int lastLineDraws() const { return lastLineDraws_; }
-    // Every GL draw call of the last Draw: sky, meshes, the shadow batch and the lines.
+    int lastParticleDraws() const { return lastParticleDraws_; }
+    // Every GL draw call of the last Draw: sky, meshes, the shadow batch, the lines and one
+    // per emitter with live particles.
     int lastDrawCalls() const { return lastDrawCalls_; }
 
     // Camera-facing ribbon through `points` (world space) seen from `eye`: two vertices per
@@ -84,7 +87,7 @@ private:
         int right, up, forward, tanHalf, zenith, horizon, below;
     };
     struct FlatUniforms {
-        int viewProj, color, mode;
+        int viewProj, color, colorEnd, mode;
     };
 
     void Upload(GpuMesh& gpu, const Mesh& mesh);
@@ -94,9 +97,10 @@ private:
     std::uint32_t TextureNamed(const std::string& path);
     void DrawSky(const Camera* camera, Vec3 right, Vec3 up, Vec3 forward, float aspect);
     void Collect(const World& world);
-    void BuildUnlit(Vec3 eye);
+    void BuildUnlit(Vec3 eye, Vec3 right, Vec3 up);
     void DrawShadows();
     void DrawLines();
+    void DrawParticles();
 
     bool ready_ = false;
     std::uint32_t litProgram_ = 0, skyProgram_ = 0, flatProgram_ = 0;
@@ -116,11 +120,13 @@ private:
     std::uint32_t whiteTexture_ = 0;
     int lastMeshDraws_ = 0;
     int lastLineDraws_ = 0;
+    int lastParticleDraws_ = 0;
     int lastDrawCalls_ = 0;
 
     // Frame scratch, kept so a steady frame allocates nothing.
     std::vector<Item> items_;
     std::vector<const LineRenderer*> lines_;
+    std::vector<const ParticleEmitter*> emitters_;
     std::vector<contact_shadow::Footprint> footprints_;
     const DirectionalLight* light_ = nullptr;
     float groundY_ = 0.0f;
@@ -132,6 +138,12 @@ private:
     std::vector<float> buffer_;  // this frame's unlit vertices: shadow discs, then ribbons
     int shadowVertices_ = 0;
     std::vector<Ribbon> ribbons_;
+    // An emitter's quads in buffer_: its first vertex, how many, its colours over life.
+    struct Sprites {
+        int first, count;
+        Color start, end;
+    };
+    std::vector<Sprites> sprites_;
     std::vector<Vec3> points_;
     std::vector<Vec3> ribbon_;
 };

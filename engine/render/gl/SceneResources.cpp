@@ -97,7 +97,7 @@ bool SceneRenderer::Init(std::string& error) {
             U(l, "uEye"),      U(l, "uUvOffset"),   U(l, "uTexture")};
     sky_ = {U(k, "uRight"),  U(k, "uUp"),      U(k, "uForward"), U(k, "uTanHalf"),
             U(k, "uZenith"), U(k, "uHorizon"), U(k, "uBelow")};
-    flat_ = {U(f, "uViewProj"), U(f, "uColor"), U(f, "uMode")};
+    flat_ = {U(f, "uViewProj"), U(f, "uColor"), U(f, "uColorEnd"), U(f, "uMode")};
 
     meshes_.resize(static_cast<std::size_t>(PrimitiveMesh::Quad) + 1);
     const auto make = [this](PrimitiveMesh kind, const Mesh& mesh) {

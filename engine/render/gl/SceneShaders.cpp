@@ -92,10 +92,17 @@ void main() {
 const char* const FLAT_FS = R"(#version 330 core
 in vec3 vAux;
 uniform vec4 uColor;
+uniform vec4 uColorEnd;
 uniform int uMode;
 out vec4 fragColor;
 void main() {
-    if (uMode == 1) {
+    if (uMode == 2) {
+        // A particle: its colour over life, a soft round edge.
+        float d = length(vAux.xy);
+        if (d > 1.0) discard;
+        vec4 c = mix(uColor, uColorEnd, vAux.z);
+        fragColor = vec4(c.rgb, c.a * (1.0 - smoothstep(0.55, 1.0, d)));
+    } else if (uMode == 1) {
         float d = length(vAux.xy);
         float a = 1.0 - smoothstep(0.25, 1.0, d);
         fragColor = vec4(uColor.rgb, uColor.a * vAux.z * a);

@@ -1,0 +1,20 @@
+#pragma once
+// WinEffect: plays every ParticleEmitter on its object and under it when the level is won
+// (LevelManager::OnWinLevel), inside the delay before the result scene. Put one on a hero or
+// level UI object with a burst emitter (playOnAwake off) to celebrate the win.
+#include "engine/scene/Component.h"
+#include "engine/scene/ComponentType.h"
+
+namespace game {
+
+class WinEffect : public engine::Component {
+public:
+    static void DeclareType(engine::ComponentType& t);
+
+    void Play();
+
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+}  // namespace game
