@@ -38,29 +38,38 @@ std::string WriteFile(const std::string& folder, const std::string& name, const 
     return path;
 }
 
-SimRun RunSnaprope(const std::vector<std::string>& args) {
-    const std::string io = TempFolder("io");
-    const std::string outPath = io + "/stdout", errPath = io + "/stderr";
+int SpawnSnaprope(const std::vector<std::string>& args, const std::string& outPath,
+                  const std::string& errPath) {
     std::vector<std::string> argv = {SNAPROPE_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
     for (auto& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);
+    const auto target = [](const std::string& path) {
+        return path.empty() ? "/dev/null" : path.c_str();
+    };
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+    posix_spawn_file_actions_addopen(&actions, 1, target(outPath), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+    posix_spawn_file_actions_addopen(&actions, 2, target(errPath), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+SimRun RunSnaprope(const std::vector<std::string>& args) {
+    const std::string io = TempFolder("io");
+    const std::string outPath = io + "/stdout", errPath = io + "/stderr";
     SimRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) == 0) {
+    if (const pid_t pid = SpawnSnaprope(args, outPath, errPath); pid > 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    posix_spawn_file_actions_destroy(&actions);
     run.out = ReadAll(outPath);
     run.err = ReadAll(errPath);
     std::filesystem::remove_all(io);

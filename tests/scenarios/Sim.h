@@ -18,6 +18,10 @@ struct SimRun {
 
 // Runs `snaprope <args...>` with no shell; a fresh data folder is made when none is given.
 SimRun RunSnaprope(const std::vector<std::string>& args);
+// Starts `snaprope <args...>` with no shell and returns at once: its pid, or -1. Its stdin is
+// /dev/null and its output goes to the given files (/dev/null when empty).
+int SpawnSnaprope(const std::vector<std::string>& args, const std::string& outPath = {},
+                  const std::string& errPath = {});
 
 // `sim` with a data folder and a fixed device date, then `more`: a run of the shipped game.
 std::vector<std::string> GameArgs(const std::string& dataDir, std::vector<std::string> more);

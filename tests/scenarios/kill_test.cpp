@@ -1,9 +1,7 @@
 // The real binary killed with SIGKILL at random moments while it wins levels and earns money:
 // after every kill the save opens cleanly and no progress is lost that a finished save held.
 // SNAPROPE_KILL_ROUNDS sets the number of kills (`make kill-test` runs many more).
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,8 +21,6 @@
 
 #include "engine/prefs/PrefsStore.h"
 #include "tests/scenarios/Sim.h"
-
-extern char** environ;
 
 namespace {
 
@@ -67,20 +63,7 @@ std::string WinningScript() {
 }
 
 pid_t Start(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {SNAPROPE_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (auto& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return scenario::SpawnSnaprope(args);
 }
 
 // What the store holds after a run. Level and round compare as a pair: passing the last
