@@ -26,6 +26,7 @@
 #include "game/level/MenuIdle.h"
 #include "game/ui/DragHint.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/ShippedScenes.h"
 
 using gametest::Must;
 
@@ -33,44 +34,9 @@ namespace {
 
 constexpr double DT = 0.02;
 
-// The shipped scenes by their list, as `--start` runs them (no game manager).
-struct ShippedLevel {
-    engine::PrefsStore store = engine::PrefsStore::Open("");
-    engine::World world;
-
-    explicit ShippedLevel(const std::string& scene) {
-        gametest::RegisterAllComponents();
-        static const bool loaders = [] {
-            engine::RegisterEngineAssetLoaders();
-            engine::RegisterSceneAssetLoaders();
-            return true;
-        }();
-        (void)loaders;
-        engine::Log::SetQuiet(true);
-        engine::Prefs::Install(&store);
-        engine::SetOpenAddressHeadless(true);
-        engine::AssetStore::Global().SetRoot(
-            (std::filesystem::path(__FILE__).parent_path() / "../../assets")
-                .lexically_normal()
-                .string());
-        std::string error;
-        if (!game::Constant::IsLoaded() && !game::Constant::Load(error))
-            throw std::runtime_error(error);
-        auto files = std::make_shared<engine::FileSceneSource>();
-        if (!files->LoadList(error)) throw std::runtime_error(error);
-        world.scenes().SetSceneList(files->names());
-        world.scenes().AddSource(files);
-        world.scenes().LoadScene(scene);
-        Run(0.1);
-        if (world.scenes().activeSceneName() != scene) throw std::runtime_error("no " + scene);
-    }
-    ~ShippedLevel() {
-        engine::ClearOpenedAddresses();
-        engine::Prefs::Install(nullptr);
-    }
-    void Run(double seconds) {
-        for (long i = 0, n = std::lround(seconds / DT); i < n; ++i) world.Tick(DT);
-    }
+// A shipped level opened as `--start` runs it (no game manager).
+struct ShippedLevel : gametest::ShippedScenes {
+    explicit ShippedLevel(const std::string& scene) { Open(scene); }
     void Play() {
         Must(Must(world.Find("PlayButton"), "PlayButton").GetComponent<engine::Button>(),
              "PlayButton's Button")

@@ -29,67 +29,15 @@
 #include "game/ui/MenuWidgets.h"
 #include "game/ui/ScreenWidgets.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/ShippedScenes.h"
 
 using gametest::Must;
 
 namespace {
 
-constexpr double DT = 0.02;
 constexpr const char* ICONS = "atlases/mission_icons.json";
 
-std::string SourceAssets() {
-    return (std::filesystem::path(__FILE__).parent_path() / "../../assets")
-        .lexically_normal()
-        .string();
-}
-
-// A fresh save in memory and the shipped scenes by their list, as `--start` runs them: no
-// start-up scene, so no game manager unless a test makes one.
-struct ShippedScenes {
-    engine::PrefsStore store = engine::PrefsStore::Open("");
-    engine::World world;
-
-    ShippedScenes() {
-        gametest::RegisterAllComponents();
-        static const bool loaders = [] {
-            engine::RegisterEngineAssetLoaders();
-            engine::RegisterSceneAssetLoaders();
-            return true;
-        }();
-        (void)loaders;
-        engine::Log::SetQuiet(true);
-        engine::Prefs::Install(&store);
-        engine::SetOpenAddressHeadless(true);
-        engine::ClearOpenedAddresses();
-        engine::AssetStore::Global().SetRoot(SourceAssets());
-        std::string error;
-        if (!game::Constant::IsLoaded() && !game::Constant::Load(error))
-            throw std::runtime_error(error);
-        auto files = std::make_shared<engine::FileSceneSource>();
-        if (!files->LoadList(error)) throw std::runtime_error(error);
-        world.scenes().SetSceneList(files->names());
-        world.scenes().AddSource(files);
-    }
-    ~ShippedScenes() {
-        engine::ClearOpenedAddresses();
-        engine::Prefs::Install(nullptr);
-    }
-
-    void Open(const std::string& scene) {
-        world.scenes().LoadScene(scene);
-        Run(0.1);
-        ASSERT_EQ(world.scenes().activeSceneName(), scene);
-    }
-    void Run(double seconds) {
-        for (long i = 0, n = std::lround(seconds / DT); i < n; ++i) world.Tick(DT);
-    }
-    engine::GameObject& Shown(const std::string& name) {
-        return Must(world.Find(name), "shown object '" + name + "'");
-    }
-    void Click(const std::string& button) {
-        Must(Shown(button).GetComponent<engine::Button>(), button + "'s Button").Click();
-        world.Tick(DT);
-    }
+struct ShippedScenes : gametest::ShippedScenes {
     engine::GameObject& SettingsPanel() {
         return Must(
             Must(world.FindObjectOfType<game::SettingsPanel>(true), "SettingsPanel").panel.Get(),
