@@ -19,6 +19,20 @@
 
 namespace engine {
 
+namespace {
+// Takes `item` out of a list that holds it at its slot, moving the last entry into its place
+// (order does not matter, so removal costs the same whatever the list's length). `slotOf`
+// names the slot member, which only the physics world may touch.
+template <class T, class SlotOf>
+void RemoveAtSlot(std::vector<T*>& list, T& item, SlotOf slotOf) {
+    T* last = list.back();
+    list[static_cast<std::size_t>(slotOf(item))] = last;
+    slotOf(*last) = slotOf(item);
+    list.pop_back();
+    slotOf(item) = -1;
+}
+}  // namespace
+
 // --- bodies ----------------------------------------------------------------------------------
 
 namespace {
@@ -146,11 +160,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     rb.body_ = nullptr;
     rb.compound_ = nullptr;
 
-    Rigidbody* last = w.bodies.back();
-    w.bodies[static_cast<std::size_t>(rb.slot_)] = last;
-    last->slot_ = rb.slot_;
-    w.bodies.pop_back();
-    rb.slot_ = -1;
+    RemoveAtSlot(w.bodies, rb, [](Rigidbody& r) -> std::int32_t& { return r.slot_; });
     rb.physics_ = nullptr;
     rb.startVelocity_ = vec3::Zero;  // it comes back at rest
     rb.startAngularVelocity_ = vec3::Zero;
@@ -345,11 +355,7 @@ void PhysicsWorld::Detach(Collider& c) {
         w.dynamics.removeCollisionObject(c.object_);
         delete c.object_;
         c.object_ = nullptr;
-        Collider* last = w.owned.back();
-        w.owned[static_cast<std::size_t>(c.slot_)] = last;
-        last->slot_ = c.slot_;
-        w.owned.pop_back();
-        c.slot_ = -1;
+        RemoveAtSlot(w.owned, c, [](Collider& o) -> std::int32_t& { return o.slot_; });
         if (rb) std::erase(rb->triggers_, &c);
         return;
     }
@@ -375,12 +381,7 @@ void PhysicsWorld::AddSpring(SpringJoint& s) {
 }
 
 void PhysicsWorld::RemoveSpring(SpringJoint& s) {
-    auto& list = impl_->springs;
-    SpringJoint* last = list.back();
-    list[static_cast<std::size_t>(s.slot_)] = last;
-    last->slot_ = s.slot_;
-    list.pop_back();
-    s.slot_ = -1;
+    RemoveAtSlot(impl_->springs, s, [](SpringJoint& o) -> std::int32_t& { return o.slot_; });
     s.physics_ = nullptr;
 }
 
@@ -393,12 +394,7 @@ void PhysicsWorld::AddJoint(Joint& j) {
 
 void PhysicsWorld::RemoveJoint(Joint& j) {
     j.Unjoin();
-    auto& list = impl_->joints;
-    Joint* last = list.back();
-    list[static_cast<std::size_t>(j.slot_)] = last;
-    last->slot_ = j.slot_;
-    list.pop_back();
-    j.slot_ = -1;
+    RemoveAtSlot(impl_->joints, j, [](Joint& o) -> std::int32_t& { return o.slot_; });
     j.physics_ = nullptr;
 }
 

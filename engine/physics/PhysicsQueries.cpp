@@ -95,6 +95,17 @@ struct OverlapCollector final : UnfilteredCallback<btCollisionWorld::ContactResu
     std::vector<const Collider*>& found;
 };
 
+// Every collider a sphere placed at `centre` overlaps, into `out` (emptied first).
+void CollectOverlaps(btCollisionWorld& world, btSphereShape& sphere, Vec3 centre,
+                     std::vector<const Collider*>& out) {
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(Pose(centre, QuatIdentity));
+    out.clear();
+    OverlapCollector overlaps(probe, out);
+    world.contactTest(&probe, overlaps);
+}
+
 bool RayDirection(Vec3 direction, float& maxDistance, Vec3& unit) {
     const float length = glm::length(direction);
     if (!(length > 1e-6f) || !(maxDistance > 0.0f)) return false;
@@ -170,13 +181,8 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(Vec3 origin, float radius, Ve
     Sync();
     btSphereShape sphere(std::max(radius, 1e-4f));
     // What the sphere overlaps where it starts is not in its way.
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(Pose(origin, QuatIdentity));
     std::vector<const Collider*>& excluded = impl_->scratch;
-    excluded.clear();
-    OverlapCollector overlaps(probe, excluded);
-    impl_->dynamics.contactTest(&probe, overlaps);
+    CollectOverlaps(impl_->dynamics, sphere, origin, excluded);
 
     ClosestSweep cb({layerMask, hitTriggers}, ignore, excluded);
     const btTransform from = Pose(origin, QuatIdentity);
@@ -198,13 +204,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, La
     if (!(radius > 0.0f)) return result;
     Sync();
     btSphereShape sphere(radius);
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    probe.setWorldTransform(Pose(centre, QuatIdentity));
     std::vector<const Collider*>& found = impl_->scratch;
-    found.clear();
-    OverlapCollector overlaps(probe, found);
-    impl_->dynamics.contactTest(&probe, overlaps);
+    CollectOverlaps(impl_->dynamics, sphere, centre, found);
     const ColliderFilter filter{layerMask, hitTriggers};
     for (const Collider* c : found)
         if (filter.Accepts(c)) result.push_back(const_cast<Collider*>(c));
