@@ -31,6 +31,7 @@
 #include "game/ui/BonusController.h"
 #include "game/ui/DragHint.h"
 #include "game/ui/GUIManager.h"
+#include "game/ui/LoseReasonLabel.h"
 #include "game/ui/MenuWidgets.h"
 #include "game/ui/ScreenWidgets.h"
 #include "game/ui/UIEndGame.h"
@@ -68,6 +69,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<HintMarker>();
     ComponentRegistry::Get<MenuIdle>();
     ComponentRegistry::Get<DragHint>();
+    ComponentRegistry::Get<LoseReasonLabel>();
     ComponentRegistry::Get<WinEffect>();
     ComponentRegistry::Get<GUIManager>();
     ComponentRegistry::Get<CurrentMoney>();

@@ -1,0 +1,96 @@
+// The moments around a level's end, from the shipped scene files with the run-long managers:
+// the reason a loss gives on the lose panel and the Lose scene.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/ui/Text.h"
+#include "game/core/GameManager.h"
+#include "game/level/LevelManager.h"
+#include "game/level/MissionItem.h"
+#include "game/ui/LoseReasonLabel.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/game/ShippedScenes.h"
+
+using gametest::Must;
+using namespace game;
+
+namespace {
+
+// A shipped scene played as after start-up: the game manager at `level`.
+struct Played : gametest::ShippedScenes {
+    GameManager& game;
+    explicit Played(int level) : game(gametest::MakeRunLongManagers(world, level, 0)) {}
+
+    void OpenLevel() {
+        Open(GameManager::LevelSceneName(game.currentLevel));
+        Must(LevelManager::Instance(), "LevelManager").StartLevel();
+    }
+    // The level's mission item of that name.
+    MissionItem& Item(const std::string& nameItem) {
+        MissionItem* found = nullptr;
+        world.ForEachObject([&](engine::GameObject& o) {
+            if (auto* item = o.GetComponent<MissionItem>(); item && item->nameItem == nameItem)
+                found = item;
+        });
+        return Must(found, "the mission item " + nameItem);
+    }
+    std::string ReasonShown() {
+        return Must(Shown("LoseReason").GetComponent<engine::Text>(), "LoseReason's Text").text();
+    }
+};
+
+// Each way of losing a shipped level says so: on the level's own lose panel after the death
+// view, or on the Lose scene two seconds after a plain loss.
+TEST(LevelMoments, ALossShowsItsReasonOnTheLosePanelOrTheLoseScene) {
+    struct Case {
+        int level;
+        const char* item;  // what is dealt with; none: the hunter is left to reach his victim
+        bool taken;
+        double wait;
+        bool inPlace;  // the death view's lose panel, not the Lose scene
+        const char* reason;
+    };
+    for (const Case c : {Case{1, "Bucket", false, 2.2, false, "Wrong item!"},
+                         Case{3, "Banana", false, 2.2, false, "Wrong item!"},
+                         Case{4, "Bomb", true, 2.7, true, "Boom!"},
+                         Case{2, nullptr, false, 12.0, false, "He got there first!"}}) {
+        SCOPED_TRACE(c.reason + std::string(" in level ") + std::to_string(c.level));
+        Played p(c.level);
+        p.OpenLevel();
+        if (c.item) {
+            MissionItem& item = p.Item(c.item);
+            item.isTaked = c.taken;
+            LevelManager::Instance()->MissionDone(&item);
+        }
+        p.Run(c.wait);
+        if (c.inPlace) {
+            ASSERT_EQ(p.world.scenes().activeSceneName(), GameManager::LevelSceneName(c.level));
+            ASSERT_TRUE(p.Shown("LosePanel").activeInHierarchy());
+        } else {
+            ASSERT_EQ(p.world.scenes().activeSceneName(), "Lose");
+        }
+        EXPECT_EQ(p.ReasonShown(), c.reason);
+        EXPECT_TRUE(p.Shown("LoseCross").activeInHierarchy());
+    }
+}
+
+TEST(LevelMoments, EveryLevelStartsWithoutAReasonAndAPlainLoseKeepsIt) {
+    Played p(1);
+    p.OpenLevel();
+    LevelManager& level = *LevelManager::Instance();
+    level.LoseBecause(LoseReason::Caught);
+    level.LoseBecause(LoseReason::WrongItem);
+    EXPECT_EQ(p.game.loseReason(), LoseReason::Caught) << "a decided level keeps its first reason";
+    p.Run(2.2);
+    ASSERT_EQ(p.world.scenes().activeSceneName(), "Lose");
+    EXPECT_EQ(p.ReasonShown(), "He got there first!");
+
+    p.OpenLevel();
+    EXPECT_EQ(p.game.loseReason(), LoseReason::Other) << "the next level starts afresh";
+    LevelManager::Instance()->Lose();
+    p.Run(2.2);
+    EXPECT_EQ(p.ReasonShown(), Must(p.world.FindObjectOfType<LoseReasonLabel>(), "label").other);
+}
+
+}  // namespace
