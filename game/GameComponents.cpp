@@ -29,6 +29,7 @@
 #include "game/services/AppOpenAdManager.h"
 #include "game/services/FireBaseManager.h"
 #include "game/ui/BonusController.h"
+#include "game/ui/CoinFlight.h"
 #include "game/ui/DragHint.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/LoseReasonLabel.h"
@@ -70,6 +71,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<MenuIdle>();
     ComponentRegistry::Get<DragHint>();
     ComponentRegistry::Get<LoseReasonLabel>();
+    ComponentRegistry::Get<CoinFlight>();
     ComponentRegistry::Get<WinEffect>();
     ComponentRegistry::Get<GUIManager>();
     ComponentRegistry::Get<CurrentMoney>();

@@ -1,14 +1,18 @@
 // The moments around a level's end, from the shipped scene files with the run-long managers:
-// the reason a loss gives on the lose panel and the Lose scene.
+// the reason a loss gives on the lose panel and the Lose scene, and the result screen's coins
+// flying into the counter.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/MissionItem.h"
+#include "game/ui/CoinFlight.h"
 #include "game/ui/LoseReasonLabel.h"
+#include "game/ui/UIEndGame.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/ShippedScenes.h"
 
@@ -91,6 +95,36 @@ TEST(LevelMoments, EveryLevelStartsWithoutAReasonAndAPlainLoseKeepsIt) {
     LevelManager::Instance()->Lose();
     p.Run(2.2);
     EXPECT_EQ(p.ReasonShown(), Must(p.world.FindObjectOfType<LoseReasonLabel>(), "label").other);
+}
+
+TEST(LevelMoments, TheResultScreensCoinsFlyIntoTheCounterWhileTheBalanceCountsUp) {
+    Played p(2);
+    p.game.GetMoney(500);
+    p.Open("Win");
+    const CoinFlight& flight = Must(p.world.FindObjectOfType<CoinFlight>(), "CoinFlight");
+    ASSERT_FALSE(flight.coins.empty());
+    const engine::Vec2 counter = Must(flight.to.Get(), "to").canvasRect().center();
+    const engine::Vec2 amount = Must(flight.from.Get(), "from").canvasRect().center();
+    engine::Text& label = Must(flight.label.Get(), "label");
+    EXPECT_EQ(label.text(), "+200");
+    const auto shownCoins = [&] {
+        int n = 0;
+        for (const auto& coin : flight.coins)
+            n += Must(coin.Get(), "coin").gameObject().activeSelf() ? 1 : 0;
+        return n;
+    };
+    // On their way, the first coins are between the amount and the counter.
+    p.Run(0.45);
+    EXPECT_GT(shownCoins(), 0);
+    const engine::Vec2 first = Must(flight.coins.front().Get(), "coin").canvasRect().center();
+    EXPECT_GT(first.x, amount.x);
+    EXPECT_LT(first.x, counter.x);
+    // All landed: none left on screen, the label gone, the balance counted up to the end.
+    p.Run(1.5);
+    EXPECT_EQ(shownCoins(), 0);
+    EXPECT_FALSE(label.gameObject().activeSelf());
+    const UIEndGame& screen = Must(p.world.FindObjectOfType<UIEndGame>(), "UIEndGame");
+    EXPECT_EQ(Must(screen.lblCurrentMoney.Get(), "balance").text(), "700");
 }
 
 }  // namespace
