@@ -11,6 +11,7 @@
 #include "game/level/CharacterControl.h"
 #include "game/level/HintMarker.h"
 #include "game/level/Item.h"
+#include "game/level/Knockback.h"
 #include "game/level/LevelManager.h"
 #include "game/level/MenuIdle.h"
 #include "game/level/MissionItem.h"
@@ -73,6 +74,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<LoseReasonLabel>();
     ComponentRegistry::Get<CoinFlight>();
     ComponentRegistry::Get<WinEffect>();
+    ComponentRegistry::Get<Knockback>();
     ComponentRegistry::Get<GUIManager>();
     ComponentRegistry::Get<CurrentMoney>();
     ComponentRegistry::Get<lblDay>();

@@ -1,15 +1,19 @@
 // The moments around a level's end, from the shipped scene files with the run-long managers:
-// the reason a loss gives on the lose panel and the Lose scene, and the result screen's coins
-// flying into the counter.
+// the hero's victory pose at a win, the blast throwing him back, the reason a loss gives on the
+// lose panel and the Lose scene, and the result screen's coins flying into the counter.
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
+#include "game/level/Knockback.h"
 #include "game/level/LevelManager.h"
 #include "game/level/MissionItem.h"
+#include "game/level/WinEffect.h"
 #include "game/ui/CoinFlight.h"
 #include "game/ui/LoseReasonLabel.h"
 #include "game/ui/UIEndGame.h"
@@ -43,6 +47,39 @@ struct Played : gametest::ShippedScenes {
         return Must(Shown("LoseReason").GetComponent<engine::Text>(), "LoseReason's Text").text();
     }
 };
+
+TEST(LevelMoments, TheWinPutsTheHeroInHisVictoryPose) {
+    Played p(1);
+    p.OpenLevel();
+    const auto* effect = p.world.FindObjectOfType<WinEffect>();
+    engine::Animator& hero = Must(Must(effect, "WinEffect").pose.Get(), "the pose's Animator");
+    EXPECT_FALSE(hero.IsInState("Win"));
+    LevelManager::Instance()->MissionDone(&p.Item("Coconut"));
+    p.Run(0.1);
+    EXPECT_TRUE(hero.IsInState("Win")) << hero.currentStateName();
+}
+
+TEST(LevelMoments, TheBlastThrowsTheHeroBackAwayFromItAndTipsHimOver) {
+    Played p(4);
+    p.OpenLevel();
+    const Knockback& knockback = Must(p.world.FindObjectOfType<Knockback>(true), "Knockback");
+    engine::GameObject& blast = knockback.gameObject();
+    engine::Transform& hero = Must(knockback.target.Get(), "the knockback's target").transform();
+    const engine::Vec3 before = hero.position();
+    const engine::Vec3 up = hero.up();
+    const engine::Vec3 away = glm::normalize(engine::Vec3(before.x, 0.0f, before.z) -
+                                             engine::Vec3(blast.transform().position().x, 0.0f,
+                                                          blast.transform().position().z));
+    blast.SetActive(true);  // what taking the bomb shows
+    p.Run(0.5);
+    const engine::Vec3 moved = hero.position() - before;
+    EXPECT_GT(glm::dot(moved, away), 0.3f) << "pushed away from the blast";
+    EXPECT_NEAR(moved.y, 0.0f, 1e-4f) << "along the ground";
+    EXPECT_GT(glm::dot(hero.up() - up, away), 0.1f) << "his top goes with the push";
+    const engine::Vec3 rest = hero.position();
+    p.Run(1.0);
+    EXPECT_EQ(hero.position(), rest) << "and stays down";
+}
 
 // Each way of losing a shipped level says so: on the level's own lose panel after the death
 // view, or on the Lose scene two seconds after a plain loss.
