@@ -18,6 +18,8 @@ void CoinFlight::DeclareType(engine::ComponentType& t) {
     t.AddField("stagger", &CoinFlight::stagger);
     t.AddField("arc", &CoinFlight::arc);
     t.AddField("popScale", &CoinFlight::popScale);
+    t.AddField("labelFrom", &CoinFlight::labelFrom);
+    t.AddField("labelTo", &CoinFlight::labelTo);
     t.AddOperation("Fly", &CoinFlight::Fly);
 }
 
@@ -77,20 +79,20 @@ void CoinFlight::Fly(int amount) {
     text->SetText("+" + std::to_string(amount));
     auto* labelRect = text->gameObject().GetComponent<engine::RectTransform>();
     if (!labelRect) return;
-    Place(*labelRect, a);
+    const engine::Vec2 rise = b + labelFrom;
+    const engine::Vec2 rest = b + labelTo;
+    Place(*labelRect, rise);
     text->gameObject().SetActive(true);
     const engine::Color shown = text->color();
-    // Rises from the amount toward the counter, fading over its last third.
-    const engine::Vec2 rest = a + (b - a) * 0.55f;
     const engine::Ref<engine::Text> labelRef(text);
     tweens
         .Value(0.0f, 1.0f, delay + seconds + stagger * static_cast<float>(coins.size()),
-               [self, labelRef, a, rest, shown](float k) {
+               [self, labelRef, rise, rest, shown](float k) {
                    CoinFlight* flight = self.Get();
                    engine::Text* l = labelRef.Get();
                    if (!flight || !l) return;
                    if (auto* r = l->gameObject().GetComponent<engine::RectTransform>())
-                       flight->Place(*r, a + (rest - a) * k);
+                       flight->Place(*r, rise + (rest - rise) * k);
                    engine::Color c = shown;
                    c.a = shown.a * (k < 0.66f ? 1.0f : (1.0f - k) / 0.34f);
                    l->SetColor(c);
@@ -110,8 +112,9 @@ void CoinFlight::PopTarget() {
     // Each landing starts the pop again from rest, so a stream of coins never ratchets it up.
     tweens.Kill(node);
     node.transform().SetLocalScale(engine::Vec3(1.0f));
-    tweens.Scale(node, popScale, 0.06f).SetEase(engine::Ease::OutQuad).SetLoops(2,
-                                                                               engine::LoopType::Yoyo);
+    tweens.Scale(node, popScale, 0.06f)
+        .SetEase(engine::Ease::OutQuad)
+        .SetLoops(2, engine::LoopType::Yoyo);
 }
 
 }  // namespace game

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/input/Pointer.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/level/Knockback.h"
@@ -67,9 +69,9 @@ TEST(LevelMoments, TheBlastThrowsTheHeroBackAwayFromItAndTipsHimOver) {
     engine::Transform& hero = Must(knockback.target.Get(), "the knockback's target").transform();
     const engine::Vec3 before = hero.position();
     const engine::Vec3 up = hero.up();
-    const engine::Vec3 away = glm::normalize(engine::Vec3(before.x, 0.0f, before.z) -
-                                             engine::Vec3(blast.transform().position().x, 0.0f,
-                                                          blast.transform().position().z));
+    const engine::Vec3 away = glm::normalize(
+        engine::Vec3(before.x, 0.0f, before.z) -
+        engine::Vec3(blast.transform().position().x, 0.0f, blast.transform().position().z));
     blast.SetActive(true);  // what taking the bomb shows
     p.Run(0.5);
     const engine::Vec3 moved = hero.position() - before;
@@ -162,6 +164,28 @@ TEST(LevelMoments, TheResultScreensCoinsFlyIntoTheCounterWhileTheBalanceCountsUp
     EXPECT_FALSE(label.gameObject().activeSelf());
     const UIEndGame& screen = Must(p.world.FindObjectOfType<UIEndGame>(), "UIEndGame");
     EXPECT_EQ(Must(screen.lblCurrentMoney.Get(), "balance").text(), "700");
+}
+
+// The bonus meter is drawn (its slider is live), but it is a gauge: a drag across it moves
+// nothing.
+TEST(LevelMoments, TheBonusMeterShowsItsFillAndIgnoresADrag) {
+    Played p(2);
+    p.Open("Win");
+    p.Run(1.2);  // the meter's fill has ended
+    const UIEndGame& screen = Must(p.world.FindObjectOfType<UIEndGame>(), "UIEndGame");
+    engine::Slider& meter = Must(screen.sliderBonus.Get(), "the bonus slider");
+    EXPECT_TRUE(meter.isActiveAndEnabled());
+    const float filled = meter.value();
+    EXPECT_NEAR(filled, 0.30f, 1e-4f);  // 30 points of an empty meter
+    const engine::Rect r = meter.screenRect();
+    engine::Pointer& pointer = p.world.Service<engine::Pointer>();
+    pointer.Down({r.min.x + 0.1f * r.width(), r.center().y});
+    p.world.Tick(gametest::ShippedScenes::DT);
+    pointer.Move({r.min.x + 0.9f * r.width(), r.center().y});
+    p.world.Tick(gametest::ShippedScenes::DT);
+    pointer.Up({r.min.x + 0.9f * r.width(), r.center().y});
+    p.world.Tick(gametest::ShippedScenes::DT);
+    EXPECT_EQ(meter.value(), filled);
 }
 
 }  // namespace
