@@ -40,18 +40,18 @@ void Knockback::Play() {
 
     tween_.Kill();
     const engine::Ref<engine::GameObject> node(body);
-    tween_ = world()
-                 .Service<engine::Tweener>()
-                 .Value(0.0f, 1.0f, seconds,
-                        [node, fromPosition, toPosition, fromRotation, toRotation](float k) {
-                            engine::GameObject* o = node.Get();
-                            if (!o) return;
-                            o->transform().SetPosition(fromPosition +
-                                                       (toPosition - fromPosition) * k);
-                            o->transform().SetRotation(engine::Slerp(fromRotation, toRotation, k));
-                        })
-                 .SetEase(engine::Ease::OutQuad)
-                 .SetTarget(*body);
+    tween_ =
+        world()
+            .Service<engine::Tweener>()
+            .Value(0.0f, 1.0f, seconds,
+                   [node, fromPosition, toPosition, fromRotation, toRotation](float k) {
+                       engine::GameObject* o = node.Get();
+                       if (!o) return;
+                       o->transform().SetPosition(fromPosition + (toPosition - fromPosition) * k);
+                       o->transform().SetRotation(engine::Slerp(fromRotation, toRotation, k));
+                   })
+            .SetEase(engine::Ease::OutQuad)
+            .SetTarget(*body);
 }
 
 void Knockback::OnDestroy() {
