@@ -11,6 +11,7 @@
 #include "game/level/CharacterControl.h"
 #include "game/level/HintMarker.h"
 #include "game/level/Item.h"
+#include "game/level/Knockback.h"
 #include "game/level/LevelManager.h"
 #include "game/level/MenuIdle.h"
 #include "game/level/MissionItem.h"
@@ -29,8 +30,10 @@
 #include "game/services/AppOpenAdManager.h"
 #include "game/services/FireBaseManager.h"
 #include "game/ui/BonusController.h"
+#include "game/ui/CoinFlight.h"
 #include "game/ui/DragHint.h"
 #include "game/ui/GUIManager.h"
+#include "game/ui/LoseReasonLabel.h"
 #include "game/ui/MenuWidgets.h"
 #include "game/ui/ScreenWidgets.h"
 #include "game/ui/UIEndGame.h"
@@ -68,7 +71,10 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<HintMarker>();
     ComponentRegistry::Get<MenuIdle>();
     ComponentRegistry::Get<DragHint>();
+    ComponentRegistry::Get<LoseReasonLabel>();
+    ComponentRegistry::Get<CoinFlight>();
     ComponentRegistry::Get<WinEffect>();
+    ComponentRegistry::Get<Knockback>();
     ComponentRegistry::Get<GUIManager>();
     ComponentRegistry::Get<CurrentMoney>();
     ComponentRegistry::Get<lblDay>();

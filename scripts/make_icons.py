@@ -552,6 +552,15 @@ def rating_star(p):
     p.outline(shade(WHITE, 0.55))
 
 
+def cross(p):
+    """The lose panel's badge: a white cross on a red disc."""
+    red = (0.86, 0.2, 0.2)
+    p.fill(circle(64, 64, 54), red)
+    p.fill(circle(70, 72, 56), shade(red, 0.86), clip=circle(64, 64, 54))
+    p.fill(stroke([(42, 42), (86, 86)], 16) + stroke([(42, 86), (86, 42)], 16), WHITE)
+    p.outline(shade(red, 0.45))
+
+
 def gear(p):
     """The settings button's cog, white on the button's face."""
     teeth = []
@@ -576,7 +585,7 @@ MISSION_ICONS = {
     "Coconut": coconut, "Apple": apple, "Banana": banana, "Bucket": bucket, "Bomb": bomb, "Hunter": hunter,
     "Shirt": shirt, "Cap": cap_icon, "Pot": pot, "Vase": vase, "Bag": bag, "FlowerPot": flower_pot,
     "MoneyBag": money_bag, "Person": person,
-    "Check": check, "Coin": coin, "Star": rating_star, "Gear": gear, "Hand": hand,
+    "Check": check, "Cross": cross, "Coin": coin, "Star": rating_star, "Gear": gear, "Hand": hand,
 }
 
 # --- skins: the hero in each suit ------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "engine/ui/Sprite.h"
 #include "game/core/GameState.h"
 #include "game/core/ItemData.h"
+#include "game/core/LoseReason.h"
 #include "game/core/SingleInstance.h"
 
 namespace game {
@@ -84,6 +85,10 @@ public:
     void LoadScenenAsync(float time, std::string _name);  // after `time` s of game time
 
     void SetGameState(GameState state);
+    // Why the last level was lost: the level manager records it with the loss, the lose
+    // screens read it. In memory only; every level starts again from Other.
+    void SetLoseReason(LoseReason reason) { loseReason_ = reason; }
+    LoseReason loseReason() const { return loseReason_; }
     // The next level (the first of the next round after the last), stored at once. A win and
     // the lose panel's skip for a watched ad both move on this way.
     void PassLevel();
@@ -146,6 +151,7 @@ private:
     void FollowStore();
 
     std::uint32_t storeReadsSeen_ = 0;  // the store's fileReads() at the last LoadData
+    LoseReason loseReason_ = LoseReason::Other;
 };
 
 }  // namespace game

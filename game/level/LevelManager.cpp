@@ -112,7 +112,10 @@ void LevelManager::DeclareType(engine::ComponentType& t) {
 }
 
 void LevelManager::Awake() {
-    if (GameManager* g = GameManager::Instance()) g->SetGameState(GameState::Start);
+    if (GameManager* g = GameManager::Instance()) {
+        g->SetGameState(GameState::Start);
+        g->SetLoseReason(LoseReason::Other);
+    }
     if (!ClaimInstance(*this)) return;
 }
 
@@ -159,7 +162,7 @@ void LevelManager::MissionDone(MissionItem* _mission) {
         if (diesHero) {
             PlayAnimDie();
         } else {
-            Lose();
+            LoseBecause(LoseReason::WrongItem);
         }
         return;
     }
@@ -190,7 +193,7 @@ void LevelManager::CheckWinLose(MissionItem* _mission) {
     GameManager* g = GameManager::Instance();
     if (g && g->gameState == GameState::GameOver) return;
     if (isCatched) {
-        Lose();
+        LoseBecause(LoseReason::Caught);
         return;
     }
     if (currentCondition && currentCondition->listTargetItem.empty()) {
@@ -226,7 +229,16 @@ void LevelManager::Lose() {
         fb->TrackingLevelLose(std::to_string(g->currentLevel));
 }
 
+void LevelManager::LoseBecause(LoseReason reason) {
+    GameManager* g = GameManager::Instance();
+    if (!g || g->gameState == GameState::GameOver) return;
+    g->SetLoseReason(reason);
+    Lose();
+}
+
 void LevelManager::PlayAnimDie() {
+    // The death view's panel says so even when a win was decided by the same take.
+    if (GameManager* g = GameManager::Instance()) g->SetLoseReason(LoseReason::Deadly);
     if (engine::GameObject* h = hand.Get()) h->SetActive(false);
     if (engine::GameObject* die = objectDie.Get()) die->SetActive(true);
     if (GameManager* g = GameManager::Instance()) g->SetGameState(GameState::GameOver);

@@ -18,6 +18,7 @@
 #include "engine/serial/JsonRecord.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/core/LoseReason.h"
 #include "game/core/SingleInstance.h"
 #include "game/level/MissionItem.h"
 
@@ -116,6 +117,10 @@ public:
     void CheckWinLose();
     virtual void Win(float _delay);
     virtual void Lose();
+    // A loss that knows its cause: records why with the game manager (for the lose screens),
+    // then Lose(). Ignored, reason and all, once the level is decided. A plain Lose() keeps
+    // the reason the level started with (Other).
+    void LoseBecause(LoseReason reason);
 
 private:
     void PlayAnimDie();

@@ -18,11 +18,15 @@ void PlayUnder(engine::Transform& t) {
 
 void WinEffect::DeclareType(engine::ComponentType& t) {
     t.SetName("WinEffect");
+    t.AddField("pose", &WinEffect::pose);
+    t.AddField("poseTrigger", &WinEffect::poseTrigger);
     t.AddOperation("Play", &WinEffect::Play);
 }
 
 void WinEffect::Play() {
     PlayUnder(transform());
+    engine::Animator* animator = pose.Get();
+    if (animator && !poseTrigger.empty()) animator->SetTrigger(poseTrigger);
 }
 
 void WinEffect::Awake() {

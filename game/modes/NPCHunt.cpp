@@ -168,7 +168,7 @@ void NPCHunt::Attack() {
         if (auto* preyAnimator = prey->GetComponent<engine::Animator>())
             preyAnimator->SetTrigger("Catch");
     }
-    if (LevelManager* level = LevelManager::Instance()) level->Lose();
+    if (LevelManager* level = LevelManager::Instance()) level->LoseBecause(LoseReason::Caught);
 }
 
 void NPCHunt::Catched() {

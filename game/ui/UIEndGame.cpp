@@ -11,6 +11,7 @@
 #include "game/core/GameManager.h"
 #include "game/services/AdManager.h"
 #include "game/ui/BonusController.h"
+#include "game/ui/CoinFlight.h"
 
 namespace game {
 
@@ -41,6 +42,7 @@ void UIEndGame::DeclareType(engine::ComponentType& t) {
     t.AddField("noAd", &UIEndGame::noAd);
     t.AddField("countDelay", &UIEndGame::countDelay);
     t.AddField("countSeconds", &UIEndGame::countSeconds);
+    t.AddField("coinFlight", &UIEndGame::coinFlight);
     t.AddOperation("ShowResult", &UIEndGame::ShowResult);
     t.AddOperation("OnClickVideoReward", &UIEndGame::OnClickVideoReward);
     t.AddOperation("OnClickNext", &UIEndGame::OnClickNext);
@@ -74,6 +76,7 @@ void UIEndGame::ShowResult() {
     const int before = engine::SubSaturated(g->currentMoney, base);
     SetLabel(lblCurrentMoney, before);
     CountBalance(before, g->currentMoney);
+    if (CoinFlight* flight = coinFlight.Get()) flight->Fly(base);
     if (AdManager* ads = AdManager::Instance()) {
         ads->ShowMREC();
         ads->HideBanner();

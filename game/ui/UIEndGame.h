@@ -14,6 +14,7 @@
 namespace game {
 
 class BonusController;
+class CoinFlight;
 
 class UIEndGame : public engine::Component {
 public:
@@ -44,6 +45,7 @@ public:
     // at once as before.
     float countDelay = 0.3f;
     float countSeconds = 0.8f;
+    engine::Ref<CoinFlight> coinFlight;  // the earned coins flying into the counter; optional
 
     // --- operations ---------------------------------------------------------------------------
     void Start() override;

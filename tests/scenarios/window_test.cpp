@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "tests/scenarios/Sim.h"
 
@@ -236,6 +237,86 @@ TEST(Window, TheFloorBesideAFlyingRopeIsNotDarkened) {
     };
     EXPECT_GT(floor(before), 120.0) << "bare floor there before the throw";
     EXPECT_NEAR(floor(flight), floor(before), 3.0);
+}
+
+std::string ShotScript(const std::string& name) {
+    return " --script '" + std::string(SNAPROPE_ASSETS_DIR) + "/../docs/screenshots/" + name + "'";
+}
+
+// A data folder whose save is at `level`, as the sim leaves it after seeding.
+std::string SavedAtLevel(int level) {
+    const std::string data = scenario::TempFolder("saved-level" + std::to_string(level));
+    const std::string seed =
+        scenario::WriteFile(data, "seed.json", "{\"Level\": " + std::to_string(level) + "}");
+    const scenario::SimRun run =
+        scenario::RunSnaprope(scenario::GameArgs(data, {"--prefs", seed, "--seconds", "0.2"}));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return data;
+}
+
+// Both lose screens read at a glance: the title is light on the dark panel, and the red cross
+// sits above it. Level4's bomb shows the level's own panel in place; Level1's bucket goes to the
+// Lose scene, whose panel sits higher. (Rows top-down; canvas scale 0.5 at 540x1170.)
+TEST(Window, TheLoseScreensTitleContrastsWithItsPanelUnderARedCross) {
+    REQUIRE_WINDOW_TOOLS();
+    struct Case {
+        const char* script;
+        int level;
+        const char* at;
+        int panelY, titleY, crossY;  // pixel rows of the panel's middle, the title and the cross
+    };
+    for (const Case c : {Case{"level4_bomb.jsonl", 4, "9.2", 585, 435, 520},
+                         Case{"level1_bucket.jsonl", 1, "9", 485, 405, 320}}) {
+        SCOPED_TRACE(c.script);
+        const std::string data = c.level > 1 ? SavedAtLevel(c.level) : std::string();
+        const Shot shot =
+            TakeScreenshot("lose-panel", std::string("--at ") + c.at + ShotScript(c.script), data);
+        ASSERT_EQ(shot.exitCode, 0) << shot.log;
+        ASSERT_FALSE(shot.rgb.empty()) << "no readable PNG";
+        ASSERT_EQ(shot.width, 540);
+        // The panel beside the title: dark.
+        EXPECT_LT(shot.Brightness(60, c.titleY), 80);
+        EXPECT_LT(shot.Brightness(480, c.panelY), 80);
+        int light = 0, red = 0;
+        for (int y = c.titleY - 25; y < c.titleY + 25; ++y)
+            for (int x = 120; x < 420; ++x) light += shot.Brightness(x, y) > 200 ? 1 : 0;
+        for (int y = c.crossY - 30; y < c.crossY + 30; ++y)
+            for (int x = 240; x < 300; ++x) {
+                const int r = shot.R(x, y), g = shot.G(x, y), b = shot.B(x, y);
+                red += (r > 150 && g < 90 && b < 90) ? 1 : 0;
+            }
+        EXPECT_GT(light, 800) << "the title's letters are light";
+        EXPECT_LT(light, 10000) << "and not a light block";
+        EXPECT_GT(red, 900) << "the red cross";
+    }
+}
+
+// Once the coconut is in, Level1's target cell shows its check mark: a green badge over the
+// cell's upper right, not a blank square.
+TEST(Window, ADoneTargetCellShowsItsCheckMark) {
+    REQUIRE_WINDOW_TOOLS();
+    const Shot before =
+        TakeScreenshot("cell-before", "--at 5.0" + ShotScript("level1_throw.jsonl"));
+    const Shot done = TakeScreenshot("cell-done", "--at 6.8" + ShotScript("level1_throw.jsonl"));
+    ASSERT_EQ(before.exitCode, 0) << before.log;
+    ASSERT_EQ(done.exitCode, 0) << done.log;
+    ASSERT_FALSE(before.rgb.empty() || done.rgb.empty()) << "no readable PNG";
+    // The badge: 72 canvas units at (34, 34) from the cell's middle (270, 305).
+    const auto count = [](const Shot& shot) {
+        int green = 0, white = 0;
+        for (int y = 288 - 18; y < 288 + 18; ++y)
+            for (int x = 287 - 18; x < 287 + 18; ++x) {
+                const int r = shot.R(x, y), g = shot.G(x, y), b = shot.B(x, y);
+                green += (g > r + 50 && g > b + 30) ? 1 : 0;
+                white += shot.Brightness(x, y) > 235 ? 1 : 0;
+            }
+        return std::pair{green, white};
+    };
+    EXPECT_LT(count(before).first, 20) << "no badge while the coconut is still to get";
+    const auto [green, white] = count(done);
+    EXPECT_GT(green, 500) << "the green disc";
+    EXPECT_GT(white, 30) << "with its white tick";
+    EXPECT_LT(white, 600) << "not a blank white square";
 }
 
 // An app-open ad comes up about 0.6 s into the second start (the first start only marks the
