@@ -19,12 +19,17 @@
 #include "game/level/WomanCry.h"
 #include "game/modes/NPCHunt.h"
 #include "game/player/Anchor.h"
+#include "game/player/Bullet.h"
+#include "game/player/Gun.h"
+#include "game/player/Hand.h"
+#include "game/player/HandSlap.h"
 #include "game/player/MakeRopeTest.h"
 #include "game/player/ObjectCanFly.h"
 #include "game/player/PlayerControl.h"
 #include "game/player/Rope.h"
 #include "game/player/RopeScript.h"
 #include "game/player/RopeSegment.h"
+#include "game/player/Throwhook.h"
 #include "game/services/AdManager.h"
 #include "game/services/AppOpenAdManager.h"
 #include "game/services/FireBaseManager.h"
@@ -87,6 +92,12 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<DropDownLevel>();
     ComponentRegistry::Get<UIEndGame>();
     ComponentRegistry::Get<BonusController>();
+    // Hand gadgets.
+    ComponentRegistry::Get<Gun>();
+    ComponentRegistry::Get<Bullet>();
+    ComponentRegistry::Get<Throwhook>();
+    ComponentRegistry::Get<HandSlap>();
+    ComponentRegistry::Get<Hand>();
 }
 
 }  // namespace game
