@@ -7,14 +7,21 @@
 #include "game/core/SplashScreen.h"
 #include "game/core/StartupScreens.h"
 #include "game/level/AnimState.h"
+#include "game/level/AnimationStart.h"
+#include "game/level/AutoUpDown.h"
 #include "game/level/BonusMoney.h"
 #include "game/level/CharacterControl.h"
+#include "game/level/CutScene.h"
+#include "game/level/EventAnimation.h"
 #include "game/level/HintMarker.h"
 #include "game/level/Item.h"
 #include "game/level/LevelManager.h"
 #include "game/level/MenuIdle.h"
 #include "game/level/MissionItem.h"
+#include "game/level/PullBack.h"
 #include "game/level/Ragdoll.h"
+#include "game/level/RewardDiamonds.h"
+#include "game/level/Water.h"
 #include "game/level/WinEffect.h"
 #include "game/level/WomanCry.h"
 #include "game/modes/NPCHunt.h"
@@ -98,6 +105,16 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<Throwhook>();
     ComponentRegistry::Get<HandSlap>();
     ComponentRegistry::Get<Hand>();
+    // Props and effects.
+    ComponentRegistry::Get<Water>();
+    ComponentRegistry::Get<PullBack>();
+    ComponentRegistry::Get<AutoUpDown>();
+    ComponentRegistry::Get<DelayAnim>();
+    ComponentRegistry::Get<RandomAnimWin>();
+    ComponentRegistry::Get<EventAnimation>();
+    ComponentRegistry::Get<CutScene>();
+    ComponentRegistry::Get<DiamondFly>();
+    ComponentRegistry::Get<EffectDiamond>();
 }
 
 }  // namespace game
