@@ -180,6 +180,24 @@ TEST(Bullet, StraightFliesAlongTheGunsAxisAndHomingFollowsAMovingTarget) {
     }
 }
 
+TEST(Bullet, SpinsItsBodyAboutItsOwnUpAxisHoweverItIsPitched) {
+    for (const float gunHeight : {0.0f, 3.0f}) {
+        SCOPED_TRACE(gunHeight);
+        GunRig rig(2, false);
+        rig.gun.bullet = MakePrefab(
+            R"({"id": "bullet", "components": [{"type": "Bullet", "fields": {"speed": 2, "isFollow": false, "speedRotate": 90, "renderObject": "shell"}}]},
+               {"id": "shell", "parent": "bullet"})");
+        rig.gunObject.transform().SetPosition({0, gunHeight, 0});
+        game::Bullet& bullet = rig.Fire();
+        rig.rig.Run(1.0);
+        GameObject& shell = Must(bullet.renderObject.Get(), "the bullet's body");
+        EXPECT_TRUE(gametest::SameTurn(shell.transform().localRotation(),
+                                       engine::AngleAxis(90.0f, engine::vec3::Up)))
+            << "a quarter turn a second about the up axis it shares with the bullet";
+        EXPECT_TRUE(Near(shell.transform().up(), bullet.transform().up()));
+    }
+}
+
 TEST(Bullet, SetOffTakesItselfOutOfTheCallersPoolAndPlaysItsSound) {
     gametest::LevelObjectRig rig;
     GameObject& shooter = rig.Make("Target", nullptr, {0, 0, 10});
