@@ -17,7 +17,8 @@ namespace game {
 class Bullet : public engine::Component {
 public:
     static void DeclareType(engine::ComponentType& t);
-    // The bullet is first aimed this far above the target's position (a lob's aim point).
+    // Set off, the bullet faces this far above the target's position (a gun then gives it
+    // its own axis instead).
     static constexpr engine::Vec3 AIM_RAISE{0.0f, 4.0f, 0.0f};
     // Homing aims this far above the target's position (its body, not its feet).
     static constexpr engine::Vec3 FOLLOW_RAISE{0.0f, 0.5f, 0.0f};
