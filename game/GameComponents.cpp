@@ -7,25 +7,37 @@
 #include "game/core/SplashScreen.h"
 #include "game/core/StartupScreens.h"
 #include "game/level/AnimState.h"
+#include "game/level/AnimationStart.h"
+#include "game/level/AutoUpDown.h"
 #include "game/level/BonusMoney.h"
 #include "game/level/CharacterControl.h"
+#include "game/level/CutScene.h"
+#include "game/level/EventAnimation.h"
 #include "game/level/HintMarker.h"
 #include "game/level/Item.h"
 #include "game/level/Knockback.h"
 #include "game/level/LevelManager.h"
 #include "game/level/MenuIdle.h"
 #include "game/level/MissionItem.h"
+#include "game/level/PullBack.h"
 #include "game/level/Ragdoll.h"
+#include "game/level/RewardDiamonds.h"
+#include "game/level/Water.h"
 #include "game/level/WinEffect.h"
 #include "game/level/WomanCry.h"
 #include "game/modes/NPCHunt.h"
 #include "game/player/Anchor.h"
+#include "game/player/Bullet.h"
+#include "game/player/Gun.h"
+#include "game/player/Hand.h"
+#include "game/player/HandSlap.h"
 #include "game/player/MakeRopeTest.h"
 #include "game/player/ObjectCanFly.h"
 #include "game/player/PlayerControl.h"
 #include "game/player/Rope.h"
 #include "game/player/RopeScript.h"
 #include "game/player/RopeSegment.h"
+#include "game/player/Throwhook.h"
 #include "game/services/AdManager.h"
 #include "game/services/AppOpenAdManager.h"
 #include "game/services/FireBaseManager.h"
@@ -93,6 +105,22 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<DropDownLevel>();
     ComponentRegistry::Get<UIEndGame>();
     ComponentRegistry::Get<BonusController>();
+    // Hand gadgets.
+    ComponentRegistry::Get<Gun>();
+    ComponentRegistry::Get<Bullet>();
+    ComponentRegistry::Get<Throwhook>();
+    ComponentRegistry::Get<HandSlap>();
+    ComponentRegistry::Get<Hand>();
+    // Props and effects.
+    ComponentRegistry::Get<Water>();
+    ComponentRegistry::Get<PullBack>();
+    ComponentRegistry::Get<AutoUpDown>();
+    ComponentRegistry::Get<DelayAnim>();
+    ComponentRegistry::Get<RandomAnimWin>();
+    ComponentRegistry::Get<EventAnimation>();
+    ComponentRegistry::Get<CutScene>();
+    ComponentRegistry::Get<DiamondFly>();
+    ComponentRegistry::Get<EffectDiamond>();
 }
 
 }  // namespace game

@@ -430,6 +430,18 @@ def hand_clips():
     ]
 
 
+def slap_hand_clips():
+    return [
+        transform_clip("slap_idle", 2.0, {("Arm/Glove", "localEulerAngles"): [(0, 0, 0), (0, -6, 0), (0, 0, 0)]}),
+        # The blow at the end of the half turn: the glove draws back, whips through and swells
+        # for a moment, then settles.
+        transform_clip("slap_hit", 0.4, {
+            ("Arm/Glove", "localEulerAngles"): [(0, 0, 0), (0, -45, 0), (0, 35, 0), (0, 0, 0)],
+            ("Arm/Glove", "localScale"): [(1, 1, 1), (1.1, 1.1, 1.1), (1.25, 1.25, 1.25), (1, 1, 1)]},
+            loop=False, times=[0, 0.1, 0.2, 0.4]),
+    ]
+
+
 # --- controllers --------------------------------------------------------------------------
 
 
@@ -501,6 +513,11 @@ def hand():
                       extra=[{"from": "Fire", "to": "Idle", "exitTime": 1}])
 
 
+def slap_hand():
+    return controller(slap_hand_clips(), {"Idle": ("slap_idle", None, ()), "Slap": ("slap_hit", "Slap", ())}, "Idle",
+                      extra=[{"from": "Slap", "to": "Idle", "exitTime": 1}])
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "assets", "controllers")
@@ -511,6 +528,7 @@ def main():
         "hunter": hunter(),
         "barrel": barrel(),
         "hand": hand(),
+        "slaphand": slap_hand(),
     }
     for name, document in made.items():
         artjson.write(os.path.join(out, name + ".controller.json"), document)

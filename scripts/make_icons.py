@@ -581,11 +581,28 @@ def hand(p):
     p.outline(shade(WHITE, 0.4))
 
 
+def diamond(p):
+    """A reward gem: a cut stone seen from the side, its crown and pavilion in facets of one
+    bright cyan, so it reads as a diamond even small."""
+    gem = (0.35, 0.85, 1.0)
+    top, girdle, tip = 30, 54, 112
+    p.fill(poly((34, top), (94, top), (114, girdle), (64, tip), (14, girdle)), gem)
+    p.fill(poly((34, top), (94, top), (82, girdle), (46, girdle)), shade(gem, 1.25))  # the table
+    p.fill(poly((34, top), (46, girdle), (14, girdle)), shade(gem, 1.1))
+    p.fill(poly((94, top), (114, girdle), (82, girdle)), shade(gem, 0.8))
+    p.fill(poly((14, girdle), (46, girdle), (64, tip)), shade(gem, 0.9))
+    p.fill(poly((46, girdle), (82, girdle), (64, tip)), shade(gem, 1.05))
+    p.fill(poly((82, girdle), (114, girdle), (64, tip)), shade(gem, 0.68))
+    p.fill(poly((42, 34), (56, 34), (48, 48)), WHITE)  # a glint on the table
+    p.outline(shade(gem, 0.4))
+
+
 MISSION_ICONS = {
     "Coconut": coconut, "Apple": apple, "Banana": banana, "Bucket": bucket, "Bomb": bomb, "Hunter": hunter,
     "Shirt": shirt, "Cap": cap_icon, "Pot": pot, "Vase": vase, "Bag": bag, "FlowerPot": flower_pot,
     "MoneyBag": money_bag, "Person": person,
     "Check": check, "Cross": cross, "Coin": coin, "Star": rating_star, "Gear": gear, "Hand": hand,
+    "Diamond": diamond,
 }
 
 # --- skins: the hero in each suit ------------------------------------------------------------

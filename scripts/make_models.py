@@ -294,6 +294,27 @@ def hero_arm():
     return m
 
 
+def slap_glove():
+    """A slapping glove on a rod round a hub at the origin, reaching along +Z: turned half a
+    turn about its hub it swings round onto whoever stands behind it. Palm towards +Z, big
+    and bright enough to read across a level."""
+    glove, rod, hub = [0.96, 0.93, 0.88], [0.9, 0.75, 0.15], [0.85, 0.2, 0.12]
+    m = Model("SlapHand", animator("controllers/slaphand.controller.json"))
+    m.part("Hub", SPHERE, hub, scale=(0.16, 0.16, 0.16))
+    m.node("Arm")
+    m.part("Rod", CYLINDER, rod, parent="Arm", pos=(0, 0, 0.3), scale=(0.06, 0.3, 0.06), euler=(90, 0, 0))
+    m.node("Wrist", "Arm", pos=(0, 0, 0.6))
+    m.node("Glove", "Arm", pos=(0, 0, 0.72))
+    m.part("Palm", BOX, glove, parent="Glove", scale=(0.34, 0.3, 0.12))
+    m.part("Cuff", CYLINDER, hub, parent="Glove", pos=(0, 0, -0.1), scale=(0.3, 0.05, 0.16), euler=(90, 0, 0))
+    m.part("Thumb", CAPSULE, glove, parent="Glove", pos=(-0.2, -0.02, 0.02), scale=(0.08, 0.14, 0.08),
+           euler=(0, 0, 40))
+    for i, (x, height) in enumerate([(-0.1, 0.14), (0, 0.15), (0.1, 0.14)], start=1):
+        m.part("Finger%d" % i, CAPSULE, glove, parent="Glove", pos=(x, 0.2 + (height - 0.14) * 2, 0),
+               scale=(0.075, height, 0.075))
+    return m
+
+
 # --- items ------------------------------------------------------------------------------
 
 
@@ -574,7 +595,7 @@ def room():
     return m
 
 
-MODELS = [humanoid, hero, hunter, man, woman, child, hero_arm,
+MODELS = [humanoid, hero, hunter, man, woman, child, hero_arm, slap_glove,
           coconut, apple, banana, bucket, flower_pot, vase, bomb, shirt, cap, money_bag,
           crate, barrel, stool, shelf, bed, tree, rock, platform, spikes, rope_tip, cross_hair, room]
 
@@ -588,7 +609,8 @@ SHOWCASE_ROWS = [
             ("FlowerPot", 1.2, 0, 0)]),
     (-1.6, [("Bucket", -1.6, 0, 0), ("Shirt", -0.8, 0, 0), ("Stool", 0, 0, 0), ("Crate", 0.8, 0, 0),
             ("Spikes", 1.8, 0, 0)]),
-    (0.4, [("Platform", -1.6, 0, 0), ("Bed", 0.55, 0, 90), ("Barrel", 2.1, 0, 0), ("HeroArm", 0.1, 1.5, 90)]),
+    (0.4, [("Platform", -1.6, 0, 0), ("Bed", 0.55, 0, 90), ("Barrel", 2.1, 0, 0), ("HeroArm", 0.1, 1.5, 90),
+           ("SlapHand", -0.9, 1.2, 180)]),
     (2.5, [("Humanoid", -1.9, 0, 180), ("Hero", -1.15, 0, 180), ("Hunter", -0.4, 0, 180), ("Man", 0.35, 0, 180),
            ("Woman", 1.1, 0, 180), ("Child", 1.75, 0, 180)]),
     (4.4, [("Shelf", -2.7, 0, 0), ("Tree", 2.8, 0, 0)]),

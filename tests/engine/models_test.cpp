@@ -151,6 +151,7 @@ TEST_F(ShippedModels, EachStandsOnTheGroundAtTheOriginAtItsSize) {
         {"Woman", Base, 1.65f, 1.8f, 0.5f, 0.8f},
         {"Child", Base, 0.95f, 1.2f, 0.3f, 0.5f},
         {"HeroArm", Free, 0.1f, 0.2f, 0.7f, 0.9f},
+        {"SlapHand", Free, 0.4f, 0.6f, 0.8f, 1.0f},
         {"Coconut", Base, 0.3f, 0.4f, 0.32f, 0.38f},
         {"Apple", Base, 0.18f, 0.25f, 0.18f, 0.25f},
         {"Banana", Base, 0.1f, 0.2f, 0.3f, 0.5f},
@@ -228,8 +229,9 @@ struct Pairing {
     const char* controller;
     const char* model;
 };
-const Pairing PAIRINGS[] = {{"human", "Humanoid"}, {"woman", "Woman"},   {"sleeper", "Man"},
-                            {"hunter", "Hunter"},  {"barrel", "Barrel"}, {"hand", "HeroArm"}};
+const Pairing PAIRINGS[] = {{"human", "Humanoid"},   {"woman", "Woman"},   {"sleeper", "Man"},
+                            {"hunter", "Hunter"},    {"barrel", "Barrel"}, {"hand", "HeroArm"},
+                            {"slaphand", "SlapHand"}};
 
 TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
     std::set<std::string> paired;
