@@ -25,6 +25,9 @@
 #include "game/player/Rope.h"
 #include "game/player/RopeScript.h"
 #include "game/player/RopeSegment.h"
+#include "game/props/Flowerpot.h"
+#include "game/props/TrapObject.h"
+#include "game/props/TutItem.h"
 #include "game/services/AdManager.h"
 #include "game/services/AppOpenAdManager.h"
 #include "game/services/FireBaseManager.h"
@@ -67,6 +70,9 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<WomanCry>();
     ComponentRegistry::Get<HintMarker>();
     ComponentRegistry::Get<MenuIdle>();
+    ComponentRegistry::Get<Flowerpot>();
+    ComponentRegistry::Get<TrapObject>();
+    ComponentRegistry::Get<TutItem>();
     ComponentRegistry::Get<DragHint>();
     ComponentRegistry::Get<WinEffect>();
     ComponentRegistry::Get<GUIManager>();
