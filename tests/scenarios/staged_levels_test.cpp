@@ -35,10 +35,14 @@ struct LevelRun {
 // Hunters stand still until their start delay (1 s or more after play) runs out, so a throw at
 // where one stands right after play catches him there.
 const LevelRun RUNS[] = {
-    {8, "catching the barrel hunter wins",
-     {{0.3, 2.2, 1.0, 5.6}}, PLAY + 6, Outcome::Win},
-    {8, "the barrel hunter reaching the child loses", {},
-     PLAY + 14, Outcome::LoseScene},
+    {8, "catching the barrel hunter wins", {{0.3, 2.2, 1.0, 5.6}}, PLAY + 6, Outcome::Win},
+    {8, "the barrel hunter reaching the child loses", {}, PLAY + 14, Outcome::LoseScene},
+    {9,
+     "the two flower pots win",
+     {{0.5, -0.9, 1.35, 5.2}, {2.5, 0.1, 1.35, 5.2}},
+     PLAY + 8,
+     Outcome::Win},
+    {9, "the neighbour's vase loses", {{0.5, 1.05, 1.35, 5.2}}, PLAY + 5, Outcome::LoseScene},
 };
 
 void PrintTo(const LevelRun& c, std::ostream* os) {
@@ -50,8 +54,10 @@ std::string Story(const SimRun& run) {
     std::string story;
     for (const auto& e : run.Events()) {
         const std::string type = e.value("type", "");
-        if (type == "scene") story += e["t"].dump() + " scene " + e["name"].get<std::string>() + "\n";
-        if (type == "sound") story += e["t"].dump() + " sound " + e["clip"].get<std::string>() + "\n";
+        if (type == "scene")
+            story += e["t"].dump() + " scene " + e["name"].get<std::string>() + "\n";
+        if (type == "sound")
+            story += e["t"].dump() + " sound " + e["clip"].get<std::string>() + "\n";
         if (type == "log") story += e["t"].dump() + " log " + e["text"].get<std::string>() + "\n";
     }
     return story;
