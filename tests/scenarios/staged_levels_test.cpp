@@ -43,6 +43,12 @@ const LevelRun RUNS[] = {
      PLAY + 8,
      Outcome::Win},
     {9, "the neighbour's vase loses", {{0.5, 1.05, 1.35, 5.2}}, PLAY + 5, Outcome::LoseScene},
+    {13,
+     "catching both hunters wins",
+     {{0.2, -1.9, 1.0, 5.4}, {1.0, 2.2, 1.0, 5.6}},
+     PLAY + 6,
+     Outcome::Win},
+    {13, "the hunter left running loses", {{0.2, -1.9, 1.0, 5.4}}, PLAY + 14, Outcome::LoseScene},
 };
 
 void PrintTo(const LevelRun& c, std::ostream* os) {
