@@ -49,6 +49,12 @@ const LevelRun RUNS[] = {
      PLAY + 6,
      Outcome::Win},
     {13, "the hunter left running loses", {{0.2, -1.9, 1.0, 5.4}}, PLAY + 14, Outcome::LoseScene},
+    {19, "the crate knocks out the burglar", {{0.5, -0.583, 0.78, 3.6}}, PLAY + 6, Outcome::Win},
+    {19,
+     "the crate knocking out the guard loses",
+     {{0.5, 1.115, 0.78, 3.6}},
+     PLAY + 5,
+     Outcome::LoseScene},
 };
 
 void PrintTo(const LevelRun& c, std::ostream* os) {
