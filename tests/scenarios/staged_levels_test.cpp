@@ -55,6 +55,8 @@ const LevelRun RUNS[] = {
      {{0.5, 1.115, 0.78, 3.6}},
      PLAY + 5,
      Outcome::LoseScene},
+    {20, "pulling the woman off the ledge wins", {{0.5, -0.8, 1.9, 5.2}}, PLAY + 6, Outcome::Win},
+    {20, "the piano reaching her loses", {}, PLAY + 11, Outcome::LoseScene},
 };
 
 void PrintTo(const LevelRun& c, std::ostream* os) {
