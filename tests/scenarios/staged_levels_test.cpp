@@ -57,6 +57,16 @@ const LevelRun RUNS[] = {
      Outcome::LoseScene},
     {20, "pulling the woman off the ledge wins", {{0.5, -0.8, 1.9, 5.2}}, PLAY + 6, Outcome::Win},
     {20, "the piano reaching her loses", {}, PLAY + 11, Outcome::LoseScene},
+    {22,
+     "catching all three hunters wins",
+     {{0.2, -2.2, 1.0, 5.6}, {1.0, 2.6, 1.0, 5.7}, {1.8, 1.8, 1.0, 2.2}},
+     PLAY + 7,
+     Outcome::Win},
+    {22,
+     "the third hunter left loses",
+     {{0.2, -2.2, 1.0, 5.6}, {1.0, 2.6, 1.0, 5.7}},
+     PLAY + 16,
+     Outcome::LoseScene},
 };
 
 void PrintTo(const LevelRun& c, std::ostream* os) {
