@@ -67,6 +67,17 @@ const LevelRun RUNS[] = {
      {{0.2, -2.2, 1.0, 5.6}, {1.0, 2.6, 1.0, 5.7}},
      PLAY + 16,
      Outcome::LoseScene},
+    {24,
+     "the hunter and both apples win, after a missed throw",
+     {{0.3, 2.0, 1.0, 2.2}, {1.2, 0.3, 3.5, 6.1}, {2.2, 0.65, 0.66, 5.5}, {4.2, 1.15, 1.14, 5.5}},
+     PLAY + 10,
+     Outcome::Win},
+    {24, "the banana loses", {{0.5, 1.15, 0.6, 5.5}}, PLAY + 5, Outcome::LoseScene},
+    {24,
+     "the hunter reaching the sleeper loses",
+     {{0.5, 0.65, 0.66, 5.5}},
+     PLAY + 15,
+     Outcome::LoseScene},
 };
 
 void PrintTo(const LevelRun& c, std::ostream* os) {
