@@ -78,6 +78,14 @@ const LevelRun RUNS[] = {
      {{0.5, 0.65, 0.66, 5.5}},
      PLAY + 15,
      Outcome::LoseScene},
+    {32,
+     "the hunter, the coconut and the apple win",
+     {{0.3, 2.2, 1.0, 5.8}, {1.2, -0.1, 0.67, 4.4}, {3.2, 1.3, 0.63, 4.4}},
+     PLAY + 10,
+     Outcome::Win},
+    {32, "the bomb kills the hero", {{0.5, 0.6, 0.69, 4.4}}, PLAY + 6, Outcome::LosePanel},
+    {32, "the bucket loses", {{0.5, -0.6, 0.25, 3.3}}, PLAY + 5, Outcome::LoseScene},
+    {32, "the hunter reaching the sleeper loses", {}, PLAY + 16, Outcome::LoseScene},
 };
 
 void PrintTo(const LevelRun& c, std::ostream* os) {
