@@ -7,22 +7,15 @@
 #include "game/core/SplashScreen.h"
 #include "game/core/StartupScreens.h"
 #include "game/level/AnimState.h"
-#include "game/level/AnimationStart.h"
-#include "game/level/AutoUpDown.h"
 #include "game/level/BonusMoney.h"
 #include "game/level/CharacterControl.h"
-#include "game/level/CutScene.h"
-#include "game/level/EventAnimation.h"
 #include "game/level/HintMarker.h"
 #include "game/level/Item.h"
 #include "game/level/Knockback.h"
 #include "game/level/LevelManager.h"
 #include "game/level/MenuIdle.h"
 #include "game/level/MissionItem.h"
-#include "game/level/PullBack.h"
 #include "game/level/Ragdoll.h"
-#include "game/level/RewardDiamonds.h"
-#include "game/level/Water.h"
 #include "game/level/WinEffect.h"
 #include "game/level/WomanCry.h"
 #include "game/modes/NPCHunt.h"
@@ -38,6 +31,16 @@
 #include "game/player/RopeScript.h"
 #include "game/player/RopeSegment.h"
 #include "game/player/Throwhook.h"
+#include "game/props/AnimationStart.h"
+#include "game/props/AutoUpDown.h"
+#include "game/props/CutScene.h"
+#include "game/props/EventAnimation.h"
+#include "game/props/Flowerpot.h"
+#include "game/props/PullBack.h"
+#include "game/props/RewardDiamonds.h"
+#include "game/props/TrapObject.h"
+#include "game/props/TutItem.h"
+#include "game/props/Water.h"
 #include "game/services/AdManager.h"
 #include "game/services/AppOpenAdManager.h"
 #include "game/services/FireBaseManager.h"
@@ -82,6 +85,9 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<WomanCry>();
     ComponentRegistry::Get<HintMarker>();
     ComponentRegistry::Get<MenuIdle>();
+    ComponentRegistry::Get<Flowerpot>();
+    ComponentRegistry::Get<TrapObject>();
+    ComponentRegistry::Get<TutItem>();
     ComponentRegistry::Get<DragHint>();
     ComponentRegistry::Get<LoseReasonLabel>();
     ComponentRegistry::Get<CoinFlight>();

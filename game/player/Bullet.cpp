@@ -7,7 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/World.h"
-#include "game/player/ITakeDamage.h"
+#include "game/props/ITakeDamage.h"
 
 namespace game {
 

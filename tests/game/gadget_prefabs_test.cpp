@@ -18,13 +18,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "game/level/CharacterControl.h"
-#include "game/level/RewardDiamonds.h"
 #include "game/player/Bullet.h"
 #include "game/player/Gun.h"
 #include "game/player/HandSlap.h"
-#include "game/player/ITakeDamage.h"
 #include "game/player/RopeScript.h"
 #include "game/player/Throwhook.h"
+#include "game/props/ITakeDamage.h"
+#include "game/props/RewardDiamonds.h"
 #include "tests/game/LevelObjectRig.h"
 
 using engine::GameObject;

@@ -21,9 +21,9 @@
 #include "game/player/Bullet.h"
 #include "game/player/Gun.h"
 #include "game/player/HandSlap.h"
-#include "game/player/ITakeDamage.h"
 #include "game/player/RopeScript.h"
 #include "game/player/Throwhook.h"
+#include "game/props/ITakeDamage.h"
 #include "tests/game/LevelObjectRig.h"
 
 using engine::GameObject;

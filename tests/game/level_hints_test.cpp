@@ -1,5 +1,6 @@
 // What the menu and the first level show before and around play, from the shipped scene
-// files: the hero's idle in the start menu, and Level1's "drag to aim" hand.
+// files: the hero's idle in the start menu, and Level1's "drag to aim" hand and blinking
+// coconut.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,12 +19,14 @@
 #include "engine/math/Quaternion.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/Constant.h"
 #include "game/level/MenuIdle.h"
+#include "game/props/TutItem.h"
 #include "game/ui/DragHint.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/ShippedScenes.h"
@@ -145,6 +148,20 @@ TEST(DragHint, OnlyLevel1CarriesIt) {
         s.Run(0.5);
         EXPECT_EQ(s.world.FindObjectOfType<game::DragHint>(true), nullptr) << scene;
     }
+}
+
+TEST(TutItem, Level1sCoconutBlinksWhenTheScreenIsLeftAloneAfterATouch) {
+    ShippedLevel s("Level1");
+    game::TutItem& hint = Must(s.world.FindObjectOfType<game::TutItem>(), "Level1's TutItem");
+    const engine::MeshRenderer& shell = Must(hint.meshRender.Get(), "the hint's renderer");
+    const engine::Color own = shell.drawColor();
+    s.Play();
+    s.Tap();
+    s.Run(4.8);
+    EXPECT_EQ(shell.drawColor(), own) << "quiet for five seconds after the touch";
+    s.Run(0.3);
+    EXPECT_EQ(shell.drawColor(), hint.colorBlink);
+    EXPECT_NE(hint.colorBlink, own) << "the blink must show";
 }
 
 }  // namespace

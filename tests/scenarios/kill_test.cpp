@@ -146,7 +146,8 @@ TEST(Kill, AKilledGameNeverLosesSavedProgressAndAlwaysReopens) {
     ASSERT_EQ(scenario::SceneTimes(whole, "Win").size(), static_cast<std::size_t>(LEVELS_WON))
         << "the script wins every level it plays";
     Progress last = ReadStore(data);
-    ASSERT_EQ(last.Key(), std::make_pair(2, 5)) << "12 wins from a fresh save: round 2, level 5";
+    ASSERT_EQ(last.Key(), std::make_pair(1, 1))
+        << "12 wins from a fresh save play the twelve shipped levels once: round 1, level 1";
     ASSERT_GT(last.money, 0);
     ASSERT_TRUE(last.hasLists);
 

@@ -1,4 +1,4 @@
-#include "game/level/AnimationStart.h"
+#include "game/props/AnimationStart.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"

@@ -1,4 +1,4 @@
-#include "game/level/Water.h"
+#include "game/props/Water.h"
 
 #include "engine/base/Log.h"
 #include "engine/scene/GameObject.h"

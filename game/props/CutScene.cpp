@@ -1,4 +1,4 @@
-#include "game/level/CutScene.h"
+#include "game/props/CutScene.h"
 
 #include "engine/base/Log.h"
 #include "engine/scene/World.h"

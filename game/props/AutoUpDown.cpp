@@ -1,4 +1,4 @@
-#include "game/level/AutoUpDown.h"
+#include "game/props/AutoUpDown.h"
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"

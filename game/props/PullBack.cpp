@@ -1,4 +1,4 @@
-#include "game/level/PullBack.h"
+#include "game/props/PullBack.h"
 
 #include "engine/base/Log.h"
 #include "engine/physics/Rigidbody.h"

@@ -1,4 +1,4 @@
-#include "game/level/RewardDiamonds.h"
+#include "game/props/RewardDiamonds.h"
 
 #include <array>
 #include <vector>

@@ -1,0 +1,172 @@
+// The staged rope levels after the first four, each won and lost through the real binary with
+// pointer scripts only (press, drag to aim, lift to throw), and the way on after level 4.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/scenarios/LevelScript.h"
+
+using namespace scenario;
+
+namespace {
+
+enum class Outcome {
+    Win,        // the Win scene, and the saved level moves on
+    LoseScene,  // the Lose scene
+    LosePanel,  // the hero's death view, then the lose panel in place
+};
+
+// A throw at a world point, `at` seconds after the tap on play.
+struct Throw {
+    double at, x, y, z;
+};
+
+struct LevelRun {
+    int level;
+    const char* what;
+    std::vector<Throw> throws;  // after the tap on play
+    double seconds;
+    Outcome outcome;
+};
+
+// Hunters stand still until their start delay (1 s or more after play) runs out, so a throw at
+// where one stands right after play catches him there.
+const LevelRun RUNS[] = {
+    {8, "catching the barrel hunter wins", {{0.3, 2.2, 1.0, 5.6}}, PLAY + 6, Outcome::Win},
+    {8, "the barrel hunter reaching the child loses", {}, PLAY + 14, Outcome::LoseScene},
+    {9,
+     "the two flower pots win",
+     {{0.5, -0.9, 1.35, 5.2}, {2.5, 0.1, 1.35, 5.2}},
+     PLAY + 8,
+     Outcome::Win},
+    {9, "the neighbour's vase loses", {{0.5, 1.05, 1.35, 5.2}}, PLAY + 5, Outcome::LoseScene},
+    {13,
+     "catching both hunters wins",
+     {{0.2, -1.9, 1.0, 5.4}, {1.0, 2.2, 1.0, 5.6}},
+     PLAY + 6,
+     Outcome::Win},
+    {13, "the hunter left running loses", {{0.2, -1.9, 1.0, 5.4}}, PLAY + 14, Outcome::LoseScene},
+    {19, "the crate knocks out the burglar", {{0.5, -0.583, 0.78, 3.6}}, PLAY + 6, Outcome::Win},
+    {19,
+     "the crate knocking out the guard loses",
+     {{0.5, 1.115, 0.78, 3.6}},
+     PLAY + 5,
+     Outcome::LoseScene},
+    {20, "pulling the woman off the ledge wins", {{0.5, -0.8, 1.9, 5.2}}, PLAY + 6, Outcome::Win},
+    {20, "the piano reaching her loses", {}, PLAY + 11, Outcome::LoseScene},
+    {22,
+     "catching all three hunters wins",
+     {{0.2, -2.2, 1.0, 5.6}, {1.0, 1.6, 1.0, 5.9}, {1.8, 1.8, 1.0, 2.2}},
+     PLAY + 7,
+     Outcome::Win},
+    {22,
+     "the third hunter left loses",
+     {{0.2, -2.2, 1.0, 5.6}, {1.0, 1.6, 1.0, 5.9}},
+     PLAY + 16,
+     Outcome::LoseScene},
+    {24,
+     "the hunter and both apples win, after a missed throw",
+     {{0.3, 2.0, 1.0, 2.2}, {1.2, 0.3, 3.5, 6.1}, {2.2, 0.65, 0.66, 5.5}, {4.2, 1.15, 1.14, 5.5}},
+     PLAY + 10,
+     Outcome::Win},
+    {24, "the banana loses", {{0.5, 1.15, 0.6, 5.5}}, PLAY + 5, Outcome::LoseScene},
+    {24,
+     "the hunter reaching the sleeper loses",
+     {{0.5, 0.65, 0.66, 5.5}},
+     PLAY + 15,
+     Outcome::LoseScene},
+    {32,
+     "the hunter, the coconut and the apple win",
+     {{0.3, 2.2, 1.0, 5.8}, {1.2, -0.1, 0.67, 4.4}, {3.2, 1.3, 0.63, 4.4}},
+     PLAY + 10,
+     Outcome::Win},
+    {32, "the bomb kills the hero", {{0.5, 0.6, 0.69, 4.4}}, PLAY + 6, Outcome::LosePanel},
+    {32, "the bucket loses", {{0.5, -0.6, 0.25, 3.3}}, PLAY + 5, Outcome::LoseScene},
+    {32, "the hunter reaching the sleeper loses", {}, PLAY + 16, Outcome::LoseScene},
+};
+
+void PrintTo(const LevelRun& c, std::ostream* os) {
+    *os << "Level" << c.level << ": " << c.what;
+}
+
+// What a run did, in order, for a failure message: scenes, sounds and log lines.
+std::string Story(const SimRun& run) {
+    std::string story;
+    for (const auto& e : run.Events()) {
+        const std::string type = e.value("type", "");
+        if (type == "scene")
+            story += e["t"].dump() + " scene " + e["name"].get<std::string>() + "\n";
+        if (type == "sound")
+            story += e["t"].dump() + " sound " + e["clip"].get<std::string>() + "\n";
+        if (type == "log") story += e["t"].dump() + " log " + e["text"].get<std::string>() + "\n";
+    }
+    return story;
+}
+
+class StagedLevel : public testing::TestWithParam<LevelRun> {};
+
+TEST_P(StagedLevel, PlaysOutAsScripted) {
+    const LevelRun& c = GetParam();
+    Finger f;
+    std::string script = Play();
+    for (const Throw& t : c.throws) script += f.ThrowAt(PLAY + t.at, t.x, t.y, t.z);
+    script += Line(c.seconds - 0.1, "\"do\": \"object\", \"name\": \"LosePanel\"");
+    script += Line(c.seconds - 0.1, "\"do\": \"object\", \"name\": \"DeathView\"");
+    const SimRun run = PlayLevel(c.level, script, c.seconds);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    SCOPED_TRACE(Story(run));
+    switch (c.outcome) {
+        case Outcome::Win:
+            EXPECT_TRUE(Reached(run, "Win"));
+            EXPECT_FALSE(Reached(run, "Lose"));
+            EXPECT_EQ(StoredLevel(run), c.level % 32 + 1) << "the last level leads to the first";
+            break;
+        case Outcome::LoseScene:
+            EXPECT_TRUE(Reached(run, "Lose"));
+            EXPECT_FALSE(Reached(run, "Win"));
+            EXPECT_EQ(StoredLevel(run), c.level) << "a loss keeps the level";
+            break;
+        case Outcome::LosePanel:
+            EXPECT_FALSE(Reached(run, "Lose")) << "the death view loses in place";
+            EXPECT_FALSE(Reached(run, "Win"));
+            EXPECT_TRUE(ShownAtEnd(run, "LosePanel"));
+            EXPECT_TRUE(ShownAtEnd(run, "DeathView"));
+            break;
+    }
+}
+
+std::string CaseName(const testing::TestParamInfo<LevelRun>& info) {
+    std::string name = "Level" + std::to_string(info.param.level) + "_";
+    for (const char* p = info.param.what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, StagedLevel, testing::ValuesIn(RUNS), CaseName);
+
+// Winning level 4 and going on from the result screen must land on a level that plays, never
+// on a missing scene.
+TEST(StagedLevels, WinningLevel4AndPressingNextOpensAPlayableLevel) {
+    Finger f;
+    std::string script = Play();
+    script += f.ThrowAt(PLAY + 0.5, -0.9, 0.67, 4.8);
+    script += f.ThrowAt(PLAY + 2.5, 0.9, 0.63, 4.8);
+    const double win = PLAY + 2.5 + 0.25 + 1.0 + 3.0 + 1.5;  // the take, the wait, the Win scene
+    script += Line(win, R"("do": "click", "object": "RateLaterButton")");
+    script += Line(win + 0.3, R"("do": "click", "object": "NextButton")");
+    script += Line(win + 0.8, R"("do": "ad", "outcome": "close")");
+    script += Line(win + 4.0, R"("do": "click", "object": "PlayButton")");
+    script += Line(win + 4.5, R"("do": "inspect", "component": "LevelManager")");
+    const SimRun run = PlayLevel(4, script, win + 5);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(Reached(run, "Win"));
+    EXPECT_TRUE(Reached(run, "Level8")) << "level 5 has no scene yet: the next one that has";
+    const auto inspected = run.OfType("inspect");
+    ASSERT_FALSE(inspected.empty()) << "no level manager to play with";
+    EXPECT_EQ(inspected.back()["fields"]["currentCondition"]["nameCondition"], "Barrel hunter");
+}
+
+}  // namespace
