@@ -17,8 +17,10 @@
 #include "game/level/Ragdoll.h"
 #include "game/level/WinEffect.h"
 #include "game/level/WomanCry.h"
+#include "game/modes/CameraControl.h"
 #include "game/modes/NPCHunt.h"
 #include "game/player/Anchor.h"
+#include "game/player/ControllManager.h"
 #include "game/player/MakeRopeTest.h"
 #include "game/player/ObjectCanFly.h"
 #include "game/player/PlayerControl.h"
@@ -87,6 +89,9 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<DropDownLevel>();
     ComponentRegistry::Get<UIEndGame>();
     ComponentRegistry::Get<BonusController>();
+    // The level camera and the gesture front.
+    ComponentRegistry::Get<CameraControl>();
+    ComponentRegistry::Get<ControllManager>();
 }
 
 }  // namespace game
