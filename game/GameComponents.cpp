@@ -15,6 +15,7 @@
 #include "game/level/MenuIdle.h"
 #include "game/level/MissionItem.h"
 #include "game/level/Ragdoll.h"
+#include "game/level/RotateObject.h"
 #include "game/level/WinEffect.h"
 #include "game/level/WomanCry.h"
 #include "game/modes/CameraControl.h"
@@ -24,6 +25,8 @@
 #include "game/player/MakeRopeTest.h"
 #include "game/player/ObjectCanFly.h"
 #include "game/player/PlayerControl.h"
+#include "game/player/PlayerControl_2.h"
+#include "game/player/PlayerControl_3.h"
 #include "game/player/Rope.h"
 #include "game/player/RopeScript.h"
 #include "game/player/RopeSegment.h"
@@ -89,9 +92,12 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<DropDownLevel>();
     ComponentRegistry::Get<UIEndGame>();
     ComponentRegistry::Get<BonusController>();
-    // The level camera and the gesture front.
+    // The level camera, the gesture front, the leap and steered-rope controllers.
     ComponentRegistry::Get<CameraControl>();
     ComponentRegistry::Get<ControllManager>();
+    ComponentRegistry::Get<PlayerControl_2>();
+    ComponentRegistry::Get<PlayerControl_3>();
+    ComponentRegistry::Get<RotateObject>();
 }
 
 }  // namespace game

@@ -18,11 +18,13 @@ void PlayUnder(engine::Transform& t) {
 
 void WinEffect::DeclareType(engine::ComponentType& t) {
     t.SetName("WinEffect");
+    t.AddField("onWin", &WinEffect::onWin);
     t.AddOperation("Play", &WinEffect::Play);
 }
 
 void WinEffect::Play() {
     PlayUnder(transform());
+    for (const engine::OperationBinding& b : onWin) b.Invoke();
 }
 
 void WinEffect::Awake() {

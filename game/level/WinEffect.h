@@ -1,15 +1,22 @@
 #pragma once
 // WinEffect: plays every ParticleEmitter on its object and under it when the level is won
 // (LevelManager::OnWinLevel), inside the delay before the result scene. Put one on a hero or
-// level UI object with a burst emitter (playOnAwake off) to celebrate the win.
+// level UI object with a burst emitter (playOnAwake off) to celebrate the win. It also runs
+// its onWin bindings then, so a level can bind other win moments (the camera's victory move).
+#include <vector>
+
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentType.h"
+#include "engine/scene/FieldCodec.h"
+#include "engine/scene/OperationBinding.h"
 
 namespace game {
 
 class WinEffect : public engine::Component {
 public:
     static void DeclareType(engine::ComponentType& t);
+
+    std::vector<engine::OperationBinding> onWin;
 
     void Play();
 

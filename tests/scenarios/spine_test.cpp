@@ -110,8 +110,8 @@ TEST(Spine, ASavedLevelWithoutASceneStartsTheNextShippedLevel) {
     struct Case {
         int storedLevel, storedRound;
         int level, round;
-    } cases[] = {{4, 0, 4, 0},   {5, 1, 1, 2}, {33, 0, 1, 1},
-                 {999, 3, 1, 4}, {0, 1, 1, 1}, {-1, 0, 1, 0}};
+    } cases[] = {{4, 0, 4, 0},   {5, 1, 10, 1}, {29, 1, 1, 2}, {33, 0, 1, 1},
+                 {999, 3, 1, 4}, {0, 1, 1, 1},  {-1, 0, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE("stored level " + std::to_string(c.storedLevel));
         const std::string data = TempFolder("data");
