@@ -153,7 +153,7 @@ TEST(Level14, FlyingStraightIntoTheCratesLoses) {
 // heading the rope has) for the second.
 TEST(Level28, BothRobbersKnockedOverBetweenTheSailsWin) {
     const SimRun run =
-        PlayLevel(28, Play() + Steer(PLAY + 0.6, -165) + Steer(PLAY + 1.75, 417), 10.5);
+        PlayLevel(28, Play() + Steer(PLAY + 0.4, -91) + Steer(PLAY + 1.75, 224), 10.5);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(Sounds(run, "hit"), 2);
     EXPECT_TRUE(Reached(run, "Win"));
@@ -161,7 +161,7 @@ TEST(Level28, BothRobbersKnockedOverBetweenTheSailsWin) {
 }
 
 TEST(Level28, TurningBackTooEarlyFliesIntoASailAndLoses) {
-    const SimRun run = PlayLevel(28, Play() + Steer(PLAY + 0.6, -165) + Steer(PLAY + 1.45, 343), 9);
+    const SimRun run = PlayLevel(28, Play() + Steer(PLAY + 0.4, -91) + Steer(PLAY + 1.35, 168), 9);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(Sounds(run, "hit"), 1) << "the first robber is down";
     EXPECT_TRUE(Reached(run, "Lose"));
