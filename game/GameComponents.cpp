@@ -16,17 +16,22 @@
 #include "game/level/MenuIdle.h"
 #include "game/level/MissionItem.h"
 #include "game/level/Ragdoll.h"
+#include "game/level/RotateObject.h"
 #include "game/level/WinEffect.h"
 #include "game/level/WomanCry.h"
+#include "game/modes/CameraControl.h"
 #include "game/modes/NPCHunt.h"
 #include "game/player/Anchor.h"
 #include "game/player/Bullet.h"
+#include "game/player/ControllManager.h"
 #include "game/player/Gun.h"
 #include "game/player/Hand.h"
 #include "game/player/HandSlap.h"
 #include "game/player/MakeRopeTest.h"
 #include "game/player/ObjectCanFly.h"
 #include "game/player/PlayerControl.h"
+#include "game/player/PlayerControl_2.h"
+#include "game/player/PlayerControl_3.h"
 #include "game/player/Rope.h"
 #include "game/player/RopeScript.h"
 #include "game/player/RopeSegment.h"
@@ -127,6 +132,12 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<CutScene>();
     ComponentRegistry::Get<DiamondFly>();
     ComponentRegistry::Get<EffectDiamond>();
+    // The level camera, the gesture front, the leap and steered-rope controllers.
+    ComponentRegistry::Get<CameraControl>();
+    ComponentRegistry::Get<ControllManager>();
+    ComponentRegistry::Get<PlayerControl_2>();
+    ComponentRegistry::Get<PlayerControl_3>();
+    ComponentRegistry::Get<RotateObject>();
 }
 
 }  // namespace game

@@ -518,6 +518,14 @@ def slap_hand():
                       extra=[{"from": "Slap", "to": "Idle", "exitTime": 1}])
 
 
+def leap():
+    """The leaping hero: stands until "Action" stretches him out for the reach, "Idle" again
+    when he is back."""
+    clips = [c for c in human_clips() if c["name"] in ("human_idle", "human_hold_on")]
+    return controller(clips, {"Idle": ("human_idle", "Idle", ()), "Action": ("human_hold_on", "Action", ())},
+                      "Idle")
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "assets", "controllers")
@@ -529,6 +537,9 @@ def main():
         "barrel": barrel(),
         "hand": hand(),
         "slaphand": slap_hand(),
+
+
+        "leap": leap(),
     }
     for name, document in made.items():
         artjson.write(os.path.join(out, name + ".controller.json"), document)

@@ -164,6 +164,12 @@ void Transform::Rotate(Vec3 axis, float degrees, Space space) {
         SetRotation(turn * rotation());
 }
 
+void Transform::RotateAround(Vec3 worldPoint, Vec3 axis, float degrees) {
+    const Quat turn = AngleAxis(degrees, axis);
+    SetPosition(worldPoint + turn * (position() - worldPoint));
+    SetRotation(turn * rotation());
+}
+
 void Transform::LookAt(Vec3 worldPoint, Vec3 worldUp) {
     const Vec3 dir = worldPoint - position();
     if (glm::dot(dir, dir) < 1e-12f) return;  // looking at itself: keep the rotation

@@ -70,6 +70,9 @@ public:
     // Turns by Euler angles (Z, then X, then Y) about the object's own axes or the world's.
     void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
     void Rotate(Vec3 axis, float degrees, Space space = Space::Self);
+    // Turns the object by `degrees` about a world axis through a world point: its position
+    // swings round the point and its rotation turns with it.
+    void RotateAround(Vec3 worldPoint, Vec3 axis, float degrees);
     void LookAt(Vec3 worldPoint, Vec3 worldUp = vec3::Up);
     void LookAt(const Transform& target, Vec3 worldUp = vec3::Up) {
         LookAt(target.position(), worldUp);

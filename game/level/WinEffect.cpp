@@ -20,6 +20,7 @@ void WinEffect::DeclareType(engine::ComponentType& t) {
     t.SetName("WinEffect");
     t.AddField("pose", &WinEffect::pose);
     t.AddField("poseTrigger", &WinEffect::poseTrigger);
+    t.AddField("onWin", &WinEffect::onWin);
     t.AddOperation("Play", &WinEffect::Play);
 }
 
@@ -27,6 +28,7 @@ void WinEffect::Play() {
     PlayUnder(transform());
     engine::Animator* animator = pose.Get();
     if (animator && !poseTrigger.empty()) animator->SetTrigger(poseTrigger);
+    for (const engine::OperationBinding& b : onWin) b.Invoke();
 }
 
 void WinEffect::Awake() {

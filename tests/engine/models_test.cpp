@@ -229,9 +229,9 @@ struct Pairing {
     const char* controller;
     const char* model;
 };
-const Pairing PAIRINGS[] = {{"human", "Humanoid"},   {"woman", "Woman"},   {"sleeper", "Man"},
-                            {"hunter", "Hunter"},    {"barrel", "Barrel"}, {"hand", "HeroArm"},
-                            {"slaphand", "SlapHand"}};
+const Pairing PAIRINGS[] = {{"human", "Humanoid"},    {"woman", "Woman"},   {"sleeper", "Man"},
+                            {"hunter", "Hunter"},     {"barrel", "Barrel"}, {"hand", "HeroArm"},
+                            {"slaphand", "SlapHand"}, {"leap", "Hero"}};
 
 TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
     std::set<std::string> paired;
@@ -246,7 +246,9 @@ TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
         const AnimatorController* played = animator->controller().get();
         ASSERT_NE(played, nullptr);
         // The crying woman and the sleeper wear their controllers where the level puts them.
-        if (std::string(p.controller) != "woman" && std::string(p.controller) != "sleeper") {
+        // The leaping hero's figure wears its own in its prefab (HeroLeap).
+        if (std::string(p.controller) != "woman" && std::string(p.controller) != "sleeper" &&
+            std::string(p.controller) != "leap") {
             EXPECT_EQ(played->assetPath(),
                       std::string("controllers/") + p.controller + ".controller.json")
                 << p.model << " plays a different controller";

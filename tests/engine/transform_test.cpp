@@ -151,3 +151,23 @@ TEST_F(TransformTest, LookAtPointsForwardAtTheTargetWithUpKeptUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TransformTest, RotateAroundSwingsThePositionAndTurnsTheRotation) {
+    Transform& parent = world.CreateObject("parent").transform();
+    parent.SetPosition({0, 5, 0});  // world pose through a parent, to catch local/world mix-ups
+    Transform& t = world.CreateObject("t", &parent).transform();
+    t.SetPosition({3, 1, 0});
+    t.LookAt(Vec3{1, 1, 0});  // facing the pivot (-X)
+    t.RotateAround({1, 1, 0}, vec3::Up, 90);
+    // +90 about up turns +X onto -Z (left-handed): the object moves to (1, 1, -2), still facing
+    // the pivot.
+    ExpectNear(t.position(), {1, 1, -2});
+    ExpectNear(t.forward(), {0, 0, 1});
+    t.RotateAround({1, 1, 0}, {0, 2, 0}, -450);  // any axis length; whole turns drop out
+    ExpectNear(t.position(), {3, 1, 0});
+    ExpectNear(t.forward(), {-1, 0, 0});
+}
+
+}  // namespace

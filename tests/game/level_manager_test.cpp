@@ -204,9 +204,11 @@ TEST(LevelManagerMissions, ThreeOfAKindCountDownOnTheCellThenWinAfterTheLastItem
     }
 }
 
-// A hidden hero-side burst under a WinEffect: it plays only when the level is won.
+// A hidden hero-side burst under a WinEffect: it plays only when the level is won, and runs
+// its onWin bindings then (here: a burst elsewhere).
 const std::string CONFETTI = R"(
-    {"id": "confetti", "components": [{"type": "WinEffect"}, {"type": "ParticleEmitter", "fields": {"burstCount": 12, "lifetime": 1}}]},
+    {"id": "confetti", "components": [{"type": "WinEffect", "fields": {"onWin": [{"target": "elsewhere", "component": "ParticleEmitter", "operation": "Play"}]}}, {"type": "ParticleEmitter", "fields": {"burstCount": 12, "lifetime": 1}}]},
+    {"id": "elsewhere", "components": [{"type": "ParticleEmitter", "fields": {"burstCount": 3, "lifetime": 1}}]},
     {"id": "sparkle", "parent": "confetti", "components": [{"type": "ParticleEmitter", "fields": {"burstCount": 5, "lifetime": 1}}]},
 )";
 
@@ -226,6 +228,7 @@ TEST(LevelManagerMissions, TheWinPlaysTheWinEffectsBurstsAndALossDoesNot) {
         rig.level().MissionDone(&rig.Item(win ? "c3" : "rock"));
         EXPECT_EQ(live("confetti"), win ? 12 : 0);
         EXPECT_EQ(live("sparkle"), win ? 5 : 0) << "its children's emitters too";
+        EXPECT_EQ(live("elsewhere"), win ? 3 : 0) << "through its onWin binding";
         rig.Run(0.5);
         EXPECT_EQ(rig.scene(), "Level1") << "inside the wait before the result scene";
     }

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -73,6 +75,29 @@ struct Progress {
     bool hasLists = false;
     std::pair<int, int> Key() const { return {round, level}; }
 };
+
+// Where `wins` wins in a row from a fresh save leave the store, as (round, level): each win
+// stores the next level (past the 32nd, the first of the next round), and a stored level with
+// no shipped scene plays the next shipped one (past the last, the first of the next round).
+std::pair<int, int> AfterWins(int wins) {
+    std::ifstream in(std::string(SNAPROPE_ASSETS_DIR) + "/scenes/list.json");
+    const nlohmann::json list = nlohmann::json::parse(in);
+    std::vector<int> shipped;
+    for (const auto& name : list["scenes"]) {
+        const std::string scene = name;
+        if (scene.rfind("Level", 0) == 0) shipped.push_back(std::stoi(scene.substr(5)));
+    }
+    std::sort(shipped.begin(), shipped.end());
+    int round = 0, level = shipped.front();
+    std::pair<int, int> stored;
+    for (int i = 0; i < wins; ++i) {
+        stored = level + 1 > 32 ? std::make_pair(round + 1, 1) : std::make_pair(round, level + 1);
+        const auto next = std::lower_bound(shipped.begin(), shipped.end(), stored.second);
+        round = next == shipped.end() ? stored.first + 1 : stored.first;
+        level = next == shipped.end() ? shipped.front() : *next;
+    }
+    return stored;
+}
 
 // Opens the store as the next start of the game would, and checks it is fit to play on.
 Progress ReadStore(const std::string& data) {
@@ -146,8 +171,7 @@ TEST(Kill, AKilledGameNeverLosesSavedProgressAndAlwaysReopens) {
     ASSERT_EQ(scenario::SceneTimes(whole, "Win").size(), static_cast<std::size_t>(LEVELS_WON))
         << "the script wins every level it plays";
     Progress last = ReadStore(data);
-    ASSERT_EQ(last.Key(), std::make_pair(1, 1))
-        << "12 wins from a fresh save play the twelve shipped levels once: round 1, level 1";
+    ASSERT_EQ(last.Key(), AfterWins(LEVELS_WON)) << "12 wins from a fresh save";
     ASSERT_GT(last.money, 0);
     ASSERT_TRUE(last.hasLists);
 
