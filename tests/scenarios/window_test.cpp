@@ -23,10 +23,6 @@
 
 namespace {
 
-bool HaveXvfb() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
-
 struct Shot {
     int exitCode = -1;
     int width = 0, height = 0;
@@ -43,34 +39,10 @@ struct Shot {
 Shot TakeScreenshot(const std::string& name, const std::string& extra, std::string dataDir = "") {
     Shot shot;
     const std::string dir = scenario::TempFolder(name);
-    const std::string png = dir + "/shot.png", log = dir + "/run.log";
+    const std::string png = dir + "/shot.png";
     if (dataDir.empty()) dataDir = dir + "/data";
-    // The system's GL and X libraries keep allocations until exit; under the sanitizer build
-    // that is not ours to report, so leak checking is off for the windowed run only.
-    const std::string command =
-        "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1400x24' '" +
-        std::string(SNAPROPE_BINARY) + "' --data-dir '" + dataDir + "' --screenshot '" + png +
-        "' " + extra + " >'" + log + "' 2>&1";
-    // `xvfb-run -a` picks a free display number with a race: tests running in parallel take
-    // turns through a lock file instead of colliding on one display. The lock must not leak
-    // into the X server, or a server that outlives its run would hold it for good.
-    const int lock = ::open((std::filesystem::temp_directory_path() / "snaprope-xvfb.lock").c_str(),
-                            O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-    if (lock >= 0) ::flock(lock, LOCK_EX);
-    // On a heavily loaded machine the X server can miss xvfb-run's start-up wait, or xvfb-run
-    // fails to clean up its temporary folder (exit code 5); neither says anything about the
-    // game, so such a run is tried again (a few times at most).
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const int status = std::system(command.c_str());
-        shot.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ostringstream text;
-        text << std::ifstream(log).rdbuf();
-        shot.log = text.str();
-        if (shot.log.find("Xvfb failed to start") == std::string::npos &&
-            shot.log.find("problem while cleaning up temporary directory") == std::string::npos)
-            break;
-    }
-    if (lock >= 0) ::close(lock);
+    shot.exitCode = scenario::RunWindowUnderXvfb(
+        "--data-dir '" + dataDir + "' --screenshot '" + png + "' " + extra, shot.log);
 #ifdef SNAPROPE_TEST_WINDOW
     if (std::filesystem::exists(png)) {
         int channels = 0;
@@ -85,9 +57,9 @@ Shot TakeScreenshot(const std::string& name, const std::string& extra, std::stri
     return shot;
 }
 
-#define REQUIRE_WINDOW_TOOLS()                                        \
-    do {                                                              \
-        if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed"; \
+#define REQUIRE_WINDOW_TOOLS()                                                  \
+    do {                                                                        \
+        if (!scenario::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed"; \
     } while (0)
 
 }  // namespace
