@@ -30,7 +30,8 @@ std::string AssetsContentHash(const std::string& assetsDir) {
     const fs::path root(assetsDir);
     std::vector<std::string> files;
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec)) files.push_back(fs::relative(it->path(), root, ec).generic_string());
+        if (it->is_regular_file(ec))
+            files.push_back(fs::relative(it->path(), root, ec).generic_string());
     if (ec || files.empty()) return "";
     std::sort(files.begin(), files.end());
     std::uint64_t h = FNV_OFFSET;

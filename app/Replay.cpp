@@ -65,7 +65,8 @@ std::string ReadHeader(const Json& j, ReplayHeader& h) {
         return "needs \"screen\": [width, height] in pixels";
     h.screenWidth = screen[0].get<int>();
     h.screenHeight = screen[1].get<int>();
-    if (j.contains("start") && !text("start", h.startScene)) return "\"start\" must be a scene name";
+    if (j.contains("start") && !text("start", h.startScene))
+        return "\"start\" must be a scene name";
     if (!j.contains("store") || !j["store"].is_object())
         return "needs \"store\", the save store's keys and values";
     for (const auto& [key, value] : j["store"].items())

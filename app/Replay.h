@@ -30,8 +30,8 @@ struct ReplayHeader {
     std::uint64_t seed = 0;
     engine::LocalDateTime start;  // the device's local date and time at start
     int screenWidth = 0, screenHeight = 0;
-    std::string assets;  // AssetsContentHash of the assets played with
-    std::string startScene;  // empty: the boot scene
+    std::string assets;           // AssetsContentHash of the assets played with
+    std::string startScene;       // empty: the boot scene
     Json store = Json::object();  // the save store at start: key -> number or text
 };
 

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +42,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SceneFade.h"
+#include "engine/render/gl/DebugView.h"
 #include "engine/render/gl/GlWindow.h"
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/scene/World.h"
@@ -395,12 +397,20 @@ public:
         return running;
     }
 
+    // The scene, the debug view's lines over it, then the UI with the developer text panel
+    // (`panel`, empty for none).
     void Draw(engine::World& world, int width, int height,
               [[maybe_unused]] const engine::AdOverlay& overlay,
-              [[maybe_unused]] const engine::SceneFade& fade) {
+              [[maybe_unused]] const engine::SceneFade& fade, engine::DebugView& debug,
+              [[maybe_unused]] const std::vector<std::string>& panel) {
         renderer_->Draw(world, width, height);
+        debug.Draw(world, *renderer_, width, height, uiDrawCalls_);
 #ifdef SNAPROPE_HAVE_UI_RENDERER
-        if (ui_) ui_->Draw(world, width, height, &overlay, fade.alpha());
+        if (ui_) {
+            ui_->SetPanel(panel.empty() ? nullptr : &panel);
+            ui_->Draw(world, width, height, &overlay, fade.alpha());
+            uiDrawCalls_ = ui_->lastDrawCalls();
+        }
 #endif
     }
 
@@ -427,6 +437,7 @@ private:
     std::unique_ptr<engine::UiRenderer> ui_;
 #endif
     Fingers fingers_;
+    int uiDrawCalls_ = 0;
 };
 
 // SDL's own messages join the log; its warnings and errors count as warnings.
@@ -646,8 +657,9 @@ int RunWindow(int argc, char** argv) {
         if (!sm.LoadScene(start)) return Fail("cannot load scene '" + start + "'", 1);
 
         DevMenu menu(LevelScenes(scenes->names()));
-        bool debugView = options.debug;
-        (void)debugView;
+        engine::DebugView debug;
+        if (options.debug) debug.SetOn(world, true);
+        std::vector<std::string> panel;  // the debug view's figures and the developer menu
         // A screenshot run steps exactly one frame of the target rate at a time, so the same
         // time shows the same moment whatever the machine's speed.
         const bool screenshot = !options.screenshot.empty();
@@ -657,12 +669,13 @@ int RunWindow(int argc, char** argv) {
         else
             clock = std::make_unique<engine::RealClock>();
         std::vector<SDL_Keycode> keys;
+        auto frameStart = std::chrono::steady_clock::now();
         for (int frame = 0;; ++frame) {
             keys.clear();
             if (!window.Pump(input, keys)) break;
             for (const SDL_Keycode key : keys) {
                 if (key == SDLK_F1) {
-                    debugView = !debugView;
+                    debug.SetOn(world, !debug.on());
                 } else if (key == SDLK_F2) {
                     menu.Toggle();
                 } else if (menu.open() && !replaying) {
@@ -689,7 +702,11 @@ int RunWindow(int argc, char** argv) {
                            screen.size());
             world.Service<engine::Audio>().SetMusicDucked(overlay.active());
             fade.Update(world.time().unscaledDeltaTime());
-            window.Draw(world, width, height, overlay, fade);
+            panel.clear();
+            if (debug.on()) panel = debug.panel();
+            if (menu.open())
+                for (std::string& line : menu.Lines()) panel.push_back(std::move(line));
+            window.Draw(world, width, height, overlay, fade, debug, panel);
             // The float sum of frame times may land a hair short of a whole time.
             const double now = world.time().unscaledTime() + 1e-6;
             const bool due = options.frames > 0 ? frame + 1 >= options.frames : now >= options.at;
@@ -703,6 +720,11 @@ int RunWindow(int argc, char** argv) {
                 break;
             }
             window.Present();
+            if (debug.on()) {
+                const auto end = std::chrono::steady_clock::now();
+                debug.SetFrameSeconds(std::chrono::duration<double>(end - frameStart).count());
+                frameStart = end;
+            }
             if (options.seconds > 0 && now >= options.seconds) break;
         }
         // A normal quit: the store is flushed before anything goes away, then the session's

@@ -15,7 +15,7 @@ ScriptAction AsAction(Json action) {
 
 Json WindowInput::PointerAction(const engine::PointerEvent& e) {
     using Kind = engine::PointerEvent::Kind;
-    const char* name = e.kind == Kind::Down ? "pointer_down"
+    const char* name = e.kind == Kind::Down   ? "pointer_down"
                        : e.kind == Kind::Move ? "pointer_move"
                                               : "pointer_up";
     Json a = {{"do", name}, {"x", e.position.x}, {"y", e.position.y}};

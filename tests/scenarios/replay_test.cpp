@@ -52,12 +52,11 @@ std::string AssetsContentHashOfTheGame() {
 
 // What a replay's header says, with these assets unless told otherwise.
 std::string Header(const std::string& assets = AssetsContentHashOfTheGame(), int format = 1) {
-    return nlohmann::json{{"replay", format},     {"game", "0.1.0"},
-                          {"seed", 7},            {"date", "2026-03-01"},
-                          {"clock", "10:00:00"},  {"screen", {1080, 1920}},
-                          {"assets", assets},     {"start", ""},
-                          {"store", nlohmann::json::object()}}
-               .dump();
+    return nlohmann::json{
+        {"replay", format},     {"game", "0.1.0"},     {"seed", 7},
+        {"date", "2026-03-01"}, {"clock", "10:00:00"}, {"screen", {1080, 1920}},
+        {"assets", assets},     {"start", ""},         {"store", nlohmann::json::object()}}
+        .dump();
 }
 
 std::string Frames(int count) {

@@ -210,6 +210,34 @@ TEST(Window, TheFloorBesideAFlyingRopeIsNotDarkened) {
     EXPECT_NEAR(floor(flight), floor(before), 3.0);
 }
 
+// The same moment of Level1 (the aim held on the coconut) with and without --debug: the view
+// adds its figures' dark panel at the top left and the colliders and aim ray over the scene.
+TEST(Window, TheDebugViewDrawsItsPanelAndThePhysicsOverLevel1) {
+    REQUIRE_WINDOW_TOOLS();
+    const std::string script = " --script '" + std::string(SNAPROPE_ASSETS_DIR) +
+                               "/../docs/screenshots/level1_throw.jsonl'";
+    const Shot plain = TakeScreenshot("debug-off", "--at 4.6" + script);
+    const Shot debug = TakeScreenshot("debug-on", "--at 4.6 --debug" + script);
+    ASSERT_EQ(plain.exitCode, 0) << plain.log;
+    ASSERT_EQ(debug.exitCode, 0) << debug.log;
+    ASSERT_FALSE(plain.rgb.empty() || debug.rgb.empty()) << "no readable PNG";
+    const auto mean = [](const Shot& shot, int x0, int y0, int x1, int y1) {
+        long sum = 0, n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++n) sum += shot.Brightness(x, y);
+        return static_cast<double>(sum) / static_cast<double>(n);
+    };
+    EXPECT_LT(mean(debug, 40, 30, 340, 130), mean(plain, 40, 30, 340, 130) - 60.0)
+        << "the panel darkens the sky";
+    // Below the panel, between the hero's hand and the coconut: only lines differ.
+    int changed = 0;
+    for (int y = 420; y < 700; ++y)
+        for (int x = 120; x < 400; ++x)
+            if (std::abs(debug.Brightness(x, y) - plain.Brightness(x, y)) > 40) ++changed;
+    EXPECT_GT(changed, 300) << "collider outlines and the aim ray";
+    EXPECT_LT(changed, 20000) << "lines, not a repainted scene";
+}
+
 // An app-open ad comes up about 0.6 s into the second start (the first start only marks the
 // player as seen): the overlay dims the game, shows its card and counts down three seconds,
 // then offers the close button.
