@@ -72,6 +72,7 @@ constexpr int DEFAULT_HEIGHT = 1170;
 constexpr double DEFAULT_SCREENSHOT_AT = 0.5;  // seconds
 constexpr double MAX_SCREENSHOT_AT = 3600.0;
 constexpr int FALLBACK_FRAME_RATE = 60;  // when the game sets no target
+constexpr int REPLAY_DIFFERS = 4;        // the exit code of a replay that ends elsewhere
 
 struct WindowOptions {
     int width = DEFAULT_WIDTH;
@@ -732,7 +733,20 @@ int RunWindow(int argc, char** argv) {
         store.Save();
         EventStream format(nullptr);
         format.SetClock(&world.time());
-        recorder.Finish(format.Format(FinalEvent(world, store)));
+        const std::string finalLine = format.Format(FinalEvent(world, store));
+        recorder.Finish(finalLine);
+        // A replay played to its end checks it got where the session did, as the harness does.
+        if (replaying && replayFrame == replay.frames.size() && !replay.endLine.empty()) {
+            if (finalLine == replay.endLine) {
+                std::fputs("snaprope: the replay ended as the session did\n", stderr);
+            } else {
+                std::fprintf(stderr,
+                             "snaprope: the replay ended differently from the session\n"
+                             "  recorded: %s\n  replayed: %s\n",
+                             replay.endLine.c_str(), finalLine.c_str());
+                if (code == 0) code = REPLAY_DIFFERS;
+            }
+        }
     }
     return code;
 }

@@ -63,11 +63,16 @@ void Cross(std::vector<DebugLine>& out, Vec3 at, float size, Color c) {
 
 Color BodyKindColor(BodyKind kind) {
     switch (kind) {
-        case BodyKind::Static: return {0.55f, 0.55f, 0.6f, 1.0f};
-        case BodyKind::Kinematic: return {0.3f, 0.6f, 1.0f, 1.0f};
-        case BodyKind::Dynamic: return {0.3f, 1.0f, 0.4f, 1.0f};
-        case BodyKind::Trigger: return {1.0f, 0.4f, 0.85f, 1.0f};
-        case BodyKind::Sleeping: return {0.15f, 0.45f, 0.2f, 1.0f};
+        case BodyKind::Static:
+            return {0.55f, 0.55f, 0.6f, 1.0f};
+        case BodyKind::Kinematic:
+            return {0.3f, 0.6f, 1.0f, 1.0f};
+        case BodyKind::Dynamic:
+            return {0.3f, 1.0f, 0.4f, 1.0f};
+        case BodyKind::Trigger:
+            return {1.0f, 0.4f, 0.85f, 1.0f};
+        case BodyKind::Sleeping:
+            return {0.15f, 0.45f, 0.2f, 1.0f};
     }
     return {};
 }
@@ -84,7 +89,8 @@ PhysicsDebugCounts CollectPhysicsDebugLines(PhysicsWorld& physics, std::vector<D
         const btCollisionObject& o = *objects[k];
         const Color c = BodyKindColor(KindOf(o));
         catcher.color = c;
-        bullet.debugDrawObject(o.getWorldTransform(), o.getCollisionShape(), ToBt(Vec3(c.r, c.g, c.b)));
+        bullet.debugDrawObject(o.getWorldTransform(), o.getCollisionShape(),
+                               ToBt(Vec3(c.r, c.g, c.b)));
     }
     catcher.color = JOINT_COLOR;
     for (int k = 0; k < bullet.getNumConstraints(); ++k)

@@ -71,8 +71,8 @@ TEST_F(physicsDebug, QueriesAreKeptOnlyWhileRecordingAndDrawnCutToReach) {
     EXPECT_TRUE(physics.queryTraces().empty());
 
     physics.SetDebugRecording(true);
-    physics.Raycast({0, 5, 0}, {0, -1, 0});                       // hits the floor
-    physics.SphereCast({0, 5, 20}, 0.25f, {0, 0, 1}, 1000.0f);   // hits nothing, far
+    physics.Raycast({0, 5, 0}, {0, -1, 0});                     // hits the floor
+    physics.SphereCast({0, 5, 20}, 0.25f, {0, 0, 1}, 1000.0f);  // hits nothing, far
     ASSERT_EQ(physics.queryTraces().size(), 2u);
     EXPECT_TRUE(physics.queryTraces()[0].hit);
     EXPECT_FALSE(physics.queryTraces()[1].hit);

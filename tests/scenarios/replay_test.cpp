@@ -142,6 +142,13 @@ TEST(Replay, AWindowSessionReplaysHeadlessAsThePlayerSawItAndTheSameEachTime) {
     const SimRun second = RunSnaprope({"sim", "--replay", replay});
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_EQ(second.out, first.out);
+
+    // The window plays it too, in a scratch folder, to the same end; the player's folder
+    // gains no replay of the replay.
+    std::string shown;
+    EXPECT_EQ(scenario::RunWindowUnderXvfb("--replay '" + replay + "'", shown), 0) << shown;
+    EXPECT_THAT(shown, HasSubstr("the replay ended as the session did"));
+    EXPECT_EQ(OnlyReplay(data), replay);
 }
 
 TEST(Replay, AFatalSignalInTheWindowSaysWhereTheReplayIsAndItPlaysToThatFrame) {

@@ -58,7 +58,8 @@ void DebugLineRenderer::Draw(const std::vector<DebugLine>& lines, const Mat4& vi
     if (!program_ || lines.empty() || width <= 0 || height <= 0) return;
     vertices_.clear();
     for (const DebugLine& l : lines) {
-        vertices_.push_back({l.from.x, l.from.y, l.from.z, l.color.r, l.color.g, l.color.b, l.color.a});
+        vertices_.push_back(
+            {l.from.x, l.from.y, l.from.z, l.color.r, l.color.g, l.color.b, l.color.a});
         vertices_.push_back({l.to.x, l.to.y, l.to.z, l.color.r, l.color.g, l.color.b, l.color.a});
     }
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);

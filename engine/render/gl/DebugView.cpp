@@ -47,7 +47,8 @@ void DebugView::Draw(World& world, const SceneRenderer& scene, int width, int he
     physics.stepSeconds() = 0.0;
     panel_.clear();
     panel_.push_back("Debug view (F1)   F2: developer menu");
-    panel_.push_back(Figure("frame %.2f ms   physics step %.1f us", frameSeconds_ * 1000.0, stepMicros_));
+    panel_.push_back(
+        Figure("frame %.2f ms   physics step %.1f us", frameSeconds_ * 1000.0, stepMicros_));
     panel_.push_back(Figure("bodies %.0f   contacts %.0f", counts.bodies, counts.contacts));
     panel_.push_back(Figure("queries %.0f   draw calls %.0f", counts.queries,
                             scene.lastDrawCalls() + uiDrawCalls + (lines_ ? 1 : 0)));
