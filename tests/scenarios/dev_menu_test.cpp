@@ -28,8 +28,8 @@ scenario::SimRun PlayKeys(const std::string& name, const std::vector<Key>& keys,
             script += a.dump() + "\n";
         }
     const std::string dir = scenario::TempFolder("dev-menu-" + name);
-    more.insert(more.end(), {"--script", scenario::WriteFile(dir, "keys.jsonl", script),
-                             "--seconds", "9"});
+    more.insert(more.end(),
+                {"--script", scenario::WriteFile(dir, "keys.jsonl", script), "--seconds", "9"});
     return scenario::RunSnaprope(scenario::GameArgs(dir + "/data", more));
 }
 
@@ -52,22 +52,33 @@ TEST(DevMenu, EachChoiceDoesWhatItSaysInTheShippedGame) {
         std::vector<std::string> more;
         std::function<void(const scenario::SimRun&)> check;
     } cases[] = {
-        {"win", {Key::Win}, {}, [](const auto& run) {
+        {"win",
+         {Key::Win},
+         {},
+         [](const auto& run) {
              EXPECT_TRUE(Saw(run, "analytics", "Level_Win"));
              EXPECT_EQ(Stored(run, "Level"), 2);
          }},
-        {"lose", {Key::Lose}, {}, [](const auto& run) {
+        {"lose",
+         {Key::Lose},
+         {},
+         [](const auto& run) {
              EXPECT_FALSE(Saw(run, "analytics", "Level_Win"));
              EXPECT_TRUE(Saw(run, "analytics", "Level_Fail") || Saw(run, "scene", "Lose"))
                  << run.out;
          }},
-        {"money", {Key::Money, Key::Money}, {}, [](const auto& run) {
-             EXPECT_EQ(Stored(run, "Money"), 2 * DevMenu::MONEY_STEP);
-         }},
-        {"jump", {Key::Down, Key::Down, Key::Enter}, {}, [](const auto& run) {
-             EXPECT_TRUE(Saw(run, "scene", "Level3"));
-         }},
-        {"reset", {Key::Money, Key::Reset}, {}, [](const auto& run) {
+        {"money",
+         {Key::Money, Key::Money},
+         {},
+         [](const auto& run) { EXPECT_EQ(Stored(run, "Money"), 2 * DevMenu::MONEY_STEP); }},
+        {"jump",
+         {Key::Down, Key::Down, Key::Enter},
+         {},
+         [](const auto& run) { EXPECT_TRUE(Saw(run, "scene", "Level3")); }},
+        {"reset",
+         {Key::Money, Key::Reset},
+         {},
+         [](const auto& run) {
              EXPECT_NE(Stored(run, "Money"), DevMenu::MONEY_STEP) << "the money went with it";
              EXPECT_GE(scenario::SceneTimes(run, "Level1").size(), 2u) << "played from the start";
          }},

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AssetsHash.h"
+#include "app/Replay.h"
 #include "tests/scenarios/Sim.h"
 
 namespace {
@@ -232,6 +233,44 @@ TEST(Replay, AReplayNeverPlaysOverASaveAndTakesNoOptionItSetsItself) {
     const SimRun played = RunSnaprope({"sim", "--replay", file, "--data-dir", dir + "/fresh"});
     EXPECT_EQ(played.exitCode, 0) << played.err;
     EXPECT_TRUE(std::filesystem::exists(dir + "/fresh/prefs.db"));
+}
+
+TEST(Replay, TheNewestTwentyAreKeptAndNothingButReplaysIsEverTouched) {
+    namespace fs = std::filesystem;
+    const std::string data = scenario::TempFolder("replay-prune");
+    const std::string folder = data + "/replays";
+    fs::create_directories(folder);
+    for (int k = 10; k < 35; ++k)
+        scenario::WriteFile(folder, "2026-01-01_00-00-" + std::to_string(k) + ".replay", "{}");
+    scenario::WriteFile(folder, "notes.txt", "mine");
+    const std::string elsewhere = scenario::WriteFile(data, "precious.replay", "keep");
+    fs::create_symlink(elsewhere, folder + "/zzz.replay");
+
+    snaprope::ReplayHeader header;
+    header.start = {2026, 1, 1, 0, 1, 0};
+    header.screenWidth = 100;
+    header.screenHeight = 200;
+    snaprope::ReplayRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Start(data, header, error)) << error;
+    EXPECT_EQ(recorder.path(), folder + "/2026-01-01_00-01-00.replay");
+    int replays = 0;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().extension() == ".replay" && !fs::is_symlink(e.symlink_status())) ++replays;
+    EXPECT_EQ(replays, snaprope::KEPT_REPLAYS);
+    EXPECT_FALSE(fs::exists(folder + "/2026-01-01_00-00-15.replay")) << "the oldest go";
+    EXPECT_TRUE(fs::exists(folder + "/2026-01-01_00-00-16.replay"));
+    EXPECT_EQ(Read(folder + "/notes.txt"), "mine");
+    EXPECT_EQ(Read(elsewhere), "keep");
+    EXPECT_TRUE(fs::is_symlink(folder + "/zzz.replay"));
+
+    // A replays/ that is a link is not written through.
+    const std::string other = scenario::TempFolder("replay-link");
+    fs::create_directory_symlink(data, other + "/replays");
+    snaprope::ReplayRecorder refused;
+    EXPECT_FALSE(refused.Start(other, header, error));
+    EXPECT_THAT(error, HasSubstr("is not a folder"));
+    EXPECT_FALSE(fs::exists(data + "/2026-01-01_00-01-00.replay"));
 }
 
 }  // namespace
