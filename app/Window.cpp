@@ -100,7 +100,8 @@ const std::vector<Option>& OptionTable() {
         return std::vector<Option>{
             {"--window", "WxH", "the window's size in pixels",
              std::to_string(d.width) + "x" + std::to_string(d.height)},
-            {"--data-dir", "DIR", "the save store, the log (snaprope.log) and the analytics record",
+            {"--data-dir", "DIR",
+             "the save store, the log (snaprope.log), the analytics record and the replays",
              "the user's data folder"},
             {"--assets", "DIR", "the assets folder", DefaultAssetsDir()},
             {"--start", "SCENE", "the first scene; also a scene file that is in no list",
@@ -463,7 +464,9 @@ std::string WindowHelp() {
                     "  snaprope demo      the headless demo, then a summary\n"
                     "  snaprope sim       the headless harness (docs/harness.md)\n"
                     "  snaprope validate  check every scene and prefab\n"
-                    "Each command's --help lists its options; these are the window's.",
+                    "Each command's --help lists its options; these are the window's.\n"
+                    "Every session is recorded to replays/ in the data folder (docs/replays.md);\n"
+                    "in the window F1 toggles the debug view and F2 the developer menu.",
                     OptionTable());
 }
 
