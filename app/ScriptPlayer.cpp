@@ -7,8 +7,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/input/Pointer.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/scene/ComponentType.h"
 #include "engine/scene/FieldCodec.h"
+#include "engine/screen/Screen.h"
 #include "engine/sdk/AdNetwork.h"
 #include "engine/ui/RectTransform.h"
 
@@ -30,28 +32,24 @@ void ScriptPlayer::RunDue() {
     while (next_ < script_.size() && script_[next_].t <= now) Perform(script_[next_++]);
 }
 
+void ScriptPlayer::Perform(const ScriptAction& a) {
+    if (observer_) observer_(a);
+    Act(a);
+}
+
 void ScriptPlayer::Problem(const ScriptAction& a, const std::string& what) {
     engine::Log::Error("script", "line " + std::to_string(a.line) + " (" + a.action + "): " + what);
 }
 
-void ScriptPlayer::Perform(const ScriptAction& a) {
+void ScriptPlayer::Act(const ScriptAction& a) {
     const Json& j = a.data;
     if (a.action == "time_scale") {
         if (!j.contains("value") || !j["value"].is_number())
             return Problem(a, "needs a numeric \"value\"");
         world_.time().SetTimeScale(j["value"].get<float>());
-    } else if (a.action == "pointer_down" || a.action == "pointer_move") {
-        if (!a.data.contains("x") || !a.data.contains("y") || !a.data["x"].is_number() ||
-            !a.data["y"].is_number())
-            return Problem(a, "needs numeric \"x\" and \"y\" (screen pixels, origin bottom-left)");
-        const engine::Vec2 p{a.data["x"].get<float>(), a.data["y"].get<float>()};
-        pointerAt_ = p;
-        if (a.action == "pointer_down")
-            world_.Service<engine::Pointer>().Down(p);
-        else
-            world_.Service<engine::Pointer>().Move(p);
-    } else if (a.action == "pointer_up") {
-        world_.Service<engine::Pointer>().Up(pointerAt_);
+    } else if (a.action == "pointer_down" || a.action == "pointer_move" ||
+               a.action == "pointer_up") {
+        Pointer(a);
     } else if (a.action == "click") {
         Click(a);
     } else if (a.action == "object") {
@@ -79,7 +77,50 @@ void ScriptPlayer::Perform(const ScriptAction& a) {
             return Problem(a, "\"outcome\" must be reward or close");
         if (!engine::AdNetwork::Global().CloseShowing(outcome == "reward"))
             Problem(a, "no full-screen ad is showing");
+    } else if (a.action == "screen") {
+        if (!j.contains("width") || !j.contains("height") || !j["width"].is_number() ||
+            !j["height"].is_number() || j["width"].get<double>() <= 0 ||
+            j["height"].get<double>() <= 0)
+            return Problem(a, "needs positive \"width\" and \"height\" in pixels");
+        world_.Service<engine::Screen>().SetSize(j["width"].get<float>(), j["height"].get<float>());
+    } else if (a.action == "focus") {
+        if (!j.contains("value") || !j["value"].is_boolean())
+            return Problem(a, "needs \"value\": true or false");
+        // Losing focus may be the last moment the game gets on a phone: progress goes to disk.
+        if (!j["value"].get<bool>()) engine::Prefs::Save();
+    } else if (a.action == "reset_save") {
+        // Every stored key goes, on disk too; the game manager reads the empty store back
+        // when told to (GameManager.LoadData).
+        engine::Prefs::DeleteAll();
+        engine::Prefs::Save();
     }
+}
+
+// The primary pointer's raw events; "finger" (default 0, the mouse) tells touches apart, and
+// an up without a position lifts where the pointer last was.
+void ScriptPlayer::Pointer(const ScriptAction& a) {
+    const Json& j = a.data;
+    int finger = 0;
+    if (j.contains("finger")) {
+        if (!j["finger"].is_number_integer() || j["finger"].get<int>() < 0)
+            return Problem(a, "\"finger\" must be a whole number >= 0");
+        finger = j["finger"].get<int>();
+    }
+    const bool up = a.action == "pointer_up";
+    const bool placed = j.contains("x") || j.contains("y");
+    if ((!up || placed) &&
+        (!j.contains("x") || !j.contains("y") || !j["x"].is_number() || !j["y"].is_number()))
+        return Problem(a, "needs numeric \"x\" and \"y\" (screen pixels, origin bottom-left)");
+    const engine::Vec2 p =
+        placed ? engine::Vec2{j["x"].get<float>(), j["y"].get<float>()} : pointerAt_;
+    pointerAt_ = p;
+    engine::Pointer& pointer = world_.Service<engine::Pointer>();
+    if (a.action == "pointer_down")
+        pointer.Down(p, finger);
+    else if (a.action == "pointer_move")
+        pointer.Move(p, finger);
+    else
+        pointer.Up(p, finger);
 }
 
 // A finger's tap in the middle of the named widget (a button, a toggle...): down and up in

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/SimLookup.h"
@@ -24,9 +25,19 @@ public:
     void RunDue();
     bool finished() const { return next_ >= script_.size(); }
 
+    // Carries out one action now, whatever its time: the window's own input and a replay's
+    // recorded actions come through here, so they act exactly as script lines do.
+    void Perform(const ScriptAction& a);
+    // Called with every action carried out (script lines and Perform alike), in order, before
+    // it acts: the window's session recorder listens here.
+    void SetObserver(std::function<void(const ScriptAction&)> observer) {
+        observer_ = std::move(observer);
+    }
+
 private:
     void Problem(const ScriptAction& a, const std::string& what);
-    void Perform(const ScriptAction& a);
+    void Act(const ScriptAction& a);
+    void Pointer(const ScriptAction& a);
     void Click(const ScriptAction& a);
     void Inspect(engine::Component& c);
     void Set(const ScriptAction& a, engine::Component& c);
@@ -37,6 +48,7 @@ private:
     std::vector<ScriptAction> script_;
     std::size_t next_ = 0;
     Sink report_;
+    std::function<void(const ScriptAction&)> observer_;
     engine::Vec2 pointerAt_{0.0f};
 };
 

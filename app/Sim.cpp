@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -16,7 +17,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/EventStream.h"
+#include "app/FinalEvent.h"
 #include "app/GameSetup.h"
+#include "app/Replay.h"
+#include "app/ReplaySetup.h"
 #include "app/ScriptPlayer.h"
 #include "app/SimLookup.h"
 #include "app/SimMonkey.h"
@@ -45,6 +49,9 @@ namespace snaprope {
 
 namespace {
 
+// The exit code of a replay whose end is not the recorded session's.
+constexpr int REPLAY_DIFFERS = 4;
+
 int Fail(const std::string& message) {
     std::fprintf(stderr, "snaprope sim: %s\n", message.c_str());
     return 2;
@@ -52,10 +59,12 @@ int Fail(const std::string& message) {
 
 class Sim {
 public:
-    Sim(const SimOptions& options, std::vector<ScriptAction> script, EventStream& events)
+    // With a replay, its frames set the clock's steps and its recorded actions are the input.
+    Sim(const SimOptions& options, std::vector<ScriptAction> script, EventStream& events,
+        const Replay* replay = nullptr)
         : options_(options),
           events_(events),
-          lookup_(world_),
+          replay_(replay),
           player_(world_, std::move(script),
                   [this](Json record) { events_.Emit(std::move(record)); }) {}
 
@@ -70,7 +79,12 @@ public:
         });
         // Script actions run first in the frame, so the pointer (whose hook comes next) applies
         // what they fed within the same frame.
-        world_.AddHook(engine::FramePhase::Input, [this] { player_.RunDue(); });
+        world_.AddHook(engine::FramePhase::Input, [this] {
+            player_.RunDue();
+            if (replay_)
+                for (const ScriptAction& a : replay_->frames[replayFrame_].inputs)
+                    player_.Perform(a);
+        });
         if (options_.monkey) {
             monkey_.emplace(world_, options_.monkeySeed,
                             engine::Vec2(static_cast<float>(options_.screenWidth),
@@ -83,6 +97,15 @@ public:
         const std::string start = options_.start.empty() ? scenes->names().front() : options_.start;
         if (!sm.LoadScene(start)) return 2;
 
+        if (replay_) {
+            for (; replayFrame_ < replay_->frames.size() && !stop_; ++replayFrame_) {
+                world_.Tick(replay_->frames[replayFrame_].dt);
+                EmitOpenedAddresses();
+                EmitSounds();
+                if (options_.checkFinite && !AllPositionsFinite()) return NOT_FINITE;
+            }
+            return 0;
+        }
         engine::SteppedClock clock(options_.fps);
         const double frame = 1.0 / options_.fps;
         // Whole frames up to the requested time (a hair of slack for the float sum).
@@ -97,16 +120,6 @@ public:
     }
 
     engine::World& world() { return world_; }
-
-    // The game manager's declared fields, when one is alive (null otherwise).
-    Json GameFields() const {
-        engine::Component* manager = lookup_.FindTyped("GameManager", "");
-        if (!manager) return nullptr;
-        Json fields = Json::object();
-        for (const auto& f : manager->type().fields()) fields[f.name] = f.write(*manager);
-        return fields;
-    }
-    const std::string& activeScene() { return world_.scenes().activeSceneName(); }
 
     // The exit code of a run stopped by --check-finite.
     static constexpr int NOT_FINITE = 3;
@@ -150,8 +163,9 @@ private:
 
     const SimOptions& options_;
     EventStream& events_;
+    const Replay* replay_;
+    std::size_t replayFrame_ = 0;
     engine::World world_;
-    SimLookup lookup_;
     ScriptPlayer player_;
     std::optional<Monkey> monkey_;
     std::size_t openedSeen_ = 0;
@@ -171,7 +185,32 @@ int RunSim(int argc, char** argv) {
 
     // Every input file is read before anything starts, so a bad one changes nothing.
     std::string error;
-    Json seedPrefs = Json::object();
+    const std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
+    Replay replay;
+    const bool replaying = !options.replayFile.empty();
+    if (replaying) {
+        // The replay sets what the session started from; options that would change it refuse.
+        static const std::vector<std::string> SET_BY_REPLAY = {
+            "--script", "--prefs",  "--start", "--seed",   "--date",
+            "--clock",  "--screen", "--fps",   "--monkey", "--seconds"};
+        for (const std::string& opt : options.given)
+            if (std::find(SET_BY_REPLAY.begin(), SET_BY_REPLAY.end(), opt) != SET_BY_REPLAY.end())
+                return Fail(opt + " cannot go with --replay: the replay sets it");
+        if (!LoadReplay(options.replayFile, assets, replay, error)) return Fail(error);
+        const ReplayHeader& h = replay.header;
+        if (h.game != SNAPROPE_VERSION)
+            std::fprintf(stderr,
+                         "snaprope sim: note: the replay was recorded by version %s, this is %s\n",
+                         h.game.c_str(), SNAPROPE_VERSION);
+        options.seed = h.seed;
+        options.seeded = true;
+        options.startTime = h.start;
+        options.dateGiven = options.clockGiven = true;
+        options.screenWidth = h.screenWidth;
+        options.screenHeight = h.screenHeight;
+        options.start = h.startScene;
+    }
+    Json seedPrefs = replaying ? replay.header.store : Json::object();
     if (!options.prefsFile.empty()) {
         if (!ReadJsonFile(options.prefsFile, "--prefs file", seedPrefs, error)) return Fail(error);
         if (!seedPrefs.is_object())
@@ -198,11 +237,25 @@ int RunSim(int argc, char** argv) {
         return Fail("--remote-config file '" + options.remoteConfigFile + "': " + error);
 
     std::string dataDir;
-    try {
-        dataDir = engine::ResolveDataDir(options.dataDir);
-    } catch (const std::exception& ex) {
-        return Fail(ex.what());
+    bool scratchMade = false;
+    if (replaying) {
+        if (!ScratchDataDir(options.dataDir, dataDir, scratchMade, error)) return Fail(error);
+    } else {
+        try {
+            dataDir = engine::ResolveDataDir(options.dataDir);
+        } catch (const std::exception& ex) {
+            return Fail(ex.what());
+        }
     }
+    // A scratch folder goes when the run ends, whichever way.
+    struct RemoveScratch {
+        const std::string& dir;
+        bool made;
+        ~RemoveScratch() {
+            std::error_code ec;
+            if (made) std::filesystem::remove_all(dir, ec);
+        }
+    } removeScratch{dataDir, scratchMade};
 
     std::FILE* eventsOut = stdout;
     if (!options.eventsFile.empty()) {
@@ -266,7 +319,6 @@ int RunSim(int argc, char** argv) {
     engine::Prefs::Install(&store);
 
     std::shared_ptr<engine::FileSceneSource> scenes;
-    const std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
     if (!SetUpContent(assets, scenes, error)) {
         engine::Prefs::Install(nullptr);
         return Fail(error);
@@ -279,19 +331,11 @@ int RunSim(int argc, char** argv) {
     int code = 0;
     std::string finalLine;
     {
-        Sim sim(options, std::move(script), events);
+        Sim sim(options, std::move(script), events, replaying ? &replay : nullptr);
         code = sim.Run(scenes);
         // A normal quit, as a player closing the game: the store is flushed, then the summary.
         store.Save();
-        Json prefs = Json::object();
-        for (const auto& entry : store.Entries())
-            prefs[entry.key] = entry.isInt ? Json(entry.intValue) : Json(entry.text);
-        Json final = {{"type", "final"},
-                      {"scene", sim.activeScene()},
-                      {"prefs", prefs},
-                      {"time", std::round(sim.world().time().unscaledTime() * 1000.0) / 1000.0}};
-        if (Json game = sim.GameFields(); !game.is_null()) final["game"] = std::move(game);
-        events.Emit(final);
+        events.Emit(FinalEvent(sim.world(), store));
         finalLine = events.last();
     }
     engine::Log::SetSink(nullptr);
@@ -307,6 +351,22 @@ int RunSim(int argc, char** argv) {
         if (!f) return Fail("cannot write --final file '" + options.finalFile + "'");
         std::fputs((finalLine + "\n").c_str(), f);
         std::fclose(f);
+    }
+    if (replaying) {
+        std::fprintf(stderr, "snaprope sim: %s\n", PlayedNote(options.replayFile, replay).c_str());
+        // A session that quit normally recorded its final line: a replay that ends elsewhere
+        // has found a place where the game does not replay exactly.
+        if (!replay.endLine.empty() && code == 0 && !replay.cutShort) {
+            if (finalLine == replay.endLine) {
+                std::fputs("snaprope sim: the replay ended as the session did\n", stderr);
+            } else {
+                std::fprintf(stderr,
+                             "snaprope sim: the replay ended differently from the session\n"
+                             "  recorded: %s\n  replayed: %s\n",
+                             replay.endLine.c_str(), finalLine.c_str());
+                code = REPLAY_DIFFERS;
+            }
+        }
     }
     return code;
 }

@@ -35,6 +35,7 @@ std::string ParseOptions(int argc, char** argv, SimOptions& o) {
         {"--script", &o.scriptFile}, {"--remote-config", &o.remoteConfigFile},
         {"--ads", &o.adsFile},       {"--events", &o.eventsFile},
         {"--final", &o.finalFile},   {"--assets", &o.assetsDir},
+        {"--replay", &o.replayFile},
     };
     for (int i = 0; i < argc; ++i) {
         const std::string opt = argv[i];
@@ -42,6 +43,7 @@ std::string ParseOptions(int argc, char** argv, SimOptions& o) {
             o.help = true;
             return {};
         }
+        o.given.push_back(opt);
         if (opt == "--check-finite") {  // the one option without a value
             o.checkFinite = true;
             continue;
@@ -125,6 +127,10 @@ const std::vector<Option>& SimOptionTable() {
             {"--events", "FILE", "where the event lines go", "stdout"},
             {"--final", "FILE", "also write the final line there", ""},
             {"--assets", "DIR", "the assets folder", DefaultAssetsDir()},
+            {"--replay", "FILE",
+             "play a session the window recorded (its data folder's replays/), in a fresh "
+             "scratch data folder",
+             ""},
             {"--monkey", "SEED", "random play with its own generator, on top of any script", ""},
             {"--check-finite", "",
              "stop with exit 3 at the first object whose position is not finite", "off"},

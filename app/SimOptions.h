@@ -30,7 +30,9 @@ struct SimOptions {
     bool dateGiven = false, clockGiven = false;
     std::string scriptFile, remoteConfigFile, adsFile, eventsFile, finalFile;
     std::string assetsDir;
-    bool help = false;  // --help: print SimHelp() and run nothing
+    std::string replayFile;          // --replay: a recorded session, which sets the run's start
+    std::vector<std::string> given;  // every option named on the command line, in order
+    bool help = false;               // --help: print SimHelp() and run nothing
 };
 
 // Parses the options after "sim"; empty when fine, else the message for stderr.

@@ -23,12 +23,30 @@ bool ReadJsonFile(const std::string& path, const char* what, Json& out, std::str
     return false;
 }
 
+namespace {
+
+const std::vector<std::string>& KnownActions() {
+    static const std::vector<std::string> KNOWN = {
+        "pointer_down", "pointer_move", "pointer_up", "click",  "call",  "set",       "inspect",
+        "object",       "ad",           "time_scale", "screen", "focus", "reset_save"};
+    return KNOWN;
+}
+
+}  // namespace
+
+std::string CheckActionName(const Json& j) {
+    const auto& known = KnownActions();
+    if (j.contains("do") && j["do"].is_string() &&
+        std::find(known.begin(), known.end(), j["do"].get<std::string>()) != known.end())
+        return "";
+    std::string list;
+    for (const auto& k : known) list += (list.empty() ? "" : ", ") + k;
+    return "\"do\" must be one of " + list;
+}
+
 bool ReadScript(const std::string& path, std::vector<ScriptAction>& out, std::string& error) {
     std::string text;
     if (!engine::AssetStore::ReadFile(path, text, error)) return false;
-    static const std::vector<std::string> KNOWN = {
-        "pointer_down", "pointer_move", "pointer_up", "click", "call",
-        "set",          "inspect",      "object",     "ad",    "time_scale"};
     std::size_t start = 0;
     int line = 0;
     while (start < text.size()) {
@@ -53,12 +71,8 @@ bool ReadScript(const std::string& path, std::vector<ScriptAction>& out, std::st
             error = at + "needs \"t\", a time in seconds >= 0";
             return false;
         }
-        if (!j.contains("do") || !j["do"].is_string() ||
-            std::find(KNOWN.begin(), KNOWN.end(), j["do"].get<std::string>()) == KNOWN.end()) {
-            error =
-                at +
-                "\"do\" must be one of pointer_down, pointer_move, pointer_up, click, call, set, "
-                "inspect, object, ad, time_scale";
+        if (std::string bad = CheckActionName(j); !bad.empty()) {
+            error = at + bad;
             return false;
         }
         out.push_back({j["t"].get<double>(), j["do"].get<std::string>(), j, line});

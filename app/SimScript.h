@@ -20,6 +20,9 @@ struct ScriptAction {
     int line = 0;
 };
 
+// Empty when `j` names a known action in "do", else the message saying which there are.
+std::string CheckActionName(const Json& j);
+
 // Reads a script of JSON lines {"t": T, "do": A, ...}, sorted by time (file order for ties).
 bool ReadScript(const std::string& path, std::vector<ScriptAction>& out, std::string& error);
 

@@ -4,21 +4,31 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/AssetsHash.h"
+#include "app/DevMenu.h"
+#include "app/EventStream.h"
+#include "app/FaultReport.h"
+#include "app/FinalEvent.h"
 #include "app/GameSetup.h"
 #include "app/Options.h"
+#include "app/Replay.h"
+#include "app/ReplaySetup.h"
 #include "app/ScriptPlayer.h"
 #include "app/SimScript.h"
+#include "app/WindowInput.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/OpenAddress.h"
@@ -32,6 +42,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SceneFade.h"
+#include "engine/render/gl/DebugView.h"
 #include "engine/render/gl/GlWindow.h"
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/scene/World.h"
@@ -61,6 +72,7 @@ constexpr int DEFAULT_HEIGHT = 1170;
 constexpr double DEFAULT_SCREENSHOT_AT = 0.5;  // seconds
 constexpr double MAX_SCREENSHOT_AT = 3600.0;
 constexpr int FALLBACK_FRAME_RATE = 60;  // when the game sets no target
+constexpr int REPLAY_DIFFERS = 4;        // the exit code of a replay that ends elsewhere
 
 struct WindowOptions {
     int width = DEFAULT_WIDTH;
@@ -74,6 +86,9 @@ struct WindowOptions {
     double at = DEFAULT_SCREENSHOT_AT;
     int frames = 0;
     bool showcase = false;
+    bool debug = false;    // the physics debug view from the start (F1 toggles it)
+    double seconds = 0;    // quit after this much unscaled time; 0: run until closed
+    std::string replay;    // play a recorded session instead of the player's input
     bool verbose = false;  // the log's every line on the terminal, not only warnings
     bool help = false;
     std::string script;  // actions played into the game as in the harness (docs/harness.md)
@@ -85,7 +100,8 @@ const std::vector<Option>& OptionTable() {
         return std::vector<Option>{
             {"--window", "WxH", "the window's size in pixels",
              std::to_string(d.width) + "x" + std::to_string(d.height)},
-            {"--data-dir", "DIR", "the save store, the log (snaprope.log) and the analytics record",
+            {"--data-dir", "DIR",
+             "the save store, the log (snaprope.log), the analytics record and the replays",
              "the user's data folder"},
             {"--assets", "DIR", "the assets folder", DefaultAssetsDir()},
             {"--start", "SCENE", "the first scene; also a scene file that is in no list",
@@ -95,7 +111,13 @@ const std::vector<Option>& OptionTable() {
             {"--at", "SECONDS", "when to take the screenshot, in unscaled game time",
              NumberText(d.at)},
             {"--frames", "N", "take the screenshot at frame N instead of a time", ""},
-            {"--showcase", "", "add a few lit shapes and a rope in front of the camera", "off"},
+            {"--showcase", "",
+             "add a few lit shapes and a rope in front of the camera (not recorded)", "off"},
+            {"--seconds", "S", "quit after S seconds of unscaled game time", "run until closed"},
+            {"--replay", "FILE",
+             "play a recorded session (replays/ in the data folder) in a scratch data folder", ""},
+            {"--debug", "", "start with the debug view on (F1 toggles it; F2: developer menu)",
+             "off"},
             {"--verbose", "", "print every log line, not only warnings; the log file has them all",
              "off"},
         };
@@ -128,8 +150,8 @@ std::string ParseOptions(int argc, char** argv, WindowOptions& o) {
             o.help = true;
             return "";
         }
-        if (opt == "--showcase" || opt == "--verbose") {
-            (opt == "--showcase" ? o.showcase : o.verbose) = true;
+        if (opt == "--showcase" || opt == "--verbose" || opt == "--debug") {
+            (opt == "--showcase" ? o.showcase : opt == "--debug" ? o.debug : o.verbose) = true;
             continue;
         }
         if (i + 1 >= argc) return opt + " needs a value";
@@ -147,6 +169,15 @@ std::string ParseOptions(int argc, char** argv, WindowOptions& o) {
             o.screenshot = value;
         } else if (opt == "--script") {
             o.script = value;
+        } else if (opt == "--replay") {
+            o.replay = value;
+        } else if (opt == "--seconds") {
+            char* end = nullptr;
+            const double t = std::strtod(value, &end);
+            if (end == value || *end != '\0' || !(t > 0.0 && t <= MAX_SCREENSHOT_AT))
+                return "--seconds takes seconds of game time above 0, up to 3600 (got '" +
+                       std::string(value) + "')";
+            o.seconds = t;
         } else if (opt == "--at") {
             char* end = nullptr;
             const double t = std::strtod(value, &end);
@@ -169,6 +200,10 @@ std::string ParseOptions(int argc, char** argv, WindowOptions& o) {
         return "--at and --frames both say when to take the screenshot: give one of them";
     if ((atGiven || o.frames > 0) && o.screenshot.empty())
         return "--at and --frames need --screenshot FILE";
+    if (!o.replay.empty() && !o.script.empty())
+        return "--replay and --script both give the input: give one of them";
+    if (!o.replay.empty() && !o.start.empty())
+        return "--start cannot go with --replay: the replay sets the first scene";
     return "";
 }
 
@@ -289,10 +324,10 @@ public:
         gl_.DrawableSize(w, h);
     }
 
-    // Feeds this frame's events to the pointer, through the ad overlay (which keeps the
-    // presses made on it from the game), and the drawable's size to the screen; false when
-    // the player quits.
-    bool Pump(engine::Pointer& pointer, engine::Screen& screen, engine::AdOverlay& overlay) {
+    // Queues this frame's events as the game's input (WindowInput, carried out in the frame's
+    // input phase), the drawable's size with them; keys pressed go to `keys`. False when the
+    // player quits.
+    bool Pump(WindowInput& input, std::vector<SDL_Keycode>& keys) {
         SDL_Window* window = gl_.window();
         int ww = 0, wh = 0, dw = 0, dh = 0;
         SDL_GetWindowSize(window, &ww, &wh);
@@ -309,8 +344,7 @@ public:
         };
         using Kind = engine::PointerEvent::Kind;
         const auto feed = [&](Kind kind, engine::Vec2 at, int finger) {
-            const engine::PointerEvent e{kind, at, finger};
-            if (!overlay.Route(e, engine::AdNetwork::Global())) pointer.Feed(e);
+            input.Pointer(engine::PointerEvent{kind, at, finger});
         };
         SDL_Event e;
         bool running = true;
@@ -322,6 +356,8 @@ public:
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
                         running = false;
+                    else if (e.key.repeat == 0)
+                        keys.push_back(e.key.keysym.sym);
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
@@ -346,23 +382,37 @@ public:
                          fingers_.Id(e.tfinger.fingerId));
                     fingers_.Lift(e.tfinger.fingerId);
                     break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                        e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                        input.Focus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+                    break;
                 case SDL_APP_WILLENTERBACKGROUND:
-                    engine::Prefs::Save();
+                    engine::Prefs::Save();  // the phone may stop the game before the next frame
+                    input.Focus(false);
                     break;
                 default:
                     break;
             }
         }
-        screen.SetSize(static_cast<float>(dw), static_cast<float>(dh));
+        input.Screen(dw, dh);
         return running;
     }
 
+    // The scene, the debug view's lines over it, then the UI with the developer text panel
+    // (`panel`, empty for none).
     void Draw(engine::World& world, int width, int height,
               [[maybe_unused]] const engine::AdOverlay& overlay,
-              [[maybe_unused]] const engine::SceneFade& fade) {
+              [[maybe_unused]] const engine::SceneFade& fade, engine::DebugView& debug,
+              [[maybe_unused]] const std::vector<std::string>& panel) {
         renderer_->Draw(world, width, height);
+        debug.Draw(world, *renderer_, width, height, uiDrawCalls_);
 #ifdef SNAPROPE_HAVE_UI_RENDERER
-        if (ui_) ui_->Draw(world, width, height, &overlay, fade.alpha());
+        if (ui_) {
+            ui_->SetPanel(panel.empty() ? nullptr : &panel);
+            ui_->Draw(world, width, height, &overlay, fade.alpha());
+            uiDrawCalls_ = ui_->lastDrawCalls();
+        }
 #endif
     }
 
@@ -389,6 +439,7 @@ private:
     std::unique_ptr<engine::UiRenderer> ui_;
 #endif
     Fingers fingers_;
+    int uiDrawCalls_ = 0;
 };
 
 // SDL's own messages join the log; its warnings and errors count as warnings.
@@ -413,9 +464,54 @@ std::string WindowHelp() {
                     "  snaprope demo      the headless demo, then a summary\n"
                     "  snaprope sim       the headless harness (docs/harness.md)\n"
                     "  snaprope validate  check every scene and prefab\n"
-                    "Each command's --help lists its options; these are the window's.",
+                    "Each command's --help lists its options; these are the window's.\n"
+                    "Every session is recorded to replays/ in the data folder (docs/replays.md);\n"
+                    "in the window F1 toggles the debug view and F2 the developer menu.",
                     OptionTable());
 }
+
+namespace {
+
+// The session's start as a replay header records it (the store as it is now).
+ReplayHeader SessionHeader(const engine::PrefsStore& store, const std::string& assets,
+                           const std::string& start, int width, int height) {
+    ReplayHeader h;
+    h.game = SNAPROPE_VERSION;
+    h.seed = engine::Random::DEFAULT_SEED;
+    h.start = engine::DeviceClock::Now(0);
+    h.screenWidth = width;
+    h.screenHeight = height;
+    h.assets = AssetsContentHash(assets);
+    h.startScene = start;
+    for (const auto& entry : store.Entries())
+        h.store[entry.key] = entry.isInt ? Json(entry.intValue) : Json(entry.text);
+    return h;
+}
+
+std::optional<DevMenu::Key> MenuKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_UP:
+            return DevMenu::Key::Up;
+        case SDLK_DOWN:
+            return DevMenu::Key::Down;
+        case SDLK_RETURN:
+            return DevMenu::Key::Enter;
+        case SDLK_w:
+            return DevMenu::Key::Win;
+        case SDLK_l:
+            return DevMenu::Key::Lose;
+        case SDLK_m:
+            return DevMenu::Key::Money;
+        case SDLK_r:
+            return DevMenu::Key::Reset;
+        case SDLK_s:
+            return DevMenu::Key::Slow;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
 
 int RunWindow(int argc, char** argv) {
     WindowOptions options;
@@ -427,12 +523,36 @@ int RunWindow(int argc, char** argv) {
     if (!WindowAvailable())
         return Fail("no display to open a window on (set DISPLAY, or run under xvfb-run)");
 
-    std::string dataDir;
-    try {
-        dataDir = engine::ResolveDataDir(options.dataDir);
-    } catch (const std::exception& ex) {
-        return Fail(ex.what());
+    const std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
+    std::string error;
+    // A replay is read and checked before anything is opened, and plays in a scratch folder.
+    Replay replay;
+    const bool replaying = !options.replay.empty();
+    if (replaying) {
+        if (!LoadReplay(options.replay, assets, replay, error)) return Fail(error);
+        options.start = replay.header.startScene;
+        options.width = replay.header.screenWidth;
+        options.height = replay.header.screenHeight;
     }
+    std::string dataDir;
+    bool scratchMade = false;
+    if (replaying) {
+        if (!ScratchDataDir(options.dataDir, dataDir, scratchMade, error)) return Fail(error);
+    } else {
+        try {
+            dataDir = engine::ResolveDataDir(options.dataDir);
+        } catch (const std::exception& ex) {
+            return Fail(ex.what());
+        }
+    }
+    struct RemoveScratch {
+        const std::string& dir;
+        bool made;
+        ~RemoveScratch() {
+            std::error_code ec;
+            if (made) std::filesystem::remove_all(dir, ec);
+        }
+    } removeScratch{dataDir, scratchMade};
     // The terminal gets one line saying what runs where, then warnings only (every line with
     // --verbose); the log file gets everything.
     engine::Log::SetFile(dataDir + "/snaprope.log");
@@ -443,18 +563,21 @@ int RunWindow(int argc, char** argv) {
     engine::Log::Write(hello);
     engine::AnalyticsSink::Global().SetFile(dataDir + "/analytics.jsonl");
     engine::AttributionSink::Global().SetFile(dataDir + "/attribution.jsonl");
-    std::string error;
     engine::AdNetwork::Global().Reset();
     engine::RemoteConfig::Global().Reset();
     if (!engine::AdNetwork::Global().Configure(nlohmann::json::object(), error)) return Fail(error);
     if (!engine::RemoteConfig::Global().Configure(nlohmann::json::object(), error))
         return Fail(error);
     engine::SetOpenAddressHeadless(false);
-    engine::Random::Global().Seed(engine::Random::DEFAULT_SEED);
-    engine::DeviceClock::StartAtSystemTime();
+    engine::Random::Global().Seed(replaying ? replay.header.seed : engine::Random::DEFAULT_SEED);
+    if (replaying)
+        engine::DeviceClock::StartAt(replay.header.start);
+    else
+        engine::DeviceClock::StartAtSystemTime();
 
     engine::PrefsStore store =
         engine::PrefsStore::Open(dataDir + "/" + std::string(engine::PREFS_FILE_NAME));
+    if (replaying) RestoreStore(store, replay.header.store);
     engine::Prefs::Install(&store);
     struct Uninstall {
         ~Uninstall() { engine::Prefs::Install(nullptr); }
@@ -464,12 +587,27 @@ int RunWindow(int argc, char** argv) {
     if (!options.script.empty() && !ReadScript(options.script, script, error)) return Fail(error);
 
     std::shared_ptr<engine::FileSceneSource> scenes;
-    const std::string assets = options.assetsDir.empty() ? DefaultAssetsDir() : options.assetsDir;
     if (!SetUpContent(assets, scenes, error)) return Fail(error);
     if (!options.start.empty() && !CanStartIn(*scenes, options.start, error)) return Fail(error);
 
     Window window(options);
     if (!window.Open(error)) return Fail(error, 1);
+    int width = 0, height = 0;
+    window.DrawableSize(width, height);
+
+    // Every session is recorded (a replay, or a showcase whose extra objects no replay has,
+    // is not).
+    ReplayRecorder recorder;
+    if (!replaying && !options.showcase) {
+        if (recorder.Start(dataDir, SessionHeader(store, assets, options.start, width, height),
+                           error)) {
+            engine::Log::Write("this session is recorded in " + recorder.path() +
+                               "; play it again with " + ReplayCommand(recorder.path()));
+            InstallFaultReport(recorder.path());
+        } else {
+            engine::Log::Warning("replay", error);
+        }
+    }
 
     int code = 0;
     {
@@ -480,20 +618,41 @@ int RunWindow(int argc, char** argv) {
         world.Service<engine::Audio>().EnableMusic(true);
 #endif
         window.StartUi(assets);
-        // Script actions run first in the frame's input phase, before the pointer's own step,
-        // so what they feed applies in that frame; what they report goes to stdout.
+        // Script actions run first in the frame's input phase, then the player's own input
+        // (or a replay's), before the pointer's own step, so what they feed applies in that
+        // frame; what they report goes to stdout. Everything carried out is recorded.
         ScriptPlayer player(world, std::move(script), [](nlohmann::ordered_json record) {
             std::printf("%s\n", record.dump().c_str());
             std::fflush(stdout);
         });
-        world.AddHook(engine::FramePhase::Input, [&player] { player.RunDue(); });
-        engine::Pointer& pointer = world.Service<engine::Pointer>();
+        if (recorder.recording())
+            player.SetObserver([&recorder](const ScriptAction& a) { recorder.Record(a); });
+        WindowInput input;
+        engine::AdOverlay overlay;
+        std::size_t replayFrame = 0;
+        world.AddHook(engine::FramePhase::Input, [&] {
+            player.RunDue();
+            if (replaying) {
+                for (const ScriptAction& a : replay.frames[replayFrame].inputs) player.Perform(a);
+            } else {
+                input.Apply(player, overlay);
+            }
+            recorder.EndInput();
+        });
         engine::Screen& screen = world.Service<engine::Screen>();
-        int width = 0, height = 0;
-        window.DrawableSize(width, height);
+        world.Service<engine::Pointer>();
         screen.SetSize(static_cast<float>(width), static_cast<float>(height));
+        if (replaying)
+            screen.SetSize(static_cast<float>(replay.header.screenWidth),
+                           static_cast<float>(replay.header.screenHeight));
+        else
+            input.Screen(width, height);  // the size the session starts with is no change
+        input.Drop();
 
         engine::SceneManager& sm = world.scenes();
+        // Background loads finish on the frame after they were asked for, as in the harness,
+        // so a recorded session plays back frame for frame.
+        sm.SetDeterministic(true);
         InstallScenes(sm, scenes, options.start);
         // Every scene the window shows fades in from black; drawn over it, never delaying it.
         engine::SceneFade fade(sm);
@@ -501,6 +660,10 @@ int RunWindow(int argc, char** argv) {
         const std::string start = options.start.empty() ? scenes->names().front() : options.start;
         if (!sm.LoadScene(start)) return Fail("cannot load scene '" + start + "'", 1);
 
+        DevMenu menu(LevelScenes(scenes->names()));
+        engine::DebugView debug;
+        if (options.debug) debug.SetOn(world, true);
+        std::vector<std::string> panel;  // the debug view's figures and the developer menu
         // A screenshot run steps exactly one frame of the target rate at a time, so the same
         // time shows the same moment whatever the machine's speed.
         const bool screenshot = !options.screenshot.empty();
@@ -509,20 +672,48 @@ int RunWindow(int argc, char** argv) {
             clock = std::make_unique<engine::SteppedClock>();
         else
             clock = std::make_unique<engine::RealClock>();
-        engine::AdOverlay overlay;
+        std::vector<SDL_Keycode> keys;
+        auto frameStart = std::chrono::steady_clock::now();
         for (int frame = 0;; ++frame) {
-            if (!window.Pump(pointer, screen, overlay)) break;
+            keys.clear();
+            if (!window.Pump(input, keys)) break;
+            for (const SDL_Keycode key : keys) {
+                if (key == SDLK_F1) {
+                    debug.SetOn(world, !debug.on());
+                } else if (key == SDLK_F2) {
+                    menu.Toggle();
+                } else if (menu.open() && !replaying) {
+                    if (const auto k = MenuKey(key))
+                        for (Json& a : menu.Press(*k)) input.Action(std::move(a));
+                }
+            }
+            if (replaying) {
+                input.Drop();  // the replay's input only
+                if (replayFrame >= replay.frames.size()) {
+                    std::fprintf(stderr, "snaprope: %s\n",
+                                 PlayedNote(options.replay, replay).c_str());
+                    break;
+                }
+            }
             const int target = world.time().targetFrameRate();
-            world.Tick(clock->NextFrame(target > 0 ? target : FALLBACK_FRAME_RATE));
+            const double step = clock->NextFrame(target > 0 ? target : FALLBACK_FRAME_RATE);
+            const double dt = replaying ? replay.frames[replayFrame].dt : step;
+            recorder.BeginFrame(dt);
+            world.Tick(dt);
+            if (replaying) ++replayFrame;
             window.DrawableSize(width, height);
             overlay.Update(engine::AdNetwork::Global(), world.time().unscaledDeltaTime(),
                            screen.size());
             world.Service<engine::Audio>().SetMusicDucked(overlay.active());
             fade.Update(world.time().unscaledDeltaTime());
-            window.Draw(world, width, height, overlay, fade);
+            panel.clear();
+            if (debug.on()) panel = debug.panel();
+            if (menu.open())
+                for (std::string& line : menu.Lines()) panel.push_back(std::move(line));
+            window.Draw(world, width, height, overlay, fade, debug, panel);
             // The float sum of frame times may land a hair short of a whole time.
-            const bool due = options.frames > 0 ? frame + 1 >= options.frames
-                                                : world.time().unscaledTime() + 1e-6 >= options.at;
+            const double now = world.time().unscaledTime() + 1e-6;
+            const bool due = options.frames > 0 ? frame + 1 >= options.frames : now >= options.at;
             if (screenshot && due) {
                 if (!WriteScreenshot(options.screenshot, width, height)) {
                     code = Fail("cannot write the screenshot '" + options.screenshot + "'", 1);
@@ -533,9 +724,32 @@ int RunWindow(int argc, char** argv) {
                 break;
             }
             window.Present();
+            if (debug.on()) {
+                const auto end = std::chrono::steady_clock::now();
+                debug.SetFrameSeconds(std::chrono::duration<double>(end - frameStart).count());
+                frameStart = end;
+            }
+            if (options.seconds > 0 && now >= options.seconds) break;
         }
-        // A normal quit: the store is flushed before anything goes away.
+        // A normal quit: the store is flushed before anything goes away, then the session's
+        // last line closes its replay.
         store.Save();
+        EventStream format(nullptr);
+        format.SetClock(&world.time());
+        const std::string finalLine = format.Format(FinalEvent(world, store));
+        recorder.Finish(finalLine);
+        // A replay played to its end checks it got where the session did, as the harness does.
+        if (replaying && replayFrame == replay.frames.size() && !replay.endLine.empty()) {
+            if (finalLine == replay.endLine) {
+                std::fputs("snaprope: the replay ended as the session did\n", stderr);
+            } else {
+                std::fprintf(stderr,
+                             "snaprope: the replay ended differently from the session\n"
+                             "  recorded: %s\n  replayed: %s\n",
+                             replay.endLine.c_str(), finalLine.c_str());
+                if (code == 0) code = REPLAY_DIFFERS;
+            }
+        }
     }
     return code;
 }

@@ -3,7 +3,11 @@
 // real clock, the mouse and touch fed to the pointer.
 //
 //   snaprope [--window WxH] [--data-dir DIR] [--assets DIR] [--start SCENE] [--showcase]
+//            [--script FILE | --replay FILE] [--seconds S] [--debug]
 //            [--screenshot FILE [--at SECONDS | --frames N]] [--verbose] [--help]
+//
+// Every session is recorded to replays/ in the data folder (docs/replays.md); F1 toggles the
+// physics debug view, F2 the developer menu.
 //
 // --screenshot runs on the stepped clock up to the first frame whose unscaled time reaches
 // --at (default 0.5 s), or up to frame N with --frames, writes that frame as a PNG and exits.

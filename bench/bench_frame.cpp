@@ -17,6 +17,7 @@
 
 #include "app/GameSetup.h"
 #include "engine/render/AdOverlay.h"
+#include "engine/render/gl/DebugView.h"
 #include "engine/render/gl/GlWindow.h"
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/render/gl/UiRenderer.h"
@@ -102,12 +103,18 @@ Stage* TheStage(benchmark::State& state) {
     return &stage;
 }
 
-void DrawFrames(benchmark::State& state, const engine::AdOverlay* overlay) {
+// `debug`, when given, draws between the scene and the UI as in the window.
+void DrawFrames(benchmark::State& state, const engine::AdOverlay* overlay,
+                engine::DebugView* debug = nullptr) {
     Stage* stage = TheStage(state);
     if (!stage) return;
     for (auto _ : state) {
         const double start = ThreadSeconds();
         stage->scene->Draw(*stage->world, WIDTH, HEIGHT);
+        if (debug) {
+            debug->Draw(*stage->world, *stage->scene, WIDTH, HEIGHT, stage->ui->lastDrawCalls());
+            stage->ui->SetPanel(debug->on() ? &debug->panel() : nullptr);
+        }
         stage->ui->Draw(*stage->world, WIDTH, HEIGHT, overlay);
         state.SetIterationTime(ThreadSeconds() - start);
         glFinish();  // the rasteriser's share is not ours to count
@@ -121,6 +128,25 @@ void BM_Level1Frame(benchmark::State& state) {
     DrawFrames(state, nullptr);
 }
 BENCHMARK(BM_Level1Frame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The frame with the debug view there but off (the window's every frame): the same cost as
+// without it. And with it on: the physics lines and the figures' panel on top.
+void BM_Level1FrameDebugViewOff(benchmark::State& state) {
+    engine::DebugView debug;
+    DrawFrames(state, nullptr, &debug);
+}
+BENCHMARK(BM_Level1FrameDebugViewOff)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_Level1FrameDebugViewOn(benchmark::State& state) {
+    Stage* stage = TheStage(state);
+    if (!stage) return;
+    engine::DebugView debug;
+    debug.SetOn(*stage->world, true);
+    DrawFrames(state, nullptr, &debug);
+    debug.SetOn(*stage->world, false);
+    stage->ui->SetPanel(nullptr);
+}
+BENCHMARK(BM_Level1FrameDebugViewOn)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The same frame under a full-screen ad's overlay.
 void BM_Level1FrameUnderAnAd(benchmark::State& state) {

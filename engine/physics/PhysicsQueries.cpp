@@ -134,13 +134,17 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
     Sync();
     ClosestRay cb({layerMask, hitTriggers});
     impl_->dynamics.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), cb);
-    if (!cb.collider) return std::nullopt;
+    if (!cb.collider) {
+        if (debugRecording_) Trace(origin, origin + dir * maxDistance, 0.0f, nullptr);
+        return std::nullopt;
+    }
     RaycastHit hit;
     hit.distance = static_cast<float>(cb.m_closestHitFraction) * maxDistance;
     hit.point = origin + dir * hit.distance;
     hit.normal = SafeNormalize(ToVec3(cb.normal));
     hit.collider = cb.collider;
     hit.rigidbody = cb.collider->attached_;
+    if (debugRecording_) Trace(origin, origin + dir * maxDistance, 0.0f, &hit);
     return hit;
 }
 
@@ -152,6 +156,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, fl
     Sync();
     AllRay cb({layerMask, hitTriggers}, hits);
     impl_->dynamics.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), cb);
+    if (debugRecording_) Trace(origin, origin + dir * maxDistance, 0.0f, nullptr);
     // Nearest first; a collider met more than once keeps its nearest hit.
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
@@ -188,13 +193,17 @@ std::optional<RaycastHit> PhysicsWorld::SphereCast(Vec3 origin, float radius, Ve
     const btTransform from = Pose(origin, QuatIdentity);
     const btTransform to = Pose(origin + dir * maxDistance, QuatIdentity);
     impl_->dynamics.convexSweepTest(&sphere, from, to, cb);
-    if (!cb.collider) return std::nullopt;
+    if (!cb.collider) {
+        if (debugRecording_) Trace(origin, origin + dir * maxDistance, radius, nullptr);
+        return std::nullopt;
+    }
     RaycastHit hit;
     hit.distance = static_cast<float>(cb.m_closestHitFraction) * maxDistance;
     hit.point = ToVec3(cb.point);
     hit.normal = SafeNormalize(ToVec3(cb.normal));
     hit.collider = cb.collider;
     hit.rigidbody = cb.collider->attached_;
+    if (debugRecording_) Trace(origin, origin + dir * maxDistance, radius, &hit);
     return hit;
 }
 

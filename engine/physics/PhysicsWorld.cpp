@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 
@@ -93,12 +94,17 @@ bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
 // --- step ------------------------------------------------------------------------------------
 
 void PhysicsWorld::Step() {
+    using SteadyClock = std::chrono::steady_clock;
+    const SteadyClock::time_point start =
+        debugRecording_ ? SteadyClock::now() : SteadyClock::time_point{};
     Sync();
     PushPoses();
     impl_->dynamics.stepSimulation(FIXED_STEP, 0, FIXED_STEP);
     PullPoses();
     CollectTouches();
     DeliverMessages();
+    if (debugRecording_)
+        stepSeconds_ += std::chrono::duration<double>(SteadyClock::now() - start).count();
 }
 
 }  // namespace engine

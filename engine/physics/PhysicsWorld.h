@@ -102,6 +102,22 @@ public:
     std::size_t simulatedObjectCount();
     // Heap allocations Bullet has made in this process since the first PhysicsWorld.
     static std::uint64_t bulletAllocationCount();
+    // --- debug view (off unless asked for) ---------------------------------------------
+    // A query as the debug view draws it: a ray (radius 0) or a sphere sweep, from its start
+    // to the end of its reach, and where it struck when it did.
+    struct QueryTrace {
+        Vec3 from{0.0f}, to{0.0f};
+        float radius = 0.0f;
+        bool hit = false;
+        Vec3 point{0.0f};
+    };
+    // While on, every ray and sweep is kept in queryTraces() (the caller clears it) and each
+    // step's wall time is added to stepSeconds(). Off, a query or a step pays one test.
+    void SetDebugRecording(bool on) { debugRecording_ = on; }
+    bool debugRecording() const { return debugRecording_; }
+    std::vector<QueryTrace>& queryTraces() { return traces_; }
+    double& stepSeconds() { return stepSeconds_; }
+
     // The Bullet world underneath, for benchmarks that step it alone. Stepping it directly
     // bypasses everything above (poses, contacts); game code has no use for it.
     btDiscreteDynamicsWorld& bulletWorld();
@@ -150,6 +166,13 @@ private:
     Vec3 gravity_ = DEFAULT_GRAVITY;
     std::uint32_t hookId_ = 0;
     bool dirty_ = false;
+    bool debugRecording_ = false;
+    double stepSeconds_ = 0.0;
+    std::vector<QueryTrace> traces_;
+
+    void Trace(Vec3 from, Vec3 to, float radius, const RaycastHit* hit) {
+        traces_.push_back({from, to, radius, hit != nullptr, hit ? hit->point : to});
+    }
 };
 
 }  // namespace engine

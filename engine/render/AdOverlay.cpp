@@ -102,37 +102,45 @@ void AdOverlay::Release(std::vector<int>& fingers, int finger) {
 }
 
 bool AdOverlay::Route(const PointerEvent& e, AdNetwork& network) {
+    const Routed routed = Take(e);
+    if (routed == Routed::Close || routed == Routed::CloseWithReward)
+        network.CloseShowing(routed == Routed::CloseWithReward);
+    return routed != Routed::Game;
+}
+
+AdOverlay::Routed AdOverlay::Take(const PointerEvent& e) {
+    const auto taken = [](bool ours) { return ours ? Routed::Taken : Routed::Game; };
     const bool ours = Holds(overlayFingers_, e.finger);
     const bool games = Holds(gameFingers_, e.finger);
     switch (e.kind) {
         case PointerEvent::Kind::Down:
-            if (ours || games) return ours;  // a repeated down: the press keeps its owner
+            if (ours || games) return taken(ours);  // a repeated down: the press keeps its owner
             if (!active_) {
                 gameFingers_.push_back(e.finger);
-                return false;
+                return Routed::Game;
             }
             overlayFingers_.push_back(e.finger);
             pressOnClose_ = canClose() && layout_.closeHit.Contains(e.position);
-            return true;
+            return Routed::Taken;
         case PointerEvent::Kind::Move:
-            if (games) return false;
-            return ours || active_;
-        case PointerEvent::Kind::Up:
+            if (games) return Routed::Game;
+            return taken(ours || active_);
+        case PointerEvent::Kind::Up: {
             if (games) {
                 Release(gameFingers_, e.finger);
-                return false;
+                return Routed::Game;
             }
-            if (!ours) return active_;
+            if (!ours) return taken(active_);
             Release(overlayFingers_, e.finger);
             // A click: pressed and released on the button, once it is there.
-            if (pressOnClose_ && canClose() && layout_.closeHit.Contains(e.position)) {
-                network.CloseShowing(kind_ == AdKind::Rewarded);
-                active_ = false;
-            }
+            const bool click = pressOnClose_ && canClose() && layout_.closeHit.Contains(e.position);
             pressOnClose_ = false;
-            return true;
+            if (!click) return Routed::Taken;
+            active_ = false;
+            return kind_ == AdKind::Rewarded ? Routed::CloseWithReward : Routed::Close;
+        }
     }
-    return false;
+    return Routed::Game;
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 // never left held down.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,12 @@ public:
     // One raw pointer event, before the game's pointer gets it. True when the overlay takes
     // it (the game must not see it); a click on the close button closes the ad.
     bool Route(const PointerEvent& event, AdNetwork& network);
+
+    // What one raw event comes to, for a caller that closes the ad itself (the window, which
+    // records the close as an input of its own): the game's, the overlay's, or the overlay's
+    // click on the close button, with or without the reward.
+    enum class Routed : std::uint8_t { Game, Taken, Close, CloseWithReward };
+    Routed Take(const PointerEvent& event);
 
 private:
     void Start(AdKind kind);

@@ -36,6 +36,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/gl/DebugView.h"
 #include "engine/render/gl/GlWindow.h"
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/render/gl/UiRenderer.h"
@@ -213,6 +214,7 @@ void DrawSteadyFrames() {
         net.Advance(net.settings().loadSeconds);
         net.Show(AdKind::Interstitial, "unit");
         AdOverlay overlay;
+        DebugView debug;  // the window's, off: it must add nothing to a frame
 
         GameObject* thing = world.Find("Thing");
         ParticleEmitter* sparks = world.Find("Sparks")->GetComponent<ParticleEmitter>();
@@ -222,6 +224,7 @@ void DrawSteadyFrames() {
             belt.SetMainTextureOffset({i * 0.01f, 0});
             overlay.Update(net, 1.0 / 60.0, screen.size());
             scene.Draw(world, WIDTH, HEIGHT);
+            debug.Draw(world, scene, WIDTH, HEIGHT, ui.lastDrawCalls());
             ui.Draw(world, WIDTH, HEIGHT, &overlay);
             glFinish();
         };

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -59,6 +61,46 @@ int SpawnSnaprope(const std::vector<std::string>& args, const std::string& outPa
     if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+bool HaveXvfb() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+int RunWindowUnderXvfb(const std::string& options, std::string& log) {
+    return RunUnderXvfb("\"$SNAPROPE\" " + options, log);
+}
+
+int RunUnderXvfb(const std::string& script, std::string& log) {
+    const std::string io = TempFolder("xvfb");
+    const std::string logPath = io + "/run.log";
+    const std::string scriptPath = WriteFile(io, "run.sh", script + "\n");
+    // The system's GL and X libraries keep allocations until exit; under the sanitizer build
+    // that is not ours to report, so leak checking is off for the windowed run only.
+    const std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 SNAPROPE='" + std::string(SNAPROPE_BINARY) +
+        "' xvfb-run -a -s '-screen 0 1280x1400x24' sh '" + scriptPath + "' >'" + logPath + "' 2>&1";
+    // `xvfb-run -a` picks a free display number with a race: tests running in parallel take
+    // turns through a lock file instead of colliding on one display. The lock must not leak
+    // into the X server, or a server that outlives its run would hold it for good.
+    const int lock = ::open((std::filesystem::temp_directory_path() / "snaprope-xvfb.lock").c_str(),
+                            O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (lock >= 0) ::flock(lock, LOCK_EX);
+    // On a heavily loaded machine the X server can miss xvfb-run's start-up wait, or xvfb-run
+    // fails to clean up its temporary folder (exit code 5); neither says anything about the
+    // game, so such a run is tried again (a few times at most).
+    int code = -1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int status = std::system(command.c_str());
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        log = ReadAll(logPath);
+        if (log.find("Xvfb failed to start") == std::string::npos &&
+            log.find("problem while cleaning up temporary directory") == std::string::npos)
+            break;
+    }
+    if (lock >= 0) ::close(lock);
+    std::filesystem::remove_all(io);
+    return code;
 }
 
 SimRun RunSnaprope(const std::vector<std::string>& args) {

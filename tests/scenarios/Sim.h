@@ -28,6 +28,14 @@ std::vector<std::string> GameArgs(const std::string& dataDir, std::vector<std::s
 // When each activation of the scene `name` happened (unscaled seconds), in order.
 std::vector<double> SceneTimes(const SimRun& run, const std::string& name);
 
+// Whether xvfb-run is installed (window tests skip without it).
+bool HaveXvfb();
+// Runs the shell command `script` under a virtual display, its stdout and stderr into `log`:
+// the exit code, or -1 when it did not exit. `$SNAPROPE` in it is the binary.
+int RunUnderXvfb(const std::string& script, std::string& log);
+// `snaprope <options>` (a shell fragment, quoted by the caller) in a window, as above.
+int RunWindowUnderXvfb(const std::string& options, std::string& log);
+
 // A new empty folder under the test temp folder.
 std::string TempFolder(const std::string& name);
 // Writes a file and returns its path.

@@ -26,11 +26,11 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {{},
          {"--window", "--data-dir", "--assets", "--start", "--script", "--screenshot", "--at",
-          "--frames", "--showcase", "--verbose"}},
+          "--frames", "--showcase", "--seconds", "--replay", "--debug", "--verbose"}},
         {{"sim"},
          {"--data-dir", "--prefs", "--start", "--seconds", "--until-scene", "--fps", "--seed",
           "--screen", "--date", "--clock", "--script", "--remote-config", "--ads", "--events",
-          "--final", "--assets", "--monkey", "--check-finite"}},
+          "--final", "--assets", "--replay", "--monkey", "--check-finite"}},
         {{"demo"}, {"--assets", "--seconds"}},
         {{"validate"}, {"--assets"}},
     };

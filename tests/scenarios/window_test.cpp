@@ -24,10 +24,6 @@
 
 namespace {
 
-bool HaveXvfb() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
-
 struct Shot {
     int exitCode = -1;
     int width = 0, height = 0;
@@ -44,34 +40,10 @@ struct Shot {
 Shot TakeScreenshot(const std::string& name, const std::string& extra, std::string dataDir = "") {
     Shot shot;
     const std::string dir = scenario::TempFolder(name);
-    const std::string png = dir + "/shot.png", log = dir + "/run.log";
+    const std::string png = dir + "/shot.png";
     if (dataDir.empty()) dataDir = dir + "/data";
-    // The system's GL and X libraries keep allocations until exit; under the sanitizer build
-    // that is not ours to report, so leak checking is off for the windowed run only.
-    const std::string command =
-        "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1400x24' '" +
-        std::string(SNAPROPE_BINARY) + "' --data-dir '" + dataDir + "' --screenshot '" + png +
-        "' " + extra + " >'" + log + "' 2>&1";
-    // `xvfb-run -a` picks a free display number with a race: tests running in parallel take
-    // turns through a lock file instead of colliding on one display. The lock must not leak
-    // into the X server, or a server that outlives its run would hold it for good.
-    const int lock = ::open((std::filesystem::temp_directory_path() / "snaprope-xvfb.lock").c_str(),
-                            O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-    if (lock >= 0) ::flock(lock, LOCK_EX);
-    // On a heavily loaded machine the X server can miss xvfb-run's start-up wait, or xvfb-run
-    // fails to clean up its temporary folder (exit code 5); neither says anything about the
-    // game, so such a run is tried again (a few times at most).
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const int status = std::system(command.c_str());
-        shot.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ostringstream text;
-        text << std::ifstream(log).rdbuf();
-        shot.log = text.str();
-        if (shot.log.find("Xvfb failed to start") == std::string::npos &&
-            shot.log.find("problem while cleaning up temporary directory") == std::string::npos)
-            break;
-    }
-    if (lock >= 0) ::close(lock);
+    shot.exitCode = scenario::RunWindowUnderXvfb(
+        "--data-dir '" + dataDir + "' --screenshot '" + png + "' " + extra, shot.log);
 #ifdef SNAPROPE_TEST_WINDOW
     if (std::filesystem::exists(png)) {
         int channels = 0;
@@ -86,9 +58,9 @@ Shot TakeScreenshot(const std::string& name, const std::string& extra, std::stri
     return shot;
 }
 
-#define REQUIRE_WINDOW_TOOLS()                                        \
-    do {                                                              \
-        if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed"; \
+#define REQUIRE_WINDOW_TOOLS()                                                  \
+    do {                                                                        \
+        if (!scenario::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed"; \
     } while (0)
 
 }  // namespace
@@ -317,6 +289,34 @@ TEST(Window, ADoneTargetCellShowsItsCheckMark) {
     EXPECT_GT(green, 500) << "the green disc";
     EXPECT_GT(white, 30) << "with its white tick";
     EXPECT_LT(white, 600) << "not a blank white square";
+}
+
+// The same moment of Level1 (the aim held on the coconut) with and without --debug: the view
+// adds its figures' dark panel at the top left and the colliders and aim ray over the scene.
+TEST(Window, TheDebugViewDrawsItsPanelAndThePhysicsOverLevel1) {
+    REQUIRE_WINDOW_TOOLS();
+    const std::string script = " --script '" + std::string(SNAPROPE_ASSETS_DIR) +
+                               "/../docs/screenshots/level1_throw.jsonl'";
+    const Shot plain = TakeScreenshot("debug-off", "--at 4.6" + script);
+    const Shot debug = TakeScreenshot("debug-on", "--at 4.6 --debug" + script);
+    ASSERT_EQ(plain.exitCode, 0) << plain.log;
+    ASSERT_EQ(debug.exitCode, 0) << debug.log;
+    ASSERT_FALSE(plain.rgb.empty() || debug.rgb.empty()) << "no readable PNG";
+    const auto mean = [](const Shot& shot, int x0, int y0, int x1, int y1) {
+        long sum = 0, n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++n) sum += shot.Brightness(x, y);
+        return static_cast<double>(sum) / static_cast<double>(n);
+    };
+    EXPECT_LT(mean(debug, 40, 30, 340, 130), mean(plain, 40, 30, 340, 130) - 60.0)
+        << "the panel darkens the sky";
+    // Below the panel, between the hero's hand and the coconut: only lines differ.
+    int changed = 0;
+    for (int y = 420; y < 700; ++y)
+        for (int x = 120; x < 400; ++x)
+            if (std::abs(debug.Brightness(x, y) - plain.Brightness(x, y)) > 40) ++changed;
+    EXPECT_GT(changed, 300) << "collider outlines and the aim ray";
+    EXPECT_LT(changed, 20000) << "lines, not a repainted scene";
 }
 
 // An app-open ad comes up about 0.6 s into the second start (the first start only marks the

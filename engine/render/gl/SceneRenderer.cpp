@@ -272,6 +272,7 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
     const float fov = camera ? camera->fieldOfView() : Camera::DEFAULT_FIELD_OF_VIEW;
     const Mat4 viewProj =
         Projection(fov, aspect, nearPlane, farPlane) * ViewMatrix(eye, right, up, forward);
+    lastViewProj_ = viewProj;
 
     Collect(world);
     // Opaque first, transparent after (back to front); opaque grouped by mesh, texture and

@@ -51,6 +51,8 @@ public:
     // Every GL draw call of the last Draw: sky, meshes, the shadow batch, the lines and one
     // per emitter with live particles.
     int lastDrawCalls() const { return lastDrawCalls_; }
+    // The camera's view and projection of the last Draw (what debug drawing lines up with).
+    const Mat4& lastViewProjection() const { return lastViewProj_; }
 
     // Camera-facing ribbon through `points` (world space) seen from `eye`: two vertices per
     // point, offset across the line by half the width there (the width goes from `startWidth`
@@ -122,6 +124,7 @@ private:
     int lastLineDraws_ = 0;
     int lastParticleDraws_ = 0;
     int lastDrawCalls_ = 0;
+    Mat4 lastViewProj_{1.0f};
 
     // Frame scratch, kept so a steady frame allocates nothing.
     std::vector<Item> items_;

@@ -334,6 +334,24 @@ void UiRenderer::Label(std::string_view text, const Rect& rect, float pixelHeigh
 
 // --- frame ---------------------------------------------------------------------------------
 
+void UiRenderer::DrawPanel(const std::vector<std::string>& lines) {
+    // Sized to the screen's width so it reads the same on any window; left-aligned monospace
+    // would be nicer, but the one font keeps the atlas small.
+    const float line = std::max(14.0f, screen_.x * 0.03f);
+    const float pad = line * 0.5f;
+    float width = 0.0f;
+    for (const std::string& l : lines) width = std::max(width, MeasureText(l, line));
+    const float height = line * 1.2f * static_cast<float>(lines.size()) + pad * 2.0f;
+    const Rect box{{pad, screen_.y - pad - height}, {pad * 3.0f + width, screen_.y - pad}};
+    RoundRect(box, pad, Color{0.0f, 0.0f, 0.0f, 0.65f});
+    float top = box.max.y - pad;
+    for (const std::string& l : lines) {
+        const Rect row{{box.min.x + pad, top - line * 1.2f}, {box.max.x - pad, top}};
+        Label(l, row, line, Color{1.0f, 1.0f, 1.0f, 1.0f}, TextAlignment::MiddleLeft, false, false);
+        top -= line * 1.2f;
+    }
+}
+
 void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* overlay, float fade) {
     lastDrawCalls_ = 0;
     if (!font_ || width <= 0 || height <= 0) return;
@@ -386,6 +404,7 @@ void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* over
     // A new scene's fade-in: black over the whole frame, the UI included, under an ad.
     if (fade > 0.0f) RoundRect({{0.0f, 0.0f}, screen_}, 0.0f, Color{0.0f, 0.0f, 0.0f, fade}, 0.0f);
     if (overlay && overlay->active()) DrawAdOverlay(*overlay);
+    if (panel_ && !panel_->empty()) DrawPanel(*panel_);
     if (vertices_.empty()) return;
 
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);

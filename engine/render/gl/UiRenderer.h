@@ -49,6 +49,11 @@ public:
     // each time a sprite's texture differs from the previous sprite's.
     int lastDrawCalls() const { return lastDrawCalls_; }
 
+    // Lines of developer text (the debug view's figures, the developer menu) drawn in a dark
+    // panel at the top left, over everything else, on every Draw while set; null for none.
+    // The caller keeps the lines alive.
+    void SetPanel(const std::vector<std::string>* lines) { panel_ = lines; }
+
     // Width of a line of text at a pixel height (for code that lays out around labels).
     float MeasureText(std::string_view text, float pixelHeight) const;
 
@@ -81,6 +86,7 @@ private:
     void DrawDropdownList(const Rect& box, float s, const std::vector<std::string>& options,
                           int chosen);
     void DrawAdOverlay(const AdOverlay& overlay);
+    void DrawPanel(const std::vector<std::string>& lines);
 
     std::unique_ptr<Font> font_;
     SpriteTextures sprites_;
@@ -102,6 +108,7 @@ private:
     };
     std::vector<OpenList> openLists_;
     int lastDrawCalls_ = 0;
+    const std::vector<std::string>* panel_ = nullptr;
     Vec2 screen_{1.0f};
     unsigned program_ = 0;
     unsigned vao_ = 0;
