@@ -25,9 +25,15 @@
 #include "game/player/Rope.h"
 #include "game/player/RopeScript.h"
 #include "game/player/RopeSegment.h"
+#include "game/props/PetFollow.h"
 #include "game/services/AdManager.h"
 #include "game/services/AppOpenAdManager.h"
 #include "game/services/FireBaseManager.h"
+#include "game/shop/CosmeticLoaders.h"
+#include "game/shop/ItemInShop.h"
+#include "game/shop/ItemShopManager.h"
+#include "game/shop/PreviewModel.h"
+#include "game/shop/ShopStage.h"
 #include "game/ui/BonusController.h"
 #include "game/ui/DragHint.h"
 #include "game/ui/GUIManager.h"
@@ -40,6 +46,15 @@ namespace game {
 void RegisterGameComponents() {
     using engine::ComponentRegistry;
     ComponentRegistry::Get<AdManager>();
+    ComponentRegistry::Get<ItemShopManager>();
+    ComponentRegistry::Get<ItemInShop>();
+    ComponentRegistry::Get<PreviewModel>();
+    ComponentRegistry::Get<ShopStage>();
+    ComponentRegistry::Get<LoadSkin>();
+    ComponentRegistry::Get<LoadSkinHand>();
+    ComponentRegistry::Get<LoadPet>();
+    ComponentRegistry::Get<LoadWet>();
+    ComponentRegistry::Get<PetFollow>();
     ComponentRegistry::Get<AppOpenAdManager>();
     ComponentRegistry::Get<FireBaseManager>();
     ComponentRegistry::Get<SplashScreen>();
