@@ -55,15 +55,15 @@ void ItemInShop::SetState(std::shared_ptr<ItemData> _item, TypeItemShop _type) {
     UpdateUI();
     GameManager* g = GameManager::Instance();
     if (!g) return;
-    if (engine::Image* image = icon.Get()) image->SetSprite(
+    if (engine::Image* image = icon.Get())
+        image->SetSprite(
             std::const_pointer_cast<engine::Sprite>(g->GetSprite(std::to_string(item->id), type)));
 
     // Equipped marking: skins from id 0 on, pets from 1 (id 0 is "no pet", which has no cell).
     // Webs are marked as skins are, so their buttons never show the template's state.
-    const std::shared_ptr<ItemData>& equipped =
-        type == TypeItemShop::Skin ? g->currentSkin
-        : type == TypeItemShop::Pet ? g->currentPet
-                                    : g->currentWet;
+    const std::shared_ptr<ItemData>& equipped = type == TypeItemShop::Skin  ? g->currentSkin
+                                                : type == TypeItemShop::Pet ? g->currentPet
+                                                                            : g->currentWet;
     const int lowest = type == TypeItemShop::Pet ? 1 : 0;
     if (!equipped || equipped->id < lowest) return;
     const bool worn = item->id == equipped->id;

@@ -23,8 +23,8 @@ public:
     static void DeclareType(engine::ComponentType& t);
 
     // --- fields (declaration order of the game's data) ---------------------------------------
-    engine::Ref<engine::GameObject> buyGroup;  // shown while not owned
-    engine::Ref<engine::GameObject> useGroup;  // shown while owned
+    engine::Ref<engine::GameObject> buyGroup;   // shown while not owned
+    engine::Ref<engine::GameObject> useGroup;   // shown while owned
     engine::Ref<engine::GameObject> lockGroup;  // not read
     engine::Ref<engine::GameObject> border;     // the selection frame of the tried-on item
     engine::Ref<engine::Text> txtPrice;

@@ -241,7 +241,8 @@ void ItemShopManager::PreviewWet(ItemInShop* _wet) {
 }
 
 void ItemShopManager::OnWetButtonValChange(bool val) {
-    if (engine::Animator* animator = previeAnimator.Get()) animator->SetTrigger(val ? "ShowWet" : "Idle");
+    if (engine::Animator* animator = previeAnimator.Get())
+        animator->SetTrigger(val ? "ShowWet" : "Idle");
     if (engine::GameObject* group = wetGroup.Get()) group->SetActive(val);
 }
 

@@ -22,8 +22,8 @@ public:
     engine::Ref<engine::GameObject> currentSkin;
     engine::Ref<engine::GameObject> currentPet;
     engine::Ref<engine::GameObject> currentWet;
-    engine::Ref<engine::GameObject> hatRoot;  // not read
-    engine::Ref<engine::GameObject> petRoot;  // not read
+    engine::Ref<engine::GameObject> hatRoot;                 // not read
+    engine::Ref<engine::GameObject> petRoot;                 // not read
     std::vector<engine::Ref<engine::GameObject>> listSkins;  // by skin id
     std::vector<engine::Ref<engine::GameObject>> listPet;    // by pet id
     std::vector<engine::Ref<engine::GameObject>> listWet;    // by web id

@@ -141,14 +141,14 @@ TEST(ui_ScrollView, AMoveWithinTheThresholdIsStillATap) {
 
 TEST(ui_ScrollView, TheContentStaysInsideItsEnds) {
     {
-    ScrollScene s(20);
-    s.Drag({100, 200}, {0, -300}, 5);  // past the top
-    s.Step(30);
-    EXPECT_FLOAT_EQ(s.Offset(), 0.0f);
-    s.Drag({100, 20}, {0, 380}, 2);
-    s.Drag({100, 20}, {0, 380}, 2);  // past the bottom, and a flick that runs on into it
-    s.Step(120);
-    EXPECT_FLOAT_EQ(s.Offset(), 600.0f);  // 1000 - 400
+        ScrollScene s(20);
+        s.Drag({100, 200}, {0, -300}, 5);  // past the top
+        s.Step(30);
+        EXPECT_FLOAT_EQ(s.Offset(), 0.0f);
+        s.Drag({100, 20}, {0, 380}, 2);
+        s.Drag({100, 20}, {0, 380}, 2);  // past the bottom, and a flick that runs on into it
+        s.Step(120);
+        EXPECT_FLOAT_EQ(s.Offset(), 600.0f);  // 1000 - 400
     }
     ScrollScene shortList(3);  // shorter than the window: it stays at the top
     shortList.Drag({100, 200}, {0, 150}, 5);
@@ -158,18 +158,18 @@ TEST(ui_ScrollView, TheContentStaysInsideItsEnds) {
 
 TEST(ui_ScrollView, AFlickGoesOnAfterTheReleaseAndSlowsToAStop) {
     {
-    ScrollScene s(40);  // 2000 tall
-    s.Drag({100, 50}, {0, 150}, 3);
-    const float released = s.Offset();
-    s.Step(10);
-    const float later = s.Offset();
-    EXPECT_GT(later, released + 20.0f);
-    s.Step(600);
-    EXPECT_EQ(s.scroll->velocity(), Vec2(0.0f));
-    const float stopped = s.Offset();
-    s.Step(10);
-    EXPECT_FLOAT_EQ(s.Offset(), stopped);
-    EXPECT_LT(stopped, 1600.0f);
+        ScrollScene s(40);  // 2000 tall
+        s.Drag({100, 50}, {0, 150}, 3);
+        const float released = s.Offset();
+        s.Step(10);
+        const float later = s.Offset();
+        EXPECT_GT(later, released + 20.0f);
+        s.Step(600);
+        EXPECT_EQ(s.scroll->velocity(), Vec2(0.0f));
+        const float stopped = s.Offset();
+        s.Step(10);
+        EXPECT_FLOAT_EQ(s.Offset(), stopped);
+        EXPECT_LT(stopped, 1600.0f);
     }
     // Without inertia the list stops where the finger left it.
     ScrollScene still(40);
@@ -212,7 +212,8 @@ TEST(ui_ScrollView, CellsOutsideTheWindowAreNeitherHitNorDrawn) {
 struct Tabs : testing::Test {
     World world;
     GameObject& canvas = world.CreateObject("canvas");
-    ToggleGroup& group = world.CreateObject("tabs", &canvas.transform()).AddComponent<ToggleGroup>();
+    ToggleGroup& group =
+        world.CreateObject("tabs", &canvas.transform()).AddComponent<ToggleGroup>();
     std::vector<std::string> journal;
     std::vector<Toggle*> tabs;
     std::vector<GameObject*> pages;

@@ -52,7 +52,8 @@ struct ShopRig : gametest::ShippedScenes {
     std::vector<std::string> SkinCells() const {
         std::vector<std::string> names;
         const engine::Transform& t = Must(shop->contentSkins.Get(), "the skin list").transform();
-        for (std::size_t i = 0; i < t.childCount(); ++i) names.push_back(t.GetChild(i)->gameObject().name());
+        for (std::size_t i = 0; i < t.childCount(); ++i)
+            names.push_back(t.GetChild(i)->gameObject().name());
         return names;
     }
 };
@@ -90,7 +91,8 @@ TEST(ShopScreen, SpareCellsAreUsedBeforeNewOnes) {
     }
     rig.shop->Show();
     rig.Run(0.5);
-    const engine::Transform& skins = Must(rig.shop->contentSkins.Get(), "the skin list").transform();
+    const engine::Transform& skins =
+        Must(rig.shop->contentSkins.Get(), "the skin list").transform();
     // The two first made (catalogue records 1 and 2) are the spares; Noel and Zelkor moved ahead.
     EXPECT_EQ(&skins.GetChild(2)->gameObject(), spares[0]);
     EXPECT_EQ(&skins.GetChild(3)->gameObject(), spares[1]);
@@ -111,7 +113,8 @@ TEST(ShopScreen, TheLightTurnsForTheShopAndBackAfter) {
 
 TEST(ShopLoaders, TheHandWearsTheTextureOfTheLastSkinLoaded) {
     ShopRig rig;
-    rig.g.listTextureSkin = {"textures/hands/0.png", "textures/hands/1.png", "textures/hands/2.png"};
+    rig.g.listTextureSkin = {"textures/hands/0.png", "textures/hands/1.png",
+                             "textures/hands/2.png"};
     LoadSkinHand& hand = Must(rig.world.FindObjectOfType<LoadSkinHand>(), "the hero's hand loader");
     for (int id : {2, 1}) {
         rig.g.currentSkin = rig.g.listSkin.data[static_cast<std::size_t>(id)];
@@ -119,7 +122,8 @@ TEST(ShopLoaders, TheHandWearsTheTextureOfTheLastSkinLoaded) {
     }
     const engine::MeshRenderer& palm = Must(hand.render.Get(), "the palm");
     EXPECT_EQ(palm.drawTexture(), "textures/hands/1.png");
-    for (const auto& part : hand.parts) EXPECT_EQ(Must(part.Get(), "a glove part").sharedMaterial(), hand.mat);
+    for (const auto& part : hand.parts)
+        EXPECT_EQ(Must(part.Get(), "a glove part").sharedMaterial(), hand.mat);
 }
 
 TEST(PetFollowRule, ClosesATenthOfTheGapEachFrameBesideAndAboveItsTarget) {
@@ -131,7 +135,8 @@ TEST(PetFollowRule, ClosesATenthOfTheGapEachFrameBesideAndAboveItsTarget) {
     follow.height = 0.5f;
     follow.disX = 1.0f;
     rig.world.Tick(rig.DT);  // the first frame stands it at its goal
-    EXPECT_NEAR(glm::distance(pet.transform().position(), engine::Vec3(1.0f, 0.5f, 0.0f)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(pet.transform().position(), engine::Vec3(1.0f, 0.5f, 0.0f)), 0.0f,
+                1e-5f);
     hero.transform().SetPosition({10.0f, 0.0f, 0.0f});
     rig.world.Tick(rig.DT);
     EXPECT_NEAR(pet.transform().position().x, 1.0f + (11.0f - 1.0f) * 0.1f, 1e-4f);

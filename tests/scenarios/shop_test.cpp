@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,9 @@ struct Save {
     json prefs = json::object();
     SimRun Run(const std::string& script, double seconds) const {
         // A phone's portrait screen, as in the shop's screenshot: two rows of cells show.
-        std::vector<std::string> args = {"--seconds", std::to_string(seconds), "--screen",
-                                         "1080x2340", "--script",
-                                         WriteFile(data, "s.jsonl", script)};
+        std::vector<std::string> args = {"--seconds", std::to_string(seconds),
+                                         "--screen",  "1080x2340",
+                                         "--script",  WriteFile(data, "s.jsonl", script)};
         if (!prefs.empty()) {
             args.push_back("--prefs");
             args.push_back(WriteFile(data, "prefs.json", prefs.dump()));
@@ -70,8 +71,13 @@ std::string OwnedSkins(std::vector<int> ids) {
     json list = {{"data", json::array()}};
     for (int id = 0; id < 6; ++id) {
         const bool owned = id == 0 || std::find(ids.begin(), ids.end(), id) != ids.end();
-        list["data"].push_back({{"id", id}, {"name", NAMES[id]}, {"unlocked", owned}, {"price", 0},
-                                {"numAds", 0}, {"numAdsWatched", 0}, {"typeItem", 1}});
+        list["data"].push_back({{"id", id},
+                                {"name", NAMES[id]},
+                                {"unlocked", owned},
+                                {"price", 0},
+                                {"numAds", 0},
+                                {"numAdsWatched", 0},
+                                {"typeItem", 1}});
     }
     return list.dump();
 }
@@ -118,12 +124,12 @@ TEST(Shop, AnAdsOnlyItemHasNoBuyButtonAndIgnoresABuy) {
 TEST(Shop, WatchedAdsCountOneAtATimeAndSurviveARestart) {
     Save save;
     const std::string adsButton = "Cell Noel/BuyGroup/AdsButton";
-    const std::string label = "\"do\": \"inspect\", \"component\": \"Text\", \"object\": \"" +
-                              adsButton + "/AdsLeft\"";
-    const SimRun first = save.Run(OPEN_SHOP + Click(5.5, adsButton) +
-                                      At(6.0, "\"do\": \"ad\", \"outcome\": \"reward\"") +
-                                      At(6.3, label),
-                                  7);
+    const std::string label =
+        "\"do\": \"inspect\", \"component\": \"Text\", \"object\": \"" + adsButton + "/AdsLeft\"";
+    const SimRun first =
+        save.Run(OPEN_SHOP + Click(5.5, adsButton) +
+                     At(6.0, "\"do\": \"ad\", \"outcome\": \"reward\"") + At(6.3, label),
+                 7);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const auto labels = first.OfType("inspect");
     ASSERT_EQ(labels.size(), 1u) << first.out;
@@ -133,11 +139,12 @@ TEST(Shop, WatchedAdsCountOneAtATimeAndSurviveARestart) {
 
     // A new start in the same data folder: the count is still one, and two more ads own it.
     // A returning player is greeted by an app-open ad first; it is closed.
-    const SimRun second = save.Run(
-        At(4.2, "\"do\": \"ad\", \"outcome\": \"close\"") + OPEN_SHOP + At(5.2, label) + Click(5.5, adsButton) +
-            At(6.0, "\"do\": \"ad\", \"outcome\": \"reward\"") + Click(7.0, adsButton) +
-            At(7.5, "\"do\": \"ad\", \"outcome\": \"reward\"") + Look(7.8, "Cell Noel/UseGroup"),
-        8);
+    const SimRun second =
+        save.Run(At(4.2, "\"do\": \"ad\", \"outcome\": \"close\"") + OPEN_SHOP + At(5.2, label) +
+                     Click(5.5, adsButton) + At(6.0, "\"do\": \"ad\", \"outcome\": \"reward\"") +
+                     Click(7.0, adsButton) + At(7.5, "\"do\": \"ad\", \"outcome\": \"reward\"") +
+                     Look(7.8, "Cell Noel/UseGroup"),
+                 8);
     ASSERT_EQ(second.exitCode, 0) << second.err;
     const auto before = second.OfType("inspect");
     ASSERT_EQ(before.size(), 1u) << second.out;
@@ -188,6 +195,53 @@ TEST(Shop, RemovingThePetStoresNoPetAndAnEquippedPetWalksBesideTheHero) {
     EXPECT_NEAR(pet[2].get<double>(), hero[2].get<double>(), 1e-3);
     EXPECT_FALSE(objects[3]["shown"].get<bool>());
     EXPECT_EQ(Final(run)["Pet"], 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShopCatalogue, ValidateRefusesANegativePriceOrAdCountNamingTheFileAndRecord) {
+    const std::string assets = TempFolder("assets");
+    std::filesystem::create_directories(assets + "/scenes");
+    std::filesystem::create_directories(assets + "/catalogue");
+    WriteFile(assets, "scenes/list.json", R"({"scenes": ["Boot"]})");
+    WriteFile(assets, "scenes/Boot.json", R"({"objects": []})");
+    WriteFile(assets, "catalogue/pets.json",
+              R"({"data":[{"id":0,"name":"NoPet","unlocked":true},)"
+              R"({"id":1,"name":"Kitten","price":-600},{"id":2,"name":"Parrot","numAds":-3}]})");
+    const SimRun run = RunSnaprope({"validate", "--assets", assets});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("catalogue/pets.json: data[1] (id 1, 'Kitten'): price -600 is negative"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("catalogue/pets.json: data[2] (id 2, 'Parrot'): numAds -3 is negative"),
+              std::string::npos)
+        << run.out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Shop, APetBoughtAndEquippedInTheShopWalksBesideTheHeroOnceTheShopCloses) {
+    Save save;
+    save.prefs = {{"Money", 600}};
+    const std::string kitten = "Cell Kitten/";
+    const SimRun run =
+        save.Run(OPEN_SHOP + Click(5.0, "PetsTab") + Click(5.2, kitten + "BuyGroup/BuyButton") +
+                     Click(5.4, kitten + "UseGroup/EquipButton") + Click(5.6, "BackButton") +
+                     Look(6.5, "PetRig/Pet Kitten") + Look(6.5, "PetRig") + Look(6.5, "Hero"),
+                 7);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto objects = run.OfType("object");
+    ASSERT_EQ(objects.size(), 3u) << run.out;
+    EXPECT_TRUE(objects[0]["shown"].get<bool>());
+    const json pet = objects[1]["position"], hero = objects[2]["position"];
+    EXPECT_NEAR(pet[0].get<double>(), hero[0].get<double>() + 0.8, 1e-3);
+    EXPECT_NEAR(pet[1].get<double>(), hero[1].get<double>(), 1e-3);
+    EXPECT_EQ(Final(run)["Pet"], 1);
+    EXPECT_EQ(Final(run)["Money"], 0);
 }
 
 }  // namespace
