@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/content/SceneDocument.h"
 #include "engine/scene/World.h"
+#include "game/core/ItemData.h"
 
 namespace snaprope {
 
@@ -108,6 +109,23 @@ int RunValidate(int argc, char** argv) {
     for (const std::string& p : FilesUnder(assets, "controllers", ".controller.json")) {
         if (!engine::AssetStore::Global().Load<engine::AnimatorController>(p, error))
             problems.push_back(error);
+        ++files;
+    }
+    // The cosmetic catalogues: records that parse but that no shop could sell.
+    for (const std::string& path : FilesUnder(assets, "catalogue", ".json")) {
+        std::string text;
+        if (!engine::AssetStore::ReadFile(engine::AssetStore::Global().root() + "/" + path, text,
+                                          error)) {
+            problems.push_back(error);
+            continue;
+        }
+        game::ListItemData list;
+        if (auto bad = game::FromJson(text, list)) {
+            problems.push_back(path + ": " + bad->message);
+        } else {
+            for (std::string& p : game::CatalogueProblems(list, path))
+                problems.push_back(std::move(p));
+        }
         ++files;
     }
     for (const std::string& p : problems) std::printf("%s\n", p.c_str());

@@ -41,6 +41,7 @@
 #include "game/props/CutScene.h"
 #include "game/props/EventAnimation.h"
 #include "game/props/Flowerpot.h"
+#include "game/props/PetFollow.h"
 #include "game/props/PullBack.h"
 #include "game/props/RewardDiamonds.h"
 #include "game/props/TrapObject.h"
@@ -49,6 +50,11 @@
 #include "game/services/AdManager.h"
 #include "game/services/AppOpenAdManager.h"
 #include "game/services/FireBaseManager.h"
+#include "game/shop/CosmeticLoaders.h"
+#include "game/shop/ItemInShop.h"
+#include "game/shop/ItemShopManager.h"
+#include "game/shop/PreviewModel.h"
+#include "game/shop/ShopStage.h"
 #include "game/ui/BonusController.h"
 #include "game/ui/CoinFlight.h"
 #include "game/ui/DragHint.h"
@@ -63,6 +69,15 @@ namespace game {
 void RegisterGameComponents() {
     using engine::ComponentRegistry;
     ComponentRegistry::Get<AdManager>();
+    ComponentRegistry::Get<ItemShopManager>();
+    ComponentRegistry::Get<ItemInShop>();
+    ComponentRegistry::Get<PreviewModel>();
+    ComponentRegistry::Get<ShopStage>();
+    ComponentRegistry::Get<LoadSkin>();
+    ComponentRegistry::Get<LoadSkinHand>();
+    ComponentRegistry::Get<LoadPet>();
+    ComponentRegistry::Get<LoadWet>();
+    ComponentRegistry::Get<PetFollow>();
     ComponentRegistry::Get<AppOpenAdManager>();
     ComponentRegistry::Get<FireBaseManager>();
     ComponentRegistry::Get<SplashScreen>();

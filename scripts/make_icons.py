@@ -750,7 +750,17 @@ def dragon(p):
     p.outline(shade(scales, 0.45))
 
 
-PETS = {"Puppy": puppy, "Kitten": kitten, "Parrot": parrot, "Bunny": bunny, "Owl": owl, "Dragon": dragon}
+def no_pet(p):
+    """Id 0, "no pet": a paw print struck through."""
+    grey = (0.62, 0.64, 0.72)
+    p.fill(ellipse(64, 78, 20, 17), grey)
+    for x, y in ((42, 54), (56, 44), (72, 44), (86, 54)):
+        p.fill(ellipse(x, y, 8, 10), grey)
+    p.fill(ring(64, 64, 50, 7) + stroke([(30, 98), (98, 30)], 7), (0.85, 0.25, 0.3))
+    p.outline((0.3, 0.3, 0.4), width=1.8)
+
+
+PETS = {"NoPet": no_pet, "Puppy": puppy, "Kitten": kitten, "Parrot": parrot, "Bunny": bunny, "Owl": owl, "Dragon": dragon}
 
 # --- webs: the rope's looks, drawn as the web it leaves -----------------------------------------
 

@@ -25,15 +25,18 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/GridLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/PointerSurface.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/SmoothSliderFill.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 
 namespace engine {
 
@@ -81,6 +84,9 @@ void RegisterEngineComponents() {
     ComponentRegistry::Get<Slider>();
     ComponentRegistry::Get<SmoothSliderFill>();
     ComponentRegistry::Get<Toggle>();
+    ComponentRegistry::Get<ToggleGroup>();
+    ComponentRegistry::Get<ScrollView>();
+    ComponentRegistry::Get<GridLayout>();
     ComponentRegistry::Get<Dropdown>();
     ComponentRegistry::Get<Joystick>();
     ComponentRegistry::Get<PointerSurface>();

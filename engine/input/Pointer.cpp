@@ -49,6 +49,7 @@ void Pointer::Apply(const PointerEvent& e) {
             if (held_ && e.finger != finger_) return;
             position_ = e.position;
             if (!held_) break;
+            HandOverToScroll();
             if (Widget* w = Live(pressTarget_)) w->OnPointerDrag({position_, pressPosition_});
             break;
         case PointerEvent::Kind::Up:
@@ -60,6 +61,26 @@ void Pointer::Apply(const PointerEvent& e) {
             break;
     }
     applied_.Raise(e);
+}
+
+void Pointer::HandOverToScroll() {
+    Widget* pressed = Live(pressTarget_);
+    if (!pressed || pressed->UsesDrag()) return;
+    const float moved = glm::length(position_ - pressPosition_);
+    for (Transform* t = pressed->transform().parent(); t; t = t->parent()) {
+        const GameObject& o = t->gameObject();
+        for (std::size_t i = 0; i < o.componentCount(); ++i) {
+            auto* w = dynamic_cast<Widget*>(&o.GetComponentAt(i));
+            if (!w || !Live(Ref<Widget>(w)) || !w->TakesDragsFromChildren()) continue;
+            if (moved <= w->DragThreshold()) return;  // still a tap on the widget pressed
+            // The widget pressed first hears its press end (without a click); the scroll
+            // view takes the press from here on.
+            pressTarget_ = Ref<Widget>(w);
+            pressed->OnPointerUp({position_, pressPosition_});
+            w->OnPointerDown({position_, pressPosition_});
+            return;
+        }
+    }
 }
 
 void Pointer::PressUi(GameObject* hit, Widget* handler) {

@@ -64,6 +64,9 @@ private:
     void ApplyQueue();
     void Apply(const PointerEvent& e);
     void PressUi(GameObject* hit, Widget* handler);
+    // A press on a button inside a scroll view that has moved far enough becomes the scroll
+    // view's drag (Widget::TakesDragsFromChildren).
+    void HandOverToScroll();
     void ReleaseUi();
 
     World& world_;

@@ -14,6 +14,7 @@ public:
     bool isHeld() const { return held_; }
 
     bool HandlesPointer() const override { return true; }
+    bool UsesDrag() const override { return true; }
     void OnPointerDown(const PointerData& data) override;
     void OnPointerDrag(const PointerData& data) override;
     void OnPointerUp(const PointerData& data) override;

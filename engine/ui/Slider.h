@@ -38,6 +38,7 @@ public:
 
     void OnPointerDown(const PointerData& data) override { FollowPointer(data); }
     void OnPointerDrag(const PointerData& data) override { FollowPointer(data); }
+    bool UsesDrag() const override { return true; }
     void RemapRefs(const RefRemap& remap) override { onValueChanged_.RemapRefs(remap); }
     // Scene data is read as authored; bring the value into range quietly before anyone looks.
     void Awake() override { Set(value_, false); }

@@ -41,7 +41,9 @@ bool Walk(GameObject& o, const Rect& parentRect, float scale, Vec2 screenPoint, 
         rect = rt->RectIn(parentRect);
     }
     const Transform& t = o.transform();
-    for (std::size_t i = t.childCount(); i-- > 0;) {
+    // Outside a clipping widget's rect (a scroll view) its children are not there at all.
+    const bool clippedOut = Widget::ClipperOn(o) && !rect.Contains(screenPoint / scale);
+    for (std::size_t i = clippedOut ? 0 : t.childCount(); i-- > 0;) {
         if (Walk(t.GetChild(i)->gameObject(), rect, scale, screenPoint, all, out) && !all)
             return true;
     }

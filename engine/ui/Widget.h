@@ -112,6 +112,19 @@ public:
     // Down and up both on this widget.
     virtual void OnPointerClick(const PointerData& /*data*/) {}
 
+    // A widget that follows the pointer while held (a slider, a joystick, a scroll view); a
+    // press on one is never handed over to a scroll view around it.
+    virtual bool UsesDrag() const { return false; }
+    // A scroll view: a press on a widget inside it that moves further than DragThreshold()
+    // screen pixels becomes this widget's drag, and the widget pressed first gets no click.
+    virtual bool TakesDragsFromChildren() const { return false; }
+    virtual float DragThreshold() const { return 0.0f; }
+    // Children are drawn and hit only inside this widget's rect.
+    virtual bool ClipsChildren() const { return false; }
+
+    // The first live widget on `object` that clips its children, or none.
+    static const Widget* ClipperOn(const GameObject& object);
+
 protected:
     Widget() = default;
     Widget(const Widget&) = default;

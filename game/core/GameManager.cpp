@@ -372,6 +372,57 @@ void GameManager::Equip(const std::shared_ptr<ItemData>& item) {
     }
 }
 
+void GameManager::Unequip(TypeItemShop kind) {
+    switch (kind) {
+        case TypeItemShop::Skin:
+            currentSkin = GetSkinData(0);
+            break;
+        case TypeItemShop::Pet:
+            currentPet = GetPetData(0);
+            break;
+        case TypeItemShop::Wet:
+            currentWet = GetWetData(0);
+            break;
+    }
+}
+
+bool GameManager::ForSale(const ItemData& item) {
+    return !item.unlocked && item.price >= 0 && !(item.price == 0 && item.numAds > 0);
+}
+
+bool GameManager::Buy(const std::shared_ptr<ItemData>& item, TypeItemShop kind) {
+    if (!item || !ForSale(*item)) return false;
+    FollowStore();
+    if (currentMoney - item->price < 0) return false;
+    currentMoney -= item->price;
+    Unlock(item);
+    SaveListOf(kind);
+    SaveInfo();
+    return true;
+}
+
+void GameManager::CountWatchedAd(const std::shared_ptr<ItemData>& item, TypeItemShop kind) {
+    if (!item) return;
+    item->numAds = engine::SubSaturated(item->numAds, 1);
+    item->numAdsWatched = engine::AddSaturated(item->numAdsWatched, 1);
+    if (item->numAds <= 0) Unlock(item);
+    SaveListOf(kind);
+}
+
+void GameManager::SaveListOf(TypeItemShop kind) {
+    switch (kind) {
+        case TypeItemShop::Wet:
+            SaveWet();
+            break;
+        case TypeItemShop::Skin:
+            SaveSkins();
+            break;
+        case TypeItemShop::Pet:
+            SavePet();
+            break;
+    }
+}
+
 std::shared_ptr<ItemData> GameManager::GetSkinData(int _id) const {
     return FindById(listSkin, _id);
 }

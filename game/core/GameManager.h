@@ -121,6 +121,21 @@ public:
     // the equipped ids with the next SaveInfo.
     void Unlock(const std::shared_ptr<ItemData>& item);
     void Equip(const std::shared_ptr<ItemData>& item);  // as the record of its kind
+    // Back to the default record (id 0) of the kind: no pet, the first skin, the plain web.
+    void Unequip(TypeItemShop kind);
+
+    // The shop's rules; each stores what it changed at once. A purchase needs the price in
+    // the balance and an item that is for sale: not owned yet, and not one the catalogue
+    // gives for ads only (price 0 with ads needed), which would otherwise go for nothing.
+    // False, with nothing changed, when refused.
+    bool Buy(const std::shared_ptr<ItemData>& item, TypeItemShop kind);
+    static bool ForSale(const ItemData& item);
+    // One rewarded ad watched towards the item: one fewer needed, one more counted, owned
+    // once none is needed. The kind's list is stored.
+    void CountWatchedAd(const std::shared_ptr<ItemData>& item, TypeItemShop kind);
+    // Both take the kind of list the record lives in.
+    // Stores the owned list of a kind.
+    void SaveListOf(TypeItemShop kind);
 
     std::shared_ptr<ItemData> GetRandomBonusReward();
     void SaveWet();

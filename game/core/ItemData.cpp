@@ -10,6 +10,21 @@ struct ListItemRecord {
 JSON_RECORD(ListItemRecord, data)
 }  // namespace
 
+std::vector<std::string> CatalogueProblems(const ListItemData& list, std::string_view file) {
+    std::vector<std::string> problems;
+    for (std::size_t i = 0; i < list.data.size(); ++i) {
+        const ItemData* item = list.data[i].get();
+        if (!item) continue;
+        const std::string where = std::string(file) + ": data[" + std::to_string(i) + "] (id " +
+                                  std::to_string(item->id) + ", '" + item->name + "'): ";
+        if (item->price < 0)
+            problems.push_back(where + "price " + std::to_string(item->price) + " is negative");
+        if (item->numAds < 0)
+            problems.push_back(where + "numAds " + std::to_string(item->numAds) + " is negative");
+    }
+    return problems;
+}
+
 std::string ToJson(const ListItemData& list) {
     ListItemRecord record;
     record.data.reserve(list.data.size());

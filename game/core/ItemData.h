@@ -36,6 +36,10 @@ struct ListItemData {
 std::string ToJson(const ListItemData& list);
 std::optional<engine::JsonError> FromJson(std::string_view text, ListItemData& out);
 
+// What a catalogue file must not hold, one line a record at fault naming the file and the
+// record: a negative price or a negative count of ads. Empty when the list is sound.
+std::vector<std::string> CatalogueProblems(const ListItemData& list, std::string_view file);
+
 }  // namespace game
 
 namespace engine {

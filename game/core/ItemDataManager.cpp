@@ -25,6 +25,11 @@ ListItemData ParseCatalogue(const std::shared_ptr<const engine::TextAsset>& asse
         engine::Log::Error("catalogue", file + ": " + error->message + "; no items of this kind");
         return {};
     }
+    // Such records are kept (a negative price is never for sale, a negative count unlocks at
+    // the next watched ad); `snaprope validate` refuses them before they ship.
+    for (const std::string& problem :
+         CatalogueProblems(list, asset->assetPath().empty() ? field : asset->assetPath()))
+        engine::Log::Error("catalogue", problem);
     return list;
 }
 

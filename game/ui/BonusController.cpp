@@ -1,46 +1,13 @@
 #include "game/ui/BonusController.h"
 
-#include <cstddef>
-#include <string_view>
-
 #include "engine/scene/World.h"
 #include "game/core/GameManager.h"
+#include "game/core/ModelSwitch.h"
+#include "game/core/SceneCalls.h"
 #include "game/services/AdManager.h"
 #include "game/ui/UIEndGame.h"
 
 namespace game {
-
-namespace {
-
-// Hides the model shown so far and shows the one of `id`, if the list has it.
-void ShowModel(engine::Ref<engine::GameObject>& current,
-               const std::vector<engine::Ref<engine::GameObject>>& models, int id) {
-    if (engine::GameObject* shown = current.Get()) shown->SetActive(false);
-    if (id < 0 || static_cast<std::size_t>(id) >= models.size()) return;
-    current = models[static_cast<std::size_t>(id)];
-    if (engine::GameObject* model = current.Get()) model->SetActive(true);
-}
-
-// Re-dresses the scene's cosmetic loader of the given type, if the scene has one. The
-// loaders are reached by their declared names, as the scene files and the shop reach them,
-// so the result screen does not depend on the shop's code.
-void CallLoader(engine::World& world, std::string_view typeName, std::string_view operation) {
-    engine::Component* loader = nullptr;
-    world.ForEachObject([&](engine::GameObject& object) {
-        if (loader || object.isDestroying() || !object.activeInHierarchy()) return;
-        for (std::size_t i = 0; i < object.componentCount(); ++i) {
-            engine::Component& c = object.GetComponentAt(i);
-            if (c.TypeName() == typeName && !c.isDestroying()) {
-                loader = &c;
-                return;
-            }
-        }
-    });
-    if (!loader) return;
-    if (const engine::Operation* op = loader->type().FindOperation(operation)) (*op)(*loader);
-}
-
-}  // namespace
 
 void BonusController::DeclareType(engine::ComponentType& t) {
     t.SetName("BonusController");
@@ -62,9 +29,9 @@ void BonusController::Start() {
     // The panel is first shown by the meter's completion, with the drawn item already set.
     if (!item) return;
     if (item->typeItem == static_cast<int>(TypeItemShop::Pet)) {
-        ShowModel(currentPet, listPets, item->id);
+        SwitchModel(currentPet, listPets, item->id);
     } else if (item->typeItem == static_cast<int>(TypeItemShop::Skin)) {
-        ShowModel(currentSkin, listSkins, item->id);
+        SwitchModel(currentSkin, listSkins, item->id);
     }
 }
 
@@ -87,10 +54,11 @@ void BonusController::OnReward() {
     // The equipped record is set before the loader runs, as the loader reads it.
     if (g && item->typeItem == static_cast<int>(TypeItemShop::Pet)) {
         g->Equip(item);
-        CallLoader(world(), "LoadPet", "LoadCurrentPet");
+        // The loaders by name: the result screen does not depend on the shop's code.
+        CallFirstLive(world(), "LoadPet", "LoadCurrentPet");
     } else if (g && item->typeItem == static_cast<int>(TypeItemShop::Skin)) {
         g->Equip(item);
-        CallLoader(world(), "LoadSkin", "LoadCurrentSkin");
+        CallFirstLive(world(), "LoadSkin", "LoadCurrentSkin");
     }
     // An ad was just watched: Next goes straight on.
     if (UIEndGame* screen = uiEndGame.Get()) screen->noAd = true;

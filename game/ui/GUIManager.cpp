@@ -7,6 +7,7 @@
 #include "game/core/GameManager.h"
 #include "game/level/LevelManager.h"
 #include "game/services/AdManager.h"
+#include "game/shop/ItemShopManager.h"
 
 namespace game {
 
@@ -79,9 +80,17 @@ void GUIManager::OnClickStartGame() {
 }
 
 void GUIManager::OnClickSkin() {
-    // The shop screen is not part of the game yet; the button stays bound so the scenes
-    // need no change when it comes.
-    engine::Log::Write("shop: the shop screen arrives in a later version");
+    ItemShopManager* shop = ItemShopManager::Instance();
+    if (!shop) {
+        engine::Log::Write("shop: this scene has no shop screen");
+        return;
+    }
+    // The menu steps aside while the shop is open; the shop's back brings it all back
+    // (HideButton(true), ShowMainMenu, ShowIngame).
+    HideButton(false);
+    if (engine::GameObject* menu = mainMenu.Get()) menu->SetActive(false);
+    if (engine::GameObject* group = ingame.Get()) group->SetActive(false);
+    shop->Show();
 }
 
 void GUIManager::HideIngamePanel() {

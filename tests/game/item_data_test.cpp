@@ -85,6 +85,19 @@ std::string ReadAsset(const std::string& path) {
     return text.str();
 }
 
+TEST(ItemDataCatalogue, NegativePricesAndAdCountsAreNamedByFileAndRecord) {
+    ListItemData list;
+    ASSERT_FALSE(FromJson(R"({"data":[{"id":0,"name":"Hero","price":0,"numAds":0},)"
+                          R"({"id":1,"name":"Zelkor","price":-5,"numAds":0},)"
+                          R"({"id":2,"name":"Noel","price":0,"numAds":-1},)"
+                          R"({"id":3,"name":"Ranger","price":800,"numAds":2}]})",
+                          list));
+    EXPECT_EQ(CatalogueProblems(list, "catalogue/skins.json"),
+              (std::vector<std::string>{
+                  "catalogue/skins.json: data[1] (id 1, 'Zelkor'): price -5 is negative",
+                  "catalogue/skins.json: data[2] (id 2, 'Noel'): numAds -1 is negative"}));
+}
+
 TEST(ItemDataCatalogue, EachShippedCatalogueIsInTheSavedFormWithADefaultItemZero) {
     struct Case {
         const char* file;

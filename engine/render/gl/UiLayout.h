@@ -22,6 +22,7 @@
 #include "engine/ui/Rect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
 
 namespace engine {
 
@@ -30,12 +31,23 @@ struct UiDrawItem {
     Rect screenRect;        // pixels, origin bottom-left
     float scale = 1.0f;     // the canvas scale factor in force
     std::size_t layer = 0;  // index of the root canvas, in drawing order
+    // What a scroll view above lets show, in pixels; `clipped` false: the whole screen.
+    Rect clip;
+    bool clipped = false;
 };
+
+// The part of `a` inside `b` (empty, min past max, when they do not meet).
+inline Rect Intersect(const Rect& a, const Rect& b) {
+    return {glm::max(a.min, b.min), glm::min(a.max, b.max)};
+}
+inline bool Overlaps(const Rect& a, const Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
 
 namespace ui_layout_detail {
 
 inline void Walk(GameObject& o, const Rect& parentRect, float scale, std::size_t layer,
-                 std::vector<UiDrawItem>& out) {
+                 std::vector<UiDrawItem>& out, const Rect& clip = Rect{}, bool clipped = false) {
     if (!o.activeInHierarchy() || o.isDestroying()) return;
     Rect rect = parentRect;
     if (const Canvas* canvas = o.GetComponent<Canvas>()) {
@@ -45,10 +57,20 @@ inline void Walk(GameObject& o, const Rect& parentRect, float scale, std::size_t
     } else if (const RectTransform* rt = o.GetComponent<RectTransform>()) {
         rect = rt->RectIn(parentRect);
     }
-    out.push_back({&o, rect.Scaled(scale), scale, layer});
+    const Rect screenRect = rect.Scaled(scale);
+    // Whatever lies wholly outside a scroll view's window is not drawn (its children may
+    // still reach in, so they are walked).
+    if (!clipped || Overlaps(screenRect, clip))
+        out.push_back({&o, screenRect, scale, layer, clip, clipped});
+    Rect childClip = clip;
+    bool childClipped = clipped;
+    if (Widget::ClipperOn(o)) {
+        childClip = clipped ? Intersect(clip, screenRect) : screenRect;
+        childClipped = true;
+    }
     const Transform& t = o.transform();
     for (std::size_t i = 0; i < t.childCount(); ++i)
-        Walk(t.GetChild(i)->gameObject(), rect, scale, layer, out);
+        Walk(t.GetChild(i)->gameObject(), rect, scale, layer, out, childClip, childClipped);
 }
 
 }  // namespace ui_layout_detail

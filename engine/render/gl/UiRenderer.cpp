@@ -246,7 +246,8 @@ void UiRenderer::SpriteQuad(const Rect& r, const Sprite& sprite,
     if (batches_.back().texture == 0)
         batches_.back().texture = texture.id;  // nothing drawn so far needed a sprite texture
     else if (batches_.back().texture != texture.id)
-        batches_.push_back({texture.id, vertices_.size()});
+        batches_.push_back(
+            {texture.id, vertices_.size(), batches_.back().clip, batches_.back().clipped});
     const SpriteUv uv = SpriteUvOf(sprite.rect(), texture.size);
     Vertex v0{};
     v0.x = r.min.x;
@@ -352,6 +353,17 @@ void UiRenderer::DrawPanel(const std::vector<std::string>& lines) {
     }
 }
 
+void UiRenderer::UseClip(const Rect& clip, bool clipped) {
+    Batch& last = batches_.back();
+    if (last.clipped == clipped && (!clipped || last.clip == clip)) return;
+    if (last.first == vertices_.size()) {
+        last.clip = clip;  // nothing drawn in this run yet: it takes the new clip
+        last.clipped = clipped;
+        return;
+    }
+    batches_.push_back({last.texture, vertices_.size(), clip, clipped});
+}
+
 void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* overlay, float fade) {
     lastDrawCalls_ = 0;
     if (!font_ || width <= 0 || height <= 0) return;
@@ -363,7 +375,7 @@ void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* over
     CollectUiDrawOrder(world, items_, canvases_);
     vertices_.clear();
     batches_.clear();
-    batches_.push_back({0, 0});
+    batches_.push_back({0, 0, Rect{}, false});
 
     // The button held down sinks, and everything on it (its label, its icon) with it.
     const GameObject* sunk = nullptr;
@@ -382,6 +394,7 @@ void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* over
 
     // Open drop-down lists go over everything else on their canvas.
     const auto flushLists = [&] {
+        if (!openLists_.empty()) UseClip(Rect{}, false);
         for (const OpenList& l : openLists_)
             DrawDropdownList(l.box, l.scale, l.dropdown->options(), l.dropdown->value());
         openLists_.clear();
@@ -394,12 +407,14 @@ void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* over
         }
         if (item.object == sunk)
             sink = {0.0f, -std::min(8.0f * item.scale, item.screenRect.height() * 0.12f) * 0.75f};
+        UseClip(item.clip, item.clipped);
         const bool moved = onSunk(*item.object);
         // The sunk button draws its own face lowered; only what lies on it is moved here.
         DrawItem(item, moved && item.object != sunk ? sink : Vec2(0.0f));
         if (const Dropdown* d = Live<Dropdown>(*item.object); d && d->expanded())
             openLists_.push_back({item.screenRect, item.scale, d});
     }
+    UseClip(Rect{}, false);  // open lists, the fade and an ad draw over any scroll view
     flushLists();
     // A new scene's fade-in: black over the whole frame, the UI included, under an ad.
     if (fade > 0.0f) RoundRect({{0.0f, 0.0f}, screen_}, 0.0f, Color{0.0f, 0.0f, 0.0f, fade}, 0.0f);
@@ -432,10 +447,25 @@ void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* over
     for (std::size_t i = 0; i < batches_.size(); ++i) {
         const std::size_t end = i + 1 < batches_.size() ? batches_[i + 1].first : vertices_.size();
         glBindTexture(GL_TEXTURE_2D, batches_[i].texture);
+        if (batches_[i].clipped) {
+            // Screen units to framebuffer pixels, both with y up.
+            const Vec2 k{static_cast<float>(width) / screen_.x,
+                         static_cast<float>(height) / screen_.y};
+            const Rect& c = batches_[i].clip;
+            const int x0 = static_cast<int>(std::floor(c.min.x * k.x));
+            const int y0 = static_cast<int>(std::floor(c.min.y * k.y));
+            const int x1 = static_cast<int>(std::ceil(c.max.x * k.x));
+            const int y1 = static_cast<int>(std::ceil(c.max.y * k.y));
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batches_[i].first),
                      static_cast<GLsizei>(end - batches_[i].first));
         ++lastDrawCalls_;
     }
+    glDisable(GL_SCISSOR_TEST);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(0);

@@ -46,7 +46,8 @@ public:
               float fade = 0.0f);
 
     // GL draw calls of the last Draw: 0 when there was nothing to draw, else 1 and one more
-    // each time a sprite's texture differs from the previous sprite's.
+    // each time a sprite's texture differs from the previous sprite's, and each time the
+    // drawing goes into or out of a scroll view's clip.
     int lastDrawCalls() const { return lastDrawCalls_; }
 
     // Lines of developer text (the debug view's figures, the developer menu) drawn in a dark
@@ -83,6 +84,7 @@ private:
 
     void DrawItem(const UiDrawItem& item, Vec2 offset);
     void DrawButton(const Rect& r, Color face, bool pressed, bool interactable, float s);
+    void DrawTab(const Rect& r, Color face, bool on, float s);
     void DrawDropdownList(const Rect& box, float s, const std::vector<std::string>& options,
                           int chosen);
     void DrawAdOverlay(const AdOverlay& overlay);
@@ -95,7 +97,11 @@ private:
     struct Batch {
         unsigned texture;
         std::size_t first;
+        Rect clip;  // scissor in screen units, when clipped
+        bool clipped = false;
     };
+    // Starts a new run where the clip of the next item differs from the current run's.
+    void UseClip(const Rect& clip, bool clipped);
     std::vector<Batch> batches_;
     // Frame scratch, kept so a steady frame allocates nothing.
     std::vector<UiDrawItem> items_;

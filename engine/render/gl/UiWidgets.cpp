@@ -44,6 +44,19 @@ void UiRenderer::DrawButton(const Rect& r, Color face, bool pressed, bool intera
     RoundRect(sheen, radius * 0.6f, {1.0f, 1.0f, 1.0f, 0.20f * a}, 2.0f * s);
 }
 
+// A tab of a toggle group: the chosen one stands out in its face colour, the others sit back
+// darker and lower; the tab's label is its child.
+void UiRenderer::DrawTab(const Rect& r, Color face, bool on, float s) {
+    const float radius = std::min(std::min(r.width(), r.height()) * 0.5f, 22.0f * s);
+    if (on) {
+        Shadow(Offset(r, {0.0f, -6.0f * s}), radius, 12.0f * s, SHADOW);
+        RoundRect(r, radius, face);
+        RoundRect(Inset(r, 3.0f * s, 3.0f * s), radius, {1.0f, 1.0f, 1.0f, 0.9f}, 0.75f, 3.0f * s);
+    } else {
+        RoundRect(Inset(r, 4.0f * s, 4.0f * s), radius, Scaled(face, 0.55f));
+    }
+}
+
 void UiRenderer::DrawDropdownList(const Rect& box, float s, const std::vector<std::string>& options,
                                   int chosen) {
     if (options.empty()) return;
@@ -74,6 +87,9 @@ void UiRenderer::DrawItem(const UiDrawItem& item, Vec2 offset) {
     const Rect r = Offset(item.screenRect, offset);
     const Image* image = Live<Image>(o);
     const Color imageColor = image ? image->color() : Color{};
+    // A tab (a toggle in a group) takes its image's colour as its face.
+    const Toggle* toggle = Live<Toggle>(o);
+    const bool tab = toggle && toggle->group.Get();
 
     if (const Button* button = Live<Button>(o)) {
         const Pointer& pointer = item.object->world().Service<Pointer>();
@@ -98,7 +114,7 @@ void UiRenderer::DrawItem(const UiDrawItem& item, Vec2 offset) {
                 : std::string_view(options[static_cast<std::size_t>(dropdown->value())]);
         Label(caption, {{r.min.x + 24.0f * s, r.min.y}, {tip.x - arrow - 8.0f * s, r.max.y}},
               r.height() * 0.42f, ink, TextAlignment::MiddleLeft, false, false);
-    } else if (image) {
+    } else if (image && !tab) {
         const Sprite* sprite = sprites_.Resolve(*image);
         if (const SpriteTextures::Texture* texture =
                 sprite ? sprites_.Get(sprite->textureName()) : nullptr) {
@@ -129,7 +145,9 @@ void UiRenderer::DrawItem(const UiDrawItem& item, Vec2 offset) {
         Circle({x, cy}, knob * 0.42f, fill);
     }
 
-    if (const Toggle* toggle = Live<Toggle>(o)) {
+    if (tab) {
+        DrawTab(r, image ? imageColor : BUTTON_FACE, toggle->isOn(), s);
+    } else if (toggle) {
         const float side = std::min(r.width(), r.height());
         const Rect box{{r.min.x, r.center().y - side * 0.5f},
                        {r.min.x + side, r.center().y + side * 0.5f}};
