@@ -89,6 +89,10 @@ public:
         const auto frames = static_cast<long long>(std::floor(options_.seconds / frame + 1e-9));
         for (long long f = 0; f < frames && !stop_; ++f) {
             world_.Tick(clock.NextFrame(world_.time().targetFrameRate()));
+            // Saves are written on the store's writer thread; waiting for it here puts their
+            // outcome (status, log lines) at the end of the frame that saved, whatever the
+            // disk's speed, so the same arguments still give the same events.
+            engine::Prefs::Store().Flush();
             EmitOpenedAddresses();
             EmitSounds();
             if (options_.checkFinite && !AllPositionsFinite()) return NOT_FINITE;
@@ -255,7 +259,8 @@ int RunSim(int argc, char** argv) {
     engine::DeviceClock::StartAt(start);
 
     engine::PrefsStore store =
-        engine::PrefsStore::Open(dataDir + "/" + std::string(engine::PREFS_FILE_NAME));
+        engine::PrefsStore::Open(dataDir + "/" + std::string(engine::PREFS_FILE_NAME),
+                                 engine::SaveSync::Full, engine::SaveThread::Writer);
     for (const auto& [key, value] : seedPrefs.items()) {
         if (value.is_string())
             store.SetString(key, value.get<std::string>());
@@ -283,6 +288,7 @@ int RunSim(int argc, char** argv) {
         code = sim.Run(scenes);
         // A normal quit, as a player closing the game: the store is flushed, then the summary.
         store.Save();
+        store.Flush();
         Json prefs = Json::object();
         for (const auto& entry : store.Entries())
             prefs[entry.key] = entry.isInt ? Json(entry.intValue) : Json(entry.text);

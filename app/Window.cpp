@@ -347,7 +347,9 @@ public:
                     fingers_.Lift(e.tfinger.fingerId);
                     break;
                 case SDL_APP_WILLENTERBACKGROUND:
+                    // The system may end a game in the background without a word: wait for it.
                     engine::Prefs::Save();
+                    engine::Prefs::Store().Flush();
                     break;
                 default:
                     break;
@@ -453,8 +455,10 @@ int RunWindow(int argc, char** argv) {
     engine::Random::Global().Seed(engine::Random::DEFAULT_SEED);
     engine::DeviceClock::StartAtSystemTime();
 
+    // Saves are committed on the store's writer thread, so a frame never waits on the disk.
     engine::PrefsStore store =
-        engine::PrefsStore::Open(dataDir + "/" + std::string(engine::PREFS_FILE_NAME));
+        engine::PrefsStore::Open(dataDir + "/" + std::string(engine::PREFS_FILE_NAME),
+                                 engine::SaveSync::Full, engine::SaveThread::Writer);
     engine::Prefs::Install(&store);
     struct Uninstall {
         ~Uninstall() { engine::Prefs::Install(nullptr); }
@@ -514,6 +518,7 @@ int RunWindow(int argc, char** argv) {
             if (!window.Pump(pointer, screen, overlay)) break;
             const int target = world.time().targetFrameRate();
             world.Tick(clock->NextFrame(target > 0 ? target : FALLBACK_FRAME_RATE));
+            store.Poll();  // what the writer finished shows in the save notice
             window.DrawableSize(width, height);
             overlay.Update(engine::AdNetwork::Global(), world.time().unscaledDeltaTime(),
                            screen.size());
@@ -536,6 +541,7 @@ int RunWindow(int argc, char** argv) {
         }
         // A normal quit: the store is flushed before anything goes away.
         store.Save();
+        store.Flush();
     }
     return code;
 }
