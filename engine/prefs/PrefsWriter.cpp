@@ -98,7 +98,8 @@ void PrefsWriter::Run() {
         const PrefsConnection connection = connection_;
         lock.unlock();
         std::string error;
-        // An empty batch still takes the write lock: a retry that finds the file free again says so.
+        // An empty batch still takes the write lock: a retry that finds the file free again says
+        // so.
         const int rc = WritePrefsChanges(connection, batch, error);
         lock.lock();
         writing_ = false;

@@ -45,7 +45,9 @@ struct SaveOnWriter : testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
-    PrefsStore OpenWithWriter() { return PrefsStore::Open(path, SaveSync::Full, SaveThread::Writer); }
+    PrefsStore OpenWithWriter() {
+        return PrefsStore::Open(path, SaveSync::Full, SaveThread::Writer);
+    }
     // What the next start would read.
     std::string FileHolds() const { return Dump(PrefsStore::Open(path)); }
 
@@ -73,12 +75,18 @@ TEST_F(SaveOnWriter, EverySaveHandedToTheWriterEndsUpInTheFileInOrder) {
         for (int step = 0; step < 300; ++step) {
             const std::string key = "k" + std::to_string(rng() % 12);
             switch (rng() % 10) {
-                case 0: store.DeleteKey(key); break;
+                case 0:
+                    store.DeleteKey(key);
+                    break;
                 case 1:
                     if (rng() % 8 == 0) store.DeleteAll();
                     break;
-                case 2: store.SetString(key, std::string(rng() % 5000, 'a' + rng() % 26)); break;
-                default: store.SetInt(key, static_cast<int>(rng() % 1000)); break;
+                case 2:
+                    store.SetString(key, std::string(rng() % 5000, 'a' + rng() % 26));
+                    break;
+                default:
+                    store.SetInt(key, static_cast<int>(rng() % 1000));
+                    break;
             }
             if (rng() % 3 == 0) {
                 EXPECT_TRUE(store.Save());
