@@ -28,6 +28,7 @@
 #include "engine/base/OpenAddress.h"
 #include "engine/base/Random.h"
 #include "engine/input/Pointer.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/FieldCodec.h"
@@ -258,6 +259,9 @@ int RunSim(int argc, char** argv) {
     }
     engine::DeviceClock::StartAt(start);
 
+    // The Bullet world is built on a worker while the start-up screens run; the first level
+    // takes it over instead of building it in its activation frame.
+    engine::PhysicsWorld::PrepareInBackground();
     engine::PrefsStore store =
         engine::PrefsStore::Open(dataDir + "/" + std::string(engine::PREFS_FILE_NAME),
                                  engine::SaveSync::Full, engine::SaveThread::Writer);

@@ -24,6 +24,7 @@
 #include "engine/base/OpenAddress.h"
 #include "engine/base/Random.h"
 #include "engine/input/Pointer.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsStore.h"
@@ -455,6 +456,9 @@ int RunWindow(int argc, char** argv) {
     engine::Random::Global().Seed(engine::Random::DEFAULT_SEED);
     engine::DeviceClock::StartAtSystemTime();
 
+    // The Bullet world is built on a worker while the start-up screens run; the first level
+    // takes it over instead of building it in its activation frame.
+    engine::PhysicsWorld::PrepareInBackground();
     // Saves are committed on the store's writer thread, so a frame never waits on the disk.
     engine::PrefsStore store =
         engine::PrefsStore::Open(dataDir + "/" + std::string(engine::PREFS_FILE_NAME),

@@ -10,7 +10,10 @@
 //                the save committed on the caller and handed to the store's writer thread; in
 //                wall time, since a commit waits on the disk without using the CPU;
 //   to result:   the costliest frame from the win until the result screen has played a while;
-//   reload:      the costliest frame of loading the level again, until it has played a while.
+//   reload:      the costliest frame of loading the level again, until it has played a while;
+//   boot:        the costliest frame from the boot scene to the level in a new world (the first
+//                level of the run also pays the process's first asset loads), with the Bullet
+//                world built in that frame (before) and prepared on a worker (after).
 // After the benchmarks a table puts each level's four figures side by side (means, µs).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -95,6 +98,7 @@ struct Level {
     Save save;
     std::unique_ptr<engine::World> world;
     std::string error;
+    double bootWorst = 0;  // the costliest frame from the boot scene until the level plays
 
     Level(const std::string& scene, int number,
           engine::SaveThread thread = engine::SaveThread::Caller)
@@ -102,6 +106,12 @@ struct Level {
         engine::Random::Global().Seed(engine::Random::DEFAULT_SEED);
         engine::AdNetwork::Global().Reset();
         engine::RemoteConfig::Global().Reset();
+        // As the game now runs, the Bullet world is built off the main thread seconds before
+        // the first level; the run that saves on the caller builds it in the frame, as before.
+        if (thread == engine::SaveThread::Writer) {
+            engine::PhysicsWorld::PrepareInBackground();
+            engine::PhysicsWorld::WaitForPrepared();
+        }
         world = std::make_unique<engine::World>();
         engine::SceneManager& sm = world->scenes();
         sm.SetDeterministic(true);
@@ -112,7 +122,7 @@ struct Level {
             error = "cannot load the boot scene";
             return;
         }
-        if (!ReachLevel()) error = "the game did not come to " + name;
+        if (!Reach(name, &bootWorst)) error = "the game did not come to " + name;
     }
     ~Level() { world.reset(); }
 
@@ -254,6 +264,8 @@ void WinAndReload(benchmark::State& state, const std::string& name, int number,
         reloadTotal += reload;
     }
     Note(state, name, win, winTotal);
+    Table()[name][thread == engine::SaveThread::Writer ? "boot (after)" : "boot (before)"] =
+        level.bootWorst * 1e6;
     if (thread == engine::SaveThread::Writer) {
         Note(state, name, "to result", resultTotal);
         Note(state, name, "reload", reloadTotal);
@@ -265,18 +277,20 @@ void PrintTable() {
     std::printf(
         "\n| level | activation frame | steady frame | physics step | raw Bullet step | win frame "
         "(save on caller) | win frame (save on writer) | worst frame to the result screen | "
-        "worst frame of a reload |\n");
-    std::printf("| --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
+        "worst frame of a reload | worst frame from boot, before | worst frame from boot, after "
+        "|\n");
+    std::printf("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
     auto cell = [](const std::map<std::string, double>& row, const char* what) {
         const auto it = row.find(what);
         return it == row.end() ? std::string("-") : std::to_string(it->second).substr(0, 6) + " µs";
     };
     for (const auto& [level, row] : Table())
-        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", level.c_str(),
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", level.c_str(),
                     cell(row, "activation").c_str(), cell(row, "steady").c_str(),
                     cell(row, "physics").c_str(), cell(row, "bullet").c_str(),
                     cell(row, "win (caller)").c_str(), cell(row, "win (writer)").c_str(),
-                    cell(row, "to result").c_str(), cell(row, "reload").c_str());
+                    cell(row, "to result").c_str(), cell(row, "reload").c_str(),
+                    cell(row, "boot (before)").c_str(), cell(row, "boot (after)").c_str());
 }
 
 }  // namespace

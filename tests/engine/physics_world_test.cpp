@@ -95,6 +95,17 @@ TEST(physicsDeterminism, TheSameSceneRunsTheSameBitForBit) {
     EXPECT_NE(RunScene(1e-3f), first);  // the hash does see the trajectory
 }
 
+// The app has the Bullet world built on a worker thread before the first level needs it: the
+// world that takes it over runs exactly as one built in place.
+TEST(physicsDeterminism, AWorldPreparedInTheBackgroundRunsAsOneBuiltInPlace) {
+    const std::uint64_t inPlace = RunScene(0.0f);
+    engine::PhysicsWorld::PrepareInBackground();
+    EXPECT_EQ(RunScene(0.0f), inPlace);
+    engine::PhysicsWorld::PrepareInBackground();
+    engine::PhysicsWorld::WaitForPrepared();
+    EXPECT_EQ(RunScene(0.0f), inPlace);
+}
+
 TEST(physicsForces, ExplosionsFallOffWithDistanceAndLiftWithTheModifier) {
     struct Case {
         const char* what;
