@@ -76,6 +76,9 @@ void InstallScenes(engine::SceneManager& sm, const std::shared_ptr<engine::FileS
         sm.AddSource(std::make_shared<UnlistedSceneFile>(start, scenes));
     }
     sm.SetSceneList(std::move(names));
+    // Scene files do not change while the game runs: every scene is read and parsed on worker
+    // threads from the start, so a scene change only builds and wakes the new scene.
+    for (const std::string& name : sm.sceneList()) sm.PrepareAhead(name);
 }
 
 }  // namespace snaprope
