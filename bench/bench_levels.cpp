@@ -13,7 +13,8 @@
 //   reload:      the costliest frame of loading the level again, until it has played a while;
 //   boot:        the costliest frame from the boot scene to the level in a new world (the first
 //                level of the run also pays the process's first asset loads), with the Bullet
-//                world built in that frame (before) and prepared on a worker (after).
+//                world built and the scenes parsed in the frames (before) and prepared on
+//                workers (after).
 // After the benchmarks a table puts each level's four figures side by side (means, µs).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -106,8 +107,9 @@ struct Level {
         engine::Random::Global().Seed(engine::Random::DEFAULT_SEED);
         engine::AdNetwork::Global().Reset();
         engine::RemoteConfig::Global().Reset();
-        // As the game now runs, the Bullet world is built off the main thread seconds before
-        // the first level; the run that saves on the caller builds it in the frame, as before.
+        // As the game now runs, the Bullet world is built and the scenes are parsed off the
+        // main thread seconds before the first level; the run that saves on the caller does
+        // both in the frames that need them, as before.
         if (thread == engine::SaveThread::Writer) {
             engine::PhysicsWorld::PrepareInBackground();
             engine::PhysicsWorld::WaitForPrepared();
@@ -115,7 +117,7 @@ struct Level {
         world = std::make_unique<engine::World>();
         engine::SceneManager& sm = world->scenes();
         sm.SetDeterministic(true);
-        snaprope::InstallScenes(sm, Scenes(), "");
+        snaprope::InstallScenes(sm, Scenes(), "", thread == engine::SaveThread::Writer);
         world->Service<engine::Pointer>();
         world->Service<engine::Screen>().SetSize(1080, 1920);
         if (!sm.LoadScene(Scenes()->names().front())) {
@@ -266,31 +268,38 @@ void WinAndReload(benchmark::State& state, const std::string& name, int number,
     Note(state, name, win, winTotal);
     Table()[name][thread == engine::SaveThread::Writer ? "boot (after)" : "boot (before)"] =
         level.bootWorst * 1e6;
-    if (thread == engine::SaveThread::Writer) {
-        Note(state, name, "to result", resultTotal);
-        Note(state, name, "reload", reloadTotal);
-    }
+    const std::string when = thread == engine::SaveThread::Writer ? " (after)" : " (before)";
+    Note(state, name, "to result" + when, resultTotal);
+    Note(state, name, "reload" + when, reloadTotal);
+}
+
+std::string Cell(const std::map<std::string, double>& row, const std::string& what) {
+    const auto it = row.find(what);
+    return it == row.end() ? std::string("-") : std::to_string(it->second).substr(0, 6) + " µs";
 }
 
 void PrintTable() {
     if (Table().empty()) return;
     std::printf(
-        "\n| level | activation frame | steady frame | physics step | raw Bullet step | win frame "
-        "(save on caller) | win frame (save on writer) | worst frame to the result screen | "
-        "worst frame of a reload | worst frame from boot, before | worst frame from boot, after "
-        "|\n");
-    std::printf("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
-    auto cell = [](const std::map<std::string, double>& row, const char* what) {
-        const auto it = row.find(what);
-        return it == row.end() ? std::string("-") : std::to_string(it->second).substr(0, 6) + " µs";
-    };
+        "\n| level | activation frame | steady frame | physics step | raw Bullet step |\n"
+        "| --- | --- | --- | --- | --- |\n");
     for (const auto& [level, row] : Table())
-        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", level.c_str(),
-                    cell(row, "activation").c_str(), cell(row, "steady").c_str(),
-                    cell(row, "physics").c_str(), cell(row, "bullet").c_str(),
-                    cell(row, "win (caller)").c_str(), cell(row, "win (writer)").c_str(),
-                    cell(row, "to result").c_str(), cell(row, "reload").c_str(),
-                    cell(row, "boot (before)").c_str(), cell(row, "boot (after)").c_str());
+        std::printf("| %s | %s | %s | %s | %s |\n", level.c_str(), Cell(row, "activation").c_str(),
+                    Cell(row, "steady").c_str(), Cell(row, "physics").c_str(),
+                    Cell(row, "bullet").c_str());
+    // Before: the save committed, the Bullet world built and the scenes parsed in the frames
+    // that need them; after: the writer thread and the workers do it.
+    std::printf(
+        "\n| level | win frame, before | win frame, after | worst frame to the result screen, "
+        "before | after | worst frame of a reload, before | after | worst frame from boot, "
+        "before | after |\n"
+        "| --- | --- | --- | --- | --- | --- | --- | --- | --- |\n");
+    for (const auto& [level, row] : Table())
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", level.c_str(),
+                    Cell(row, "win (caller)").c_str(), Cell(row, "win (writer)").c_str(),
+                    Cell(row, "to result (before)").c_str(), Cell(row, "to result (after)").c_str(),
+                    Cell(row, "reload (before)").c_str(), Cell(row, "reload (after)").c_str(),
+                    Cell(row, "boot (before)").c_str(), Cell(row, "boot (after)").c_str());
 }
 
 }  // namespace
