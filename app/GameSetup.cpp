@@ -68,7 +68,7 @@ bool CanStartIn(const engine::FileSceneSource& scenes, const std::string& name,
 }
 
 void InstallScenes(engine::SceneManager& sm, const std::shared_ptr<engine::FileSceneSource>& scenes,
-                   const std::string& start) {
+                   const std::string& start, bool prepareAhead) {
     std::vector<std::string> names = scenes->names();
     sm.AddSource(scenes);
     if (!start.empty() && !scenes->Has(start) && SceneFileExists(start)) {
@@ -76,6 +76,10 @@ void InstallScenes(engine::SceneManager& sm, const std::shared_ptr<engine::FileS
         sm.AddSource(std::make_shared<UnlistedSceneFile>(start, scenes));
     }
     sm.SetSceneList(std::move(names));
+    // Scene files do not change while the game runs: every scene is read and parsed on worker
+    // threads from the start, so a scene change only builds and wakes the new scene.
+    if (prepareAhead)
+        for (const std::string& name : sm.sceneList()) sm.PrepareAhead(name);
 }
 
 }  // namespace snaprope

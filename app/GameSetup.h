@@ -26,7 +26,9 @@ bool CanStartIn(const engine::FileSceneSource& scenes, const std::string& name, 
 
 // Gives the scene manager the listed scenes and, when `start` is a scene file outside the list,
 // that one too (after the listed ones, so the boot scene and the level order stay as listed).
+// Every scene is prepared ahead on worker threads (SceneManager::PrepareAhead) unless told not
+// to (a benchmark's side-by-side with the frame preparing it).
 void InstallScenes(engine::SceneManager& sm, const std::shared_ptr<engine::FileSceneSource>& scenes,
-                   const std::string& start);
+                   const std::string& start, bool prepareAhead = true);
 
 }  // namespace snaprope

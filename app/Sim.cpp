@@ -32,6 +32,7 @@
 #include "engine/base/OpenAddress.h"
 #include "engine/base/Random.h"
 #include "engine/input/Pointer.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/FieldCodec.h"
@@ -112,6 +113,10 @@ public:
         const auto frames = static_cast<long long>(std::floor(options_.seconds / frame + 1e-9));
         for (long long f = 0; f < frames && !stop_; ++f) {
             world_.Tick(clock.NextFrame(world_.time().targetFrameRate()));
+            // Saves are written on the store's writer thread; waiting for it here puts their
+            // outcome (status, log lines) at the end of the frame that saved, whatever the
+            // disk's speed, so the same arguments still give the same events.
+            engine::Prefs::Store().Flush();
             EmitOpenedAddresses();
             EmitSounds();
             if (options_.checkFinite && !AllPositionsFinite()) return NOT_FINITE;
@@ -307,8 +312,12 @@ int RunSim(int argc, char** argv) {
     }
     engine::DeviceClock::StartAt(start);
 
+    // The Bullet world is built on a worker while the start-up screens run; the first level
+    // takes it over instead of building it in its activation frame.
+    engine::PhysicsWorld::PrepareInBackground();
     engine::PrefsStore store =
-        engine::PrefsStore::Open(dataDir + "/" + std::string(engine::PREFS_FILE_NAME));
+        engine::PrefsStore::Open(dataDir + "/" + std::string(engine::PREFS_FILE_NAME),
+                                 engine::SaveSync::Full, engine::SaveThread::Writer);
     for (const auto& [key, value] : seedPrefs.items()) {
         if (value.is_string())
             store.SetString(key, value.get<std::string>());
@@ -335,6 +344,7 @@ int RunSim(int argc, char** argv) {
         code = sim.Run(scenes);
         // A normal quit, as a player closing the game: the store is flushed, then the summary.
         store.Save();
+        store.Flush();
         events.Emit(FinalEvent(sim.world(), store));
         finalLine = events.last();
     }

@@ -34,6 +34,7 @@
 #include "engine/base/OpenAddress.h"
 #include "engine/base/Random.h"
 #include "engine/input/Pointer.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsStore.h"
@@ -388,7 +389,9 @@ public:
                         input.Focus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
                     break;
                 case SDL_APP_WILLENTERBACKGROUND:
-                    engine::Prefs::Save();  // the phone may stop the game before the next frame
+                    // The system may end a game in the background without a word: wait for it.
+                    engine::Prefs::Save();
+                    engine::Prefs::Store().Flush();
                     input.Focus(false);
                     break;
                 default:
@@ -575,8 +578,13 @@ int RunWindow(int argc, char** argv) {
     else
         engine::DeviceClock::StartAtSystemTime();
 
+    // The Bullet world is built on a worker while the start-up screens run; the first level
+    // takes it over instead of building it in its activation frame.
+    engine::PhysicsWorld::PrepareInBackground();
+    // Saves are committed on the store's writer thread, so a frame never waits on the disk.
     engine::PrefsStore store =
-        engine::PrefsStore::Open(dataDir + "/" + std::string(engine::PREFS_FILE_NAME));
+        engine::PrefsStore::Open(dataDir + "/" + std::string(engine::PREFS_FILE_NAME),
+                                 engine::SaveSync::Full, engine::SaveThread::Writer);
     if (replaying) RestoreStore(store, replay.header.store);
     engine::Prefs::Install(&store);
     struct Uninstall {
@@ -700,6 +708,7 @@ int RunWindow(int argc, char** argv) {
             const double dt = replaying ? replay.frames[replayFrame].dt : step;
             recorder.BeginFrame(dt);
             world.Tick(dt);
+            store.Poll();  // what the writer finished shows in the save notice
             if (replaying) ++replayFrame;
             window.DrawableSize(width, height);
             overlay.Update(engine::AdNetwork::Global(), world.time().unscaledDeltaTime(),
@@ -734,6 +743,7 @@ int RunWindow(int argc, char** argv) {
         // A normal quit: the store is flushed before anything goes away, then the session's
         // last line closes its replay.
         store.Save();
+        store.Flush();
         EventStream format(nullptr);
         format.SetClock(&world.time());
         const std::string finalLine = format.Format(FinalEvent(world, store));

@@ -1,5 +1,6 @@
 // The save store: one Save of a typical progress file (50 ints, three 4 KB texts) under each
-// synchronous setting, a save that changes one key, and a read from memory. Saves wait on the
+// synchronous setting, the same Save as the game's frame sees it with the writer thread (the
+// hand-over only), a save that changes one key, and a read from memory. Saves wait on the
 // disk, so they are timed in wall time. The file lives on a real disk: a tmpfs would make the
 // flush free and the figure meaningless.
 #include <benchmark/benchmark.h>
@@ -42,8 +43,9 @@ struct BenchStore {
     std::vector<std::string> intKeys;
     std::vector<std::string> textKeys;
 
-    explicit BenchStore(engine::SaveSync sync)
-        : store(engine::PrefsStore::Open(dir.path + "/prefs.db", sync)) {
+    explicit BenchStore(engine::SaveSync sync,
+                        engine::SaveThread thread = engine::SaveThread::Caller)
+        : store(engine::PrefsStore::Open(dir.path + "/prefs.db", sync, thread)) {
         for (int i = 0; i < INT_KEYS; ++i) intKeys.push_back("level" + std::to_string(i) + ".best");
         for (int i = 0; i < TEXT_KEYS; ++i) textKeys.push_back("replay" + std::to_string(i));
         Change(0);
@@ -72,6 +74,22 @@ void BM_PrefsSaveAll(benchmark::State& state) {
     state.SetLabel(state.range(0) == 0 ? "synchronous=FULL" : "synchronous=NORMAL");
 }
 BENCHMARK(BM_PrefsSaveAll)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The caller's side of a save with the writer thread: the changed keys are copied into a batch
+// and handed over. The writer is idle at each call (waited for, untimed), as after a frame.
+void BM_PrefsSaveAllOnWriter(benchmark::State& state) {
+    BenchStore bench(engine::SaveSync::Full, engine::SaveThread::Writer);
+    int generation = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!bench.store.Flush()) state.SkipWithError("save failed");
+        bench.Change(generation++);
+        state.ResumeTiming();
+        bench.store.Save();
+    }
+    state.SetLabel("hand-over to the writer, synchronous=FULL");
+}
+BENCHMARK(BM_PrefsSaveAllOnWriter)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_PrefsSaveOneKey(benchmark::State& state) {
     BenchStore bench(SyncOf(state));

@@ -1,5 +1,7 @@
 #include "engine/assets/Assets.h"
 
+#include <optional>
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -75,6 +77,17 @@ std::shared_ptr<const Asset> AssetStore::Load(std::string_view path, std::type_i
     const_cast<Asset&>(*asset).SetAssetPath(std::string(path));
     std::lock_guard lock(mutex_);
     return cache_.try_emplace({std::string(path), type}, asset).first->second;
+}
+
+bool AssetStore::Preload(std::string_view path, std::string_view kind) {
+    std::optional<std::type_index> type;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [index, entry] : loaders_)
+            if (entry.name == kind) type = index;
+    }
+    std::string error;
+    return type && Load(path, *type, error) != nullptr;
 }
 
 bool AssetStore::CheckPath(std::string_view path, std::string& error) {

@@ -60,6 +60,11 @@ public:
     std::shared_ptr<const A> Load(std::string_view path, std::string& error) {
         return std::static_pointer_cast<const A>(Load(path, std::type_index(typeid(A)), error));
     }
+    // Loads the asset at `path` as the kind named `kind` (a loader's ASSET_KIND) into the cache,
+    // so that a later Load finds it there: background scene loads warm what a scene's fields
+    // name. False when no loader has that kind or the asset cannot be had (the Load that needs
+    // it reports why). Thread-safe.
+    bool Preload(std::string_view path, std::string_view kind);
     // Drops the cache (tests, and the validator between files).
     void Clear();
 

@@ -402,6 +402,21 @@ public:
 
 }  // namespace
 
+void PreloadAssets(const SceneDocument& doc) {
+    for (const ObjectSpec& object : doc.objects) {
+        for (const ComponentSpec& cs : object.components) {
+            const ComponentType* type = ComponentRegistry::Find(cs.type);
+            if (!type) continue;
+            for (const auto& [name, value] : cs.fields.items()) {
+                const ComponentType::Field* field = type->FindField(name);
+                // Only a single path is an asset's field; the store knows which kinds are assets.
+                if (field && value.is_string())
+                    AssetStore::Global().Preload(value.get<std::string>(), field->kind);
+            }
+        }
+    }
+}
+
 std::shared_ptr<const SceneDocument> ParseSceneDocument(std::string_view text,
                                                         const std::string& file,
                                                         std::vector<std::string>& errors) {

@@ -79,6 +79,11 @@ std::shared_ptr<const SceneDocument> ParseSceneDocument(std::string_view text,
                                                         const std::string& file,
                                                         std::vector<std::string>& errors);
 
+// Loads into the asset store every asset the document's fields name (controllers, clips,
+// atlases...), so that building it on the main thread finds them cached. Runs where the file is
+// parsed, off the main thread; what cannot be loaded is left for the build to report.
+void PreloadAssets(const SceneDocument& doc);
+
 // Makes the document's objects in `world`, dormant, under `parent` (roots when nullptr).
 // Appends every problem to `errors` and, if there was any, destroys what it made. The made
 // roots are appended to `roots`.

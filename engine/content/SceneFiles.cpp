@@ -64,7 +64,10 @@ SceneSource::Prepared FileSceneSource::Prepare(const std::string& name, std::str
     if (file.empty() || !AssetStore::ReadFile(file, text, error)) return nullptr;
     std::vector<std::string> errors;
     auto doc = ParseSceneDocument(text, PathOf(name), errors);
-    if (!doc) error = Join(errors);
+    if (!doc)
+        error = Join(errors);
+    else
+        PreloadAssets(*doc);  // off the main thread, so the build frame finds them loaded
     return doc;
 }
 

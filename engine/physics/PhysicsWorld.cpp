@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <cstddef>
+#include <future>
 #include <memory>
+#include <mutex>
 
 #include "engine/base/Assert.h"
 #include "engine/physics/Collider.h"
@@ -21,9 +23,38 @@ namespace engine {
 
 // --- lifetime --------------------------------------------------------------------------------
 
+struct PhysicsWorld::Preparation {
+    std::mutex mutex;
+    std::future<std::unique_ptr<Impl>> impl;
+};
+
+PhysicsWorld::Preparation& PhysicsWorld::Prepared() {
+    static Preparation preparation;
+    return preparation;
+}
+
+void PhysicsWorld::PrepareInBackground() {
+    InstallBulletAllocationCounter();
+    Preparation& p = Prepared();
+    std::lock_guard lock(p.mutex);
+    if (p.impl.valid()) return;
+    p.impl = std::async(std::launch::async, [] { return std::make_unique<Impl>(); });
+}
+
+void PhysicsWorld::WaitForPrepared() {
+    Preparation& p = Prepared();
+    std::lock_guard lock(p.mutex);
+    if (p.impl.valid()) p.impl.wait();
+}
+
 PhysicsWorld::PhysicsWorld(World& world) : world_(&world) {
     InstallBulletAllocationCounter();
-    impl_ = std::make_unique<Impl>();
+    {
+        Preparation& p = Prepared();
+        std::lock_guard lock(p.mutex);
+        if (p.impl.valid()) impl_ = p.impl.get();
+    }
+    if (!impl_) impl_ = std::make_unique<Impl>();
     impl_->dynamics.setGravity(ToBt(gravity_));
     impl_->dynamics.setInternalTickCallback(
         [](btDynamicsWorld* dynamics, btScalar dt) {

@@ -60,6 +60,14 @@ public:
 
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld();
+
+    // Builds the Bullet world (its pools are megabytes to clear) on a worker thread, for the
+    // next PhysicsWorld made to take instead of building one in the frame that first needs it
+    // (a level's activation). The app calls it at start, seconds before the first level; a world
+    // made while it is still building waits for it. A world is the same however it was built.
+    static void PrepareInBackground();
+    // Blocks until a prepared Bullet world is ready (benchmarks, so a frame never waits on it).
+    static void WaitForPrepared();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
@@ -128,6 +136,8 @@ private:
     friend class SpringJoint;
     friend class Joint;
     struct Impl;
+    struct Preparation;  // the Bullet world being built off the main thread, if any
+    static Preparation& Prepared();
 
     // Membership, called by the components as they enter and leave the simulation.
     void AddBody(Rigidbody& body);

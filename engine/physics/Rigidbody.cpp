@@ -90,7 +90,9 @@ void Rigidbody::SetKinematic(bool kinematic) {
 void Rigidbody::SetUseGravity(bool use) {
     if (use == useGravity_) return;
     useGravity_ = use;
-    if (physics_) physics_->BodyTypeChanged(*this);
+    // A kinematic body has no gravity in Bullet whatever the flag says: it is read when the body
+    // turns dynamic, so the body does not leave and rejoin the world for nothing.
+    if (physics_ && !isKinematic_) physics_->BodyTypeChanged(*this);
 }
 
 void Rigidbody::SetDrag(float drag) {

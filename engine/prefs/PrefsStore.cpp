@@ -11,30 +11,22 @@
 
 #include "engine/base/Log.h"
 #include "engine/prefs/PrefsSqlite.h"
+#include "engine/prefs/PrefsWriter.h"
 
 namespace engine {
 
 using prefs_sqlite::IsUnreadableCode;
 using prefs_sqlite::SqliteReason;
 
-namespace {
-// Steps a statement that returns no rows and makes it ready for the next use.
-int Run(sqlite3_stmt* stmt) {
-    int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-}  // namespace
-
 PrefsStore::PrefsStore(std::string path, SaveSync sync) : path_(std::move(path)), sync_(sync) {}
 
-PrefsStore PrefsStore::Open(const std::string& filePath, SaveSync sync) {
+PrefsStore PrefsStore::Open(const std::string& filePath, SaveSync sync, SaveThread thread) {
     PrefsStore store(filePath, sync);
     if (filePath.empty()) {
         store.status_ = SaveStatus::MemoryOnly;
         return store;
     }
+    if (thread == SaveThread::Writer) store.writer_ = std::make_unique<PrefsWriter>();
     std::string reason;
     if (!store.Connect(reason))
         store.SetStatus(SaveStatus::NotLoaded, std::move(reason));
@@ -56,6 +48,8 @@ PrefsStore::PrefsStore(PrefsStore&& other) noexcept
       fileReads_(other.fileReads_),
       statusReason_(std::move(other.statusReason_)),
       reported_(other.reported_),
+      writer_(std::move(other.writer_)),
+      writerFoundUnreadable_(other.writerFoundUnreadable_),
       db_(std::exchange(other.db_, nullptr)),
       begin_(std::exchange(other.begin_, nullptr)),
       commit_(std::exchange(other.commit_, nullptr)),
@@ -65,6 +59,7 @@ PrefsStore::PrefsStore(PrefsStore&& other) noexcept
 
 PrefsStore& PrefsStore::operator=(PrefsStore&& other) noexcept {
     if (this == &other) return *this;
+    writer_.reset();  // what it holds goes to the file this store had open
     Close();
     path_ = std::move(other.path_);
     sync_ = other.sync_;
@@ -78,6 +73,8 @@ PrefsStore& PrefsStore::operator=(PrefsStore&& other) noexcept {
     fileReads_ = other.fileReads_;
     statusReason_ = std::move(other.statusReason_);
     reported_ = other.reported_;
+    writer_ = std::move(other.writer_);
+    writerFoundUnreadable_ = other.writerFoundUnreadable_;
     db_ = std::exchange(other.db_, nullptr);
     begin_ = std::exchange(other.begin_, nullptr);
     commit_ = std::exchange(other.commit_, nullptr);
@@ -88,6 +85,7 @@ PrefsStore& PrefsStore::operator=(PrefsStore&& other) noexcept {
 }
 
 PrefsStore::~PrefsStore() {
+    writer_.reset();  // quitting waits for the saves already handed over
     Close();
 }
 
@@ -156,36 +154,50 @@ void PrefsStore::MarkAllDirty() {
     cleared_ = false;
 }
 
+PrefsConnection PrefsStore::Connection() const {
+    return {db_, begin_, commit_, upsert_, deleteOne_, deleteAll_};
+}
+
+PrefsChanges PrefsStore::PendingChanges() const {
+    PrefsChanges changes;
+    changes.cleared = cleared_;
+    changes.keys.reserve(dirty_.size() + deleted_.size());
+    for (const std::string& key : deleted_) changes.keys.emplace(key, std::nullopt);
+    for (const std::string& key : dirty_) {
+        if (auto entry = values_.find(key); entry != values_.end())
+            changes.keys.emplace(key, entry->second);
+    }
+    return changes;
+}
+
+PrefsChanges PrefsStore::TakeChanges() {
+    PrefsChanges changes = PendingChanges();
+    dirty_.clear();
+    deleted_.clear();
+    cleared_ = false;
+    return changes;
+}
+
+void PrefsStore::Reclaim() {
+    if (!writer_) return;
+    writer_->WaitIdle();
+    Poll();
+    PrefsChanges failed = writer_->TakeQueued();
+    // Memory holds the newest value of every key, so a failed key only needs marking again:
+    // as changed when memory still has it, as deleted when it is gone (unless a clear covers it).
+    if (failed.cleared && !cleared_) {
+        cleared_ = true;
+        deleted_.clear();
+    }
+    for (const auto& [key, value] : failed.keys) {
+        const bool held = values_.find(key) != values_.end();
+        if (held && dirty_.find(key) == dirty_.end()) dirty_.insert(key);
+        if (!held && !cleared_ && deleted_.find(key) == deleted_.end()) deleted_.insert(key);
+    }
+}
+
 int PrefsStore::WriteChanges(std::string& error) {
-    auto bindKey = [](sqlite3_stmt* stmt, const std::string& key) {
-        return sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    };
-    int rc = Run(begin_);
-    if (rc == SQLITE_OK && cleared_) rc = Run(deleteAll_);
-    for (auto it = deleted_.begin(); rc == SQLITE_OK && it != deleted_.end(); ++it) {
-        if ((rc = bindKey(deleteOne_, *it)) == SQLITE_OK) rc = Run(deleteOne_);
-    }
-    for (auto it = dirty_.begin(); rc == SQLITE_OK && it != dirty_.end(); ++it) {
-        auto entry = values_.find(*it);
-        if (entry == values_.end()) continue;
-        rc = bindKey(upsert_, entry->first);
-        if (rc != SQLITE_OK) break;
-        if (const int* number = std::get_if<int>(&entry->second)) {
-            rc = sqlite3_bind_int(upsert_, 2, *number);
-        } else {
-            const std::string& text = std::get<std::string>(entry->second);
-            rc = sqlite3_bind_text(upsert_, 2, text.data(), static_cast<int>(text.size()),
-                                   SQLITE_STATIC);
-        }
-        if (rc == SQLITE_OK) rc = Run(upsert_);
-    }
-    if (rc == SQLITE_OK) rc = Run(commit_);
-    if (rc == SQLITE_OK) return rc;
-    // Read the reason first: the rollback replaces SQLite's message with "not an error".
-    error = SqliteReason(db_, rc);
-    // A failed COMMIT can leave the transaction open (SQLITE_BUSY); nothing of it may stay.
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return rc;
+    return WritePrefsChanges(Connection(), PendingChanges(), error);
 }
 
 bool PrefsStore::SetStatus(SaveStatus status, std::string reason) {
@@ -215,6 +227,17 @@ bool PrefsStore::Save() {
         cleared_ = false;
         return true;
     }
+    Poll();
+    if (writer_ && db_ && !readOnly_ && !writerFoundUnreadable_) {
+        // Open for writing: the writer commits, the frame goes on. Nothing new and nothing left
+        // over from a failed write is nothing to do.
+        if (!HasChanges() && status_ == SaveStatus::Saving && !writer_->HasQueued()) return true;
+        writer_->Hand(Connection(), TakeChanges());
+        return status_ == SaveStatus::Saving;
+    }
+    // The file has to be (re)opened or moved aside, which reads it into memory: that happens
+    // here, with the writer idle and what it could not write back in the pending changes.
+    Reclaim();
     if (!HasChanges() && status_ == SaveStatus::Saving) return true;
     // Not open for writing: try again, merging with the file as it is now.
     if (!db_ || readOnly_) {
@@ -246,8 +269,26 @@ bool PrefsStore::Save() {
     dirty_.clear();
     deleted_.clear();
     cleared_ = false;
+    writerFoundUnreadable_ = false;
     SetStatus(SaveStatus::Saving, {});
     return true;
+}
+
+void PrefsStore::Poll() {
+    PrefsWriter::Outcome outcome;
+    if (!writer_ || !writer_->TakeOutcome(outcome)) return;
+    if (outcome.unreadable) writerFoundUnreadable_ = true;
+    if (outcome.code == SQLITE_OK)
+        SetStatus(SaveStatus::Saving, {});
+    else
+        ReportFailedSave(SaveStatus::CannotWrite, "cannot write '" + path_ + "': " + outcome.error);
+}
+
+bool PrefsStore::Flush() {
+    if (!writer_) return true;
+    writer_->WaitIdle();
+    Poll();
+    return !writer_->HasQueued();
 }
 
 }  // namespace engine

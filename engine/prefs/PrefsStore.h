@@ -25,15 +25,25 @@
 //   open it for writing again; a key the session did not change follows the file when it does.
 // - status() says whether saves reach the file; the first time they cannot, one log line says
 //   why ("progress cannot be saved: <reason>; playing on, will retry").
-// - Not thread-safe; one instance per file.
+// - Opened with SaveThread::Writer, Save() only takes the changes and hands them to a writer
+//   thread, which commits them in one durable transaction; saves made while one is being
+//   written merge into the next. The outcome reaches status() at the next Poll() or Save() on
+//   the store's own thread; Flush() waits for the writer. Destruction waits for what was handed
+//   over. Saves that cannot use the writer (the file not open for writing, or found corrupt)
+//   run on the caller, as with SaveThread::Caller.
+// - Not thread-safe: one thread uses the store (the writer thread is its own); one instance per
+//   file.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
 #include <vector>
+
+#include "engine/prefs/PrefsChanges.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -49,6 +59,15 @@ enum class SaveSync : std::uint8_t {
     Normal,  // process kill only: on power loss the last saves may be lost, never torn
 };
 
+// Where Save() writes to the file.
+enum class SaveThread : std::uint8_t {
+    Caller,  // Save() commits before it returns, and its result says whether it reached the file
+    Writer,  // Save() hands the changes to a writer thread and returns at once (the game's frame)
+};
+
+class PrefsWriter;
+struct PrefsConnection;
+
 // Whether saves reach the file, for a screen that tells the player progress is not being kept.
 enum class SaveStatus : std::uint8_t {
     Saving,       // the file is loaded and open for writing, and the last Save (if any) reached it
@@ -61,7 +80,8 @@ class PrefsStore {
 public:
     // Opens or creates the store file. Never throws for file trouble: see the rules above.
     // An empty path makes a store that lives in memory only.
-    static PrefsStore Open(const std::string& filePath, SaveSync sync = SaveSync::Full);
+    static PrefsStore Open(const std::string& filePath, SaveSync sync = SaveSync::Full,
+                           SaveThread thread = SaveThread::Caller);
 
     PrefsStore(PrefsStore&& other) noexcept;
     PrefsStore& operator=(PrefsStore&& other) noexcept;
@@ -79,8 +99,16 @@ public:
     void DeleteAll();
 
     // Writes the changes since the last successful Save. Returns false (and logs) when the file
-    // cannot be written; the changes stay pending, so a later Save retries them.
+    // cannot be written; the changes stay pending, so a later Save retries them. With a writer
+    // thread it returns once the changes are handed over, false when saves were already failing;
+    // a failure of the write itself shows at the next Poll.
     bool Save();
+    // Takes in what the writer thread finished: status() and the log follow its outcome. Cheap
+    // when nothing finished; the game calls it once a frame. Does nothing without a writer.
+    void Poll();
+    // Waits until every save handed to the writer has been tried, then polls. True when all of
+    // them reached the file (always, without a writer: Save already said).
+    bool Flush();
 
     const std::string& path() const { return path_; }
 
@@ -105,13 +133,8 @@ public:
     std::vector<Entry> Entries() const;
 
 private:
-    using Value = std::variant<int, std::string>;
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept {
-            return std::hash<std::string_view>{}(key);
-        }
-    };
+    using Value = PrefsValue;
+    using KeyHash = PrefsKeyHash;
     using ValueMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
     using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
 
@@ -129,6 +152,12 @@ private:
     void MergeFromFile(ValueMap loaded);
     bool Prepare();
     int WriteChanges(std::string& error);
+    PrefsConnection Connection() const;
+    // The changes since the last save as one batch; Take also clears them (they are handed on).
+    PrefsChanges PendingChanges() const;
+    PrefsChanges TakeChanges();
+    // Waits for the writer and takes back what it could not write, under the newer changes.
+    void Reclaim();
     void Close();
     // After a file was moved aside everything in memory must go to the new one.
     void MarkAllDirty();
@@ -149,6 +178,9 @@ private:
     std::uint32_t fileReads_ = 0;
     std::string statusReason_;
     bool reported_ = false;  // a "cannot be saved" line went out and no save has worked since
+
+    std::unique_ptr<PrefsWriter> writer_;  // SaveThread::Writer only
+    bool writerFoundUnreadable_ = false;   // the next Save runs on the caller and moves it aside
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;

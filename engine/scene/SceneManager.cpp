@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "engine/base/Log.h"
 #include "engine/scene/World.h"
@@ -83,13 +84,46 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::LoadSceneAsync(std::string_view na
     }
     auto error = std::make_shared<std::string>();
     std::string sceneName(name);
-    auto future = std::async(std::launch::async, [source, sceneName, error, state] {
-        SceneSource::Prepared p = source->Prepare(sceneName, *error);
+    // A scene prepared ahead is taken from its worker (the entry copied here, on the main
+    // thread, which alone changes ahead_).
+    std::optional<Ahead> ahead;
+    if (auto it = ahead_.find(name); it != ahead_.end() && it->second.source == source)
+        ahead = it->second;
+    auto future = std::async(std::launch::async, [source, sceneName, error, state, ahead] {
+        SceneSource::Prepared p;
+        if (ahead) {
+            p = ahead->prepared.get();
+            *error = *ahead->error;
+        } else {
+            p = source->Prepare(sceneName, *error);
+        }
         state->progress_ = 0.9f;
         return p;
     });
     background_.push_back({state, std::move(future), error, source, world_.time().frameCount()});
     return state;
+}
+
+void SceneManager::PrepareAhead(std::string_view name) {
+    const SceneSource* source = SourceFor(name);
+    if (!source || ahead_.find(name) != ahead_.end()) return;
+    auto error = std::make_shared<std::string>();
+    std::string sceneName(name);
+    std::shared_future<SceneSource::Prepared> prepared =
+        std::async(std::launch::async, [source, sceneName, error] {
+            return source->Prepare(sceneName, *error);
+        }).share();
+    ahead_.emplace(std::move(sceneName), Ahead{source, std::move(prepared), std::move(error)});
+}
+
+SceneSource::Prepared SceneManager::PrepareNow(const SceneSource& source, const std::string& name,
+                                               std::string& error) const {
+    if (auto it = ahead_.find(name); it != ahead_.end() && it->second.source == &source) {
+        SceneSource::Prepared prepared = it->second.prepared.get();
+        error = *it->second.error;
+        return prepared;
+    }
+    return source.Prepare(name, error);
 }
 
 bool SceneManager::Activate(const SceneSource& source, const std::string& name,
@@ -121,7 +155,7 @@ void SceneManager::ProcessPending() {
         const SceneSource* source = SourceFor(name);
         std::string error;
         SceneSource::Prepared prepared;
-        if (source) prepared = source->Prepare(name, error);
+        if (source) prepared = PrepareNow(*source, name, error);
         if (!source || !error.empty()) {
             Log::Error("scene", "cannot load '" + name + "': " +
                                     (source ? error : std::string("no source can make it")) +

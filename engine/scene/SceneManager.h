@@ -94,6 +94,13 @@ public:
     // Raised with the scene's name each time a scene becomes active (reloads included).
     Event<const std::string&> onSceneActivated;
 
+    // Prepares the scene (reads and parses its file, loads what it names) on a worker thread
+    // now and keeps the result for every later load of it, at once or in the background, which
+    // then only builds it: a level change no longer parses in its frame. For scene files that
+    // do not change while the game runs; the game prepares its whole list at start. A load that
+    // comes before the worker is done waits for it. Errors are reported by the load, as ever.
+    void PrepareAhead(std::string_view name);
+
     // When set, a background load finishes on the first frame after it was requested
     // (the main thread waits for the worker), so stepped runs replay frame for frame.
     void SetDeterministic(bool deterministic) { deterministic_ = deterministic; }
@@ -110,6 +117,10 @@ private:
         long long requestedFrame;
     };
     const SceneSource* SourceFor(std::string_view name) const;
+    // The scene as `source` prepares it: taken from PrepareAhead when it was, else made here
+    // (main thread).
+    SceneSource::Prepared PrepareNow(const SceneSource& source, const std::string& name,
+                                     std::string& error) const;
     bool Activate(const SceneSource& source, const std::string& name,
                   const SceneSource::Prepared& prepared);
 
@@ -121,6 +132,13 @@ private:
     std::string pending_;  // immediate load requested this frame
     std::vector<Background> background_;
     bool deterministic_ = false;
+    struct Ahead {
+        const SceneSource* source;
+        std::shared_future<SceneSource::Prepared> prepared;
+        std::shared_ptr<const std::string> error;  // written before `prepared` is ready
+    };
+    // Last, so its workers are done before the sources they use go.
+    std::map<std::string, Ahead, std::less<>> ahead_;
 };
 
 }  // namespace engine

@@ -325,6 +325,33 @@ TEST_F(ContentTest, ABrokenSceneFileIsLoggedAndTheCurrentSceneRunsOn) {
         << capture.text();
 }
 
+// Preparing a scene (off the main thread) loads the assets its fields name, so the build on the
+// main thread reads none from disk; one that cannot be loaded is still reported by the build.
+TEST_F(ContentTest, PreparingASceneLoadsTheAssetsItsFieldsName) {
+    Write("scenes/list.json", R"({"scenes": ["Hall", "Broken"]})");
+    Write(
+        "scenes/Hall.json",
+        R"({"objects": [{"id": "door", "components": [{"type": "Door", "fields": {"sign": "sign.txt"}}]}]})");
+    Write(
+        "scenes/Broken.json",
+        R"({"objects": [{"id": "door", "components": [{"type": "Door", "fields": {"sign": "gone.txt"}}]}]})");
+    FileSceneSource source;
+    std::string error;
+    ASSERT_TRUE(source.LoadList(error)) << error;
+    auto hall = source.Prepare("Hall", error);
+    ASSERT_NE(hall, nullptr) << error;
+    fs::remove(root / "sign.txt");  // from here on only the cache has it
+    ASSERT_TRUE(source.Build(world, "Hall", hall, error)) << error;
+    world.FlushDestroyed();
+
+    auto broken = source.Prepare("Broken", error);
+    ASSERT_NE(broken, nullptr) << "a missing asset is the build's to report: " << error;
+    EXPECT_FALSE(source.Build(world, "Broken", broken, error));
+    EXPECT_NE(error.find("scenes/Broken.json: object 'door': component Door: field 'sign'"),
+              std::string::npos)
+        << error;
+}
+
 // Scene names are asset paths too: one that climbs out of the assets folder is refused, in
 // the list and when a scene is asked for by name.
 TEST_F(ContentTest, SceneNamesStayInsideTheAssetsFolder) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/physics/Collider.h"
@@ -92,6 +93,17 @@ TEST(physicsDeterminism, TheSameSceneRunsTheSameBitForBit) {
     const std::uint64_t first = RunScene(0.0f);
     EXPECT_EQ(RunScene(0.0f), first);
     EXPECT_NE(RunScene(1e-3f), first);  // the hash does see the trajectory
+}
+
+// The app has the Bullet world built on a worker thread before the first level needs it: the
+// world that takes it over runs exactly as one built in place.
+TEST(physicsDeterminism, AWorldPreparedInTheBackgroundRunsAsOneBuiltInPlace) {
+    const std::uint64_t inPlace = RunScene(0.0f);
+    engine::PhysicsWorld::PrepareInBackground();
+    EXPECT_EQ(RunScene(0.0f), inPlace);
+    engine::PhysicsWorld::PrepareInBackground();
+    engine::PhysicsWorld::WaitForPrepared();
+    EXPECT_EQ(RunScene(0.0f), inPlace);
 }
 
 TEST(physicsForces, ExplosionsFallOffWithDistanceAndLiftWithTheModifier) {
@@ -199,6 +211,34 @@ TEST(physicsMoves, AKinematicMoveLandsAtTheNextStepWithTheVelocityItImplies) {
     physics.Step();
     EXPECT_EQ(o.transform().position(), Vec3(0.1f, 0, 0));
     EXPECT_NEAR(rb.velocity().x, 0.1f / 0.02f, 1e-3f);
+}
+
+// A kinematic body ignores gravity, so switching its flag only takes effect (in either
+// direction) once it turns dynamic, as the play tap does: gravity on, then kinematic off.
+TEST(physicsMoves, GravitySwitchedWhileKinematicHoldsWhenTheBodyTurnsDynamic) {
+    struct Case {
+        bool startGravity, gravityWhileKinematic;
+        bool falls;
+    };
+    for (const Case c : {Case{false, true, true}, Case{true, false, false}, Case{true, true, true},
+                         Case{false, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.startGravity) + " -> " +
+                     std::to_string(c.gravityWhileKinematic));
+        engine::World world;
+        GameObject& o = world.CreateObject("item");
+        o.transform().SetPosition({0, 5, 0});
+        auto& rb = o.AddComponent<engine::Rigidbody>();
+        rb.SetUseGravity(c.startGravity);
+        rb.SetKinematic(true);
+        o.AddComponent<engine::BoxCollider>();
+        Steps(world, 5);
+        rb.SetUseGravity(c.gravityWhileKinematic);
+        Steps(world, 5);
+        EXPECT_EQ(o.transform().position().y, 5.0f) << "kinematic: held where it was";
+        rb.SetKinematic(false);
+        Steps(world, 10);
+        EXPECT_EQ(o.transform().position().y < 4.9f, c.falls) << o.transform().position().y;
+    }
 }
 
 TEST(physicsMoves, MovingADynamicBodysTransformTeleportsItAndKeepsItsVelocity) {

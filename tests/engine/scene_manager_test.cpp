@@ -2,7 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "engine/base/Log.h"
@@ -110,6 +113,53 @@ TEST_F(SceneTest, ASceneThatFailsToPrepareLeavesTheCurrentOneRunning) {
     EXPECT_EQ(scenes.activeSceneName(), "Boot");
     EXPECT_NE(world.Find("bootThing"), nullptr);
     EXPECT_TRUE(capture.Contains("unknown component 'Dor'"));
+}
+
+// A scene prepared ahead is parsed once, on a worker, and every later load of it (at once or in
+// the background) builds from that; a scene that failed to prepare is reported by its load.
+TEST_F(SceneTest, AScenePreparedAheadIsReadOnceAndOnlyBuiltByEachLoad) {
+    struct Counted final : SceneSource {
+        mutable std::atomic<int> prepares{0};
+        bool Has(std::string_view name) const override { return name == "Hall" || name == "Bad"; }
+        Prepared Prepare(const std::string& name, std::string& error) const override {
+            ++prepares;
+            if (name == "Bad") {
+                error = "scenes/Bad.json: object 'door': unknown component 'Dor'";
+                return nullptr;
+            }
+            return std::make_shared<const std::string>("hallThing");
+        }
+        bool Build(World& w, const std::string&, const Prepared& prepared,
+                   std::string&) const override {
+            w.CreateObject(*static_cast<const std::string*>(prepared.get()));
+            return true;
+        }
+    };
+    auto source = std::make_shared<Counted>();
+    scenes.AddSource(source);
+    scenes.SetSceneList({"Boot", "Splash", "Level1", "Hall", "Bad"});
+    scenes.PrepareAhead("Hall");
+    scenes.PrepareAhead("Bad");
+    scenes.PrepareAhead("Hall");  // already under way
+
+    scenes.LoadScene("Hall");
+    world.Tick(FRAME);
+    EXPECT_EQ(scenes.activeSceneName(), "Hall");
+    EXPECT_NE(world.Find("hallThing"), nullptr);
+    scenes.SetDeterministic(true);
+    auto load = scenes.LoadSceneAsync("Hall");
+    world.Tick(FRAME);
+    world.Tick(FRAME);
+    EXPECT_TRUE(load->isDone() && !load->failed());
+    EXPECT_NE(world.Find("hallThing"), nullptr);
+
+    LogCapture capture;
+    scenes.LoadScene("Bad");
+    world.Tick(FRAME);
+    EXPECT_EQ(scenes.activeSceneName(), "Hall");
+    EXPECT_TRUE(capture.Contains("cannot load 'Bad': scenes/Bad.json: object 'door'"))
+        << capture.text();
+    EXPECT_EQ(source->prepares.load(), 2) << "each scene read once, by its worker";
 }
 
 TEST_F(SceneTest, BackgroundLoadReportsProgressAndActivatesOnTheMainThread) {
