@@ -64,8 +64,8 @@ void ThiefChase::Update() {
     her.Translate(engine::vec3::Forward * (speedTarget * deltaTime));
 
     const float x = her.position().x;
-    if (glm::distance(him.position(), her.position()) <= CATCH_DISTANCE &&
-        x > -CATCH_HALF_WIDTH && x < CATCH_HALF_WIDTH) {
+    if (glm::distance(him.position(), her.position()) <= CATCH_DISTANCE && x > -CATCH_HALF_WIDTH &&
+        x < CATCH_HALF_WIDTH) {
         isCatch = true;
         Catch();
     }

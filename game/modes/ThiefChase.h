@@ -13,8 +13,8 @@ namespace game {
 class ThiefChase : public engine::Component {
 public:
     static void DeclareType(engine::ComponentType& t);
-    static constexpr float TURN_X = 4.2f;          // the street's end: beyond it a runner turns
-    static constexpr float CATCH_DISTANCE = 0.2f;  // his reach
+    static constexpr float TURN_X = 4.2f;            // the street's end: beyond it a runner turns
+    static constexpr float CATCH_DISTANCE = 0.2f;    // his reach
     static constexpr float CATCH_HALF_WIDTH = 1.5f;  // he catches her only where |x| < this
     static constexpr float WIN_DELAY = 3.0f;
 

@@ -70,7 +70,8 @@ void ThiefRun::RunOut() {
             thief->world().Service<engine::Tweener>().Move(thief->gameObject(), thief->pointDes,
                                                            EXIT_LEG_TIME);
     });
-    if (GameManager* game = GameManager::Instance()) game->LoadScenenAsync(LOSE_SCENE_DELAY, "Lose");
+    if (GameManager* game = GameManager::Instance())
+        game->LoadScenenAsync(LOSE_SCENE_DELAY, "Lose");
 }
 
 void ThiefRun::Die() {

@@ -61,9 +61,8 @@ void ThiefThrow::Update() {
     }
     engine::GameObject* marker = notice.Get();
     if (marker && marker->activeSelf() && climber)
-        marker->transform().SetPosition({self.position().x,
-                                         climber->transform().position().y + NOTICE_ABOVE_PLAYER,
-                                         NOTICE_Z});
+        marker->transform().SetPosition(
+            {self.position().x, climber->transform().position().y + NOTICE_ABOVE_PLAYER, NOTICE_Z});
 }
 
 void ThiefThrow::StartThrow() {
@@ -121,7 +120,8 @@ void ThiefThrow::Die() {
     const engine::GameObject* doorway = pointInDoor.Get();
     if (!doorway) return;
     const engine::Vec3 inDoor = doorway->transform().position();
-    const engine::Vec3 facing = engine::ToEuler(engine::LookRotation(inDoor - transform().position()));
+    const engine::Vec3 facing =
+        engine::ToEuler(engine::LookRotation(inDoor - transform().position()));
     const engine::Ref<ThiefThrow> me(this);
     engine::Tweener& tweens = world().Service<engine::Tweener>();
     tweens.Rotate(gameObject(), facing, TURN_TO_DOOR_TIME).OnComplete([me, inDoor] {

@@ -151,9 +151,9 @@ TEST(ThiefChase, CatchesHerOnlyCloseBehindInTheMiddleOfTheStreet) {
         float victimX, gap;
         bool caught;
     };
-    for (const Case c : {Case{1.4f, 0.1f, true}, Case{1.6f, 0.1f, false}, Case{-1.4f, 0.1f, true},
-                         Case{-1.6f, 0.1f, false}, Case{0.0f, 0.19f, true},
-                         Case{0.0f, 0.3f, false}}) {
+    for (const Case c :
+         {Case{1.4f, 0.1f, true}, Case{1.6f, 0.1f, false}, Case{-1.4f, 0.1f, true},
+          Case{-1.6f, 0.1f, false}, Case{0.0f, 0.19f, true}, Case{0.0f, 0.3f, false}}) {
         SCOPED_TRACE("victim at x = " + std::to_string(c.victimX) + ", " + std::to_string(c.gap) +
                      " behind her");
         ChaseRig rig({c.victimX, 0, 5}, {c.victimX - c.gap, 0, 5});
@@ -184,8 +184,8 @@ TEST(ThiefChase, RunnersTurnAboutPastTheStreetsEndAndHeadBack) {
             SCOPED_TRACE(std::string(c.what) + (victimRuns ? ", the victim" : ", the thief"));
             // The other runner stands far away at the other end of the street.
             ChaseRig rig(victimRuns ? Vec3{c.x, 0, 5} : Vec3{-4, 0, 5},
-                         victimRuns ? Vec3{-4, 0, 5} : Vec3{c.x, 0, 5},
-                         victimRuns ? c.euler : EAST, victimRuns ? EAST : c.euler);
+                         victimRuns ? Vec3{-4, 0, 5} : Vec3{c.x, 0, 5}, victimRuns ? c.euler : EAST,
+                         victimRuns ? EAST : c.euler);
             GameObject& runner = victimRuns ? rig.victim : rig.thiefObject;
             rig.Play();
             rig.world.Tick(FRAME);
@@ -309,8 +309,8 @@ TEST(ThiefRun, EscapesInTheStepThatReachesTheGoalExactlyWithTheBarFull) {
         float beyond;  // how far past his next step the goal is
         bool escapes;
     };
-    for (const Case& c : {Case{"goal where the step ends", 0.0f, true},
-                          Case{"goal just past it", 1e-4f, false}}) {
+    for (const Case& c :
+         {Case{"goal where the step ends", 0.0f, true}, Case{"goal just past it", 1e-4f, false}}) {
         SCOPED_TRACE(c.what);
         RunRig rig;
         rig.Play();
@@ -353,8 +353,10 @@ TEST(ThiefRun, FelledOrHitHeStopsWithHisTrigger) {
         RunRig rig;
         rig.Play();
         rig.Run(0.2);
-        if (std::string(how) == "Fall") rig.thief.Die();
-        else rig.thief.Hit();
+        if (std::string(how) == "Fall")
+            rig.thief.Die();
+        else
+            rig.thief.Hit();
         const Vec3 stopped = rig.at();
         rig.Run(3.0);
         EXPECT_EQ(rig.at(), stopped);
