@@ -17,6 +17,7 @@ enum class Outcome {
     Win,        // the Win scene, and the saved level moves on
     LoseScene,  // the Lose scene
     LosePanel,  // the hero's death view, then the lose panel in place
+    Undecided,  // neither: the level is still on when the run ends
 };
 
 // A throw at a world point, `at` seconds after the tap on play.
@@ -43,6 +44,11 @@ const LevelRun RUNS[] = {
      PLAY + 8,
      Outcome::Win},
     {5, "left alone the thief catches her", {}, PLAY + 7, Outcome::LoseScene},
+    {5,
+     "her shirt taken, he never catches her and nothing is won",
+     {{0.5, -0.75, 1.2, 5.0}},
+     PLAY + 12,
+     Outcome::Undecided},
     {8, "catching the barrel hunter wins", {{0.3, 2.2, 1.0, 5.6}}, PLAY + 6, Outcome::Win},
     {8, "the barrel hunter reaching the child loses", {}, PLAY + 14, Outcome::LoseScene},
     {9,
@@ -148,6 +154,11 @@ TEST_P(StagedLevel, PlaysOutAsScripted) {
             EXPECT_FALSE(Reached(run, "Win"));
             EXPECT_TRUE(ShownAtEnd(run, "LosePanel"));
             EXPECT_TRUE(ShownAtEnd(run, "DeathView"));
+            break;
+        case Outcome::Undecided:
+            EXPECT_FALSE(Reached(run, "Lose"));
+            EXPECT_FALSE(Reached(run, "Win"));
+            EXPECT_FALSE(ShownAtEnd(run, "LosePanel"));
             break;
     }
 }
