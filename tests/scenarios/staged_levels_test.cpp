@@ -94,7 +94,7 @@ const LevelRun RUNS[] = {
      Outcome::LoseScene},
     {29,
      "taking her shirt, then the faster thief's cap wins",
-     {{0.3, -1.05, 1.2, 5.0}, {2.2, -2.13, 1.72, 5.0}},
+     {{0.3, -0.65, 1.2, 5.0}, {2.2, -1.5, 1.72, 5.0}},
      PLAY + 8,
      Outcome::Win},
     {29, "left alone the faster thief catches her", {}, PLAY + 6, Outcome::LoseScene},
