@@ -21,6 +21,9 @@
 #include "game/level/WomanCry.h"
 #include "game/modes/CameraControl.h"
 #include "game/modes/NPCHunt.h"
+#include "game/modes/ThiefChase.h"
+#include "game/modes/ThiefRun.h"
+#include "game/modes/ThiefThrow.h"
 #include "game/player/Anchor.h"
 #include "game/player/Bullet.h"
 #include "game/player/ControllManager.h"
@@ -91,6 +94,9 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<LevelManager>();
     ComponentRegistry::Get<PlayerControl>();
     ComponentRegistry::Get<NPCHunt>();
+    ComponentRegistry::Get<ThiefChase>();
+    ComponentRegistry::Get<ThiefRun>();
+    ComponentRegistry::Get<ThiefThrow>();
     ComponentRegistry::Get<Anchor>();
     ComponentRegistry::Get<ObjectCanFly>();
     ComponentRegistry::Get<RopeScript>();

@@ -10,6 +10,7 @@
 #include "engine/scene/World.h"
 #include "game/core/GameManager.h"
 #include "game/level/LevelManager.h"
+#include "game/modes/GameRunning.h"
 
 namespace game {
 
@@ -76,11 +77,6 @@ void NPCHunt::Update() {
     }
     if (isStoping) CountDownPause(deltaTime);
     if (isChase && isRunPath && !isStoping) FollowPath(deltaTime);
-}
-
-bool NPCHunt::IsGameRunning() {
-    const GameManager* game = GameManager::Instance();
-    return game && game->gameState == GameState::Running;
 }
 
 void NPCHunt::ChaseTarget(float deltaTime) {

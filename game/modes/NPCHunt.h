@@ -60,7 +60,6 @@ private:
     void ChaseTarget(float deltaTime);
     void CountDownPause(float deltaTime);
     void FollowPath(float deltaTime);
-    static bool IsGameRunning();
     // Logs, naming the hunter and the field, the scene data he cannot do without.
     void ReportMissingData() const;
     // The barrel's own animation controller, when there is a barrel and it has one.

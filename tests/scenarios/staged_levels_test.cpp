@@ -17,6 +17,7 @@ enum class Outcome {
     Win,        // the Win scene, and the saved level moves on
     LoseScene,  // the Lose scene
     LosePanel,  // the hero's death view, then the lose panel in place
+    Undecided,  // neither: the level is still on when the run ends
 };
 
 // A throw at a world point, `at` seconds after the tap on play.
@@ -33,8 +34,21 @@ struct LevelRun {
 };
 
 // Hunters stand still until their start delay (1 s or more after play) runs out, so a throw at
-// where one stands right after play catches him there.
+// where one stands right after play catches him there. The chases run from the tap on play:
+// a throw leads the running woman by the rope's flight, and her shirt taken leaves the thief
+// standing where he was for the throw at his cap.
 const LevelRun RUNS[] = {
+    {5,
+     "taking her shirt, then the thief's cap wins",
+     {{0.5, -0.75, 1.2, 5.0}, {2.5, -1.45, 1.72, 5.0}},
+     PLAY + 8,
+     Outcome::Win},
+    {5, "left alone the thief catches her", {}, PLAY + 7, Outcome::LoseScene},
+    {5,
+     "her shirt taken, he never catches her and nothing is won",
+     {{0.5, -0.75, 1.2, 5.0}},
+     PLAY + 12,
+     Outcome::Undecided},
     {8, "catching the barrel hunter wins", {{0.3, 2.2, 1.0, 5.6}}, PLAY + 6, Outcome::Win},
     {8, "the barrel hunter reaching the child loses", {}, PLAY + 14, Outcome::LoseScene},
     {9,
@@ -78,6 +92,12 @@ const LevelRun RUNS[] = {
      {{0.5, 0.65, 0.66, 5.5}},
      PLAY + 15,
      Outcome::LoseScene},
+    {29,
+     "taking her shirt, then the faster thief's cap wins",
+     {{0.3, -0.65, 1.2, 5.0}, {2.2, -1.5, 1.72, 5.0}},
+     PLAY + 8,
+     Outcome::Win},
+    {29, "left alone the faster thief catches her", {}, PLAY + 6, Outcome::LoseScene},
     {32,
      "the hunter, the coconut and the apple win",
      {{0.3, 2.2, 1.0, 5.8}, {1.2, -0.1, 0.67, 4.4}, {3.2, 1.3, 0.63, 4.4}},
@@ -135,6 +155,11 @@ TEST_P(StagedLevel, PlaysOutAsScripted) {
             EXPECT_TRUE(ShownAtEnd(run, "LosePanel"));
             EXPECT_TRUE(ShownAtEnd(run, "DeathView"));
             break;
+        case Outcome::Undecided:
+            EXPECT_FALSE(Reached(run, "Lose"));
+            EXPECT_FALSE(Reached(run, "Win"));
+            EXPECT_FALSE(ShownAtEnd(run, "LosePanel"));
+            break;
     }
 }
 
@@ -163,10 +188,10 @@ TEST(StagedLevels, WinningLevel4AndPressingNextOpensAPlayableLevel) {
     const SimRun run = PlayLevel(4, script, win + 5);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_TRUE(Reached(run, "Win"));
-    EXPECT_TRUE(Reached(run, "Level8")) << "level 5 has no scene yet: the next one that has";
+    EXPECT_TRUE(Reached(run, "Level5"));
     const auto inspected = run.OfType("inspect");
     ASSERT_FALSE(inspected.empty()) << "no level manager to play with";
-    EXPECT_EQ(inspected.back()["fields"]["currentCondition"]["nameCondition"], "Barrel hunter");
+    EXPECT_EQ(inspected.back()["fields"]["currentCondition"]["nameCondition"], "Save her shirt");
 }
 
 }  // namespace
