@@ -526,6 +526,32 @@ def leap():
                       "Idle")
 
 
+# The arm the shop's mannequin holds a rope look up with points along the look (Shop.json turns
+# the look 118 degrees about Z from +X): the upper arm turned from hanging down to that line.
+MANNEQUIN_ROPE_ARM = -152
+
+
+def mannequin_clips():
+    """The shop's mannequin: the people's idle, a women's idle (weight on one hip, a hand on
+    it) and the rope look held up in the left hand, each breathing a little."""
+    idle = next(c for c in human_clips() if c["name"] == "human_idle")
+    woman = cycle(pose(Spine=(0, 0, 4), Head=(0, 0, -5), UpperArm_L=(0, 0, -32), LowerArm_L=(-95, 0, 0),
+                       UpperArm_R=(0, 0, 8), LowerArm_R=(-10, 0, 0), UpperLeg_L=(0, 0, 3), UpperLeg_R=(0, 0, 6)),
+                  pose(Spine=(-2, 0, 5), Head=(1.5, 0, -4), UpperArm_L=(0, 0, -34), LowerArm_L=(-98, 0, 0),
+                       UpperArm_R=(0, 0, 10), LowerArm_R=(-13, 0, 0), UpperLeg_L=(0, 0, 3), UpperLeg_R=(0, 0, 6)))
+    rope = cycle(pose(Spine=(0, 0, -3), Head=(-6, 0, -6), UpperArm_L=(0, 0, MANNEQUIN_ROPE_ARM), LowerArm_L=(0, 0, 0),
+                      UpperArm_R=(0, 0, 10), LowerArm_R=(-14, 0, 0)),
+                 pose(Spine=(-2, 0, -3), Head=(-7, 0, -5), UpperArm_L=(0, 0, MANNEQUIN_ROPE_ARM), LowerArm_L=(0, 0, 0),
+                      UpperArm_R=(0, 0, 12), LowerArm_R=(-18, 0, 0)))
+    return [idle, clip("mannequin_idle_woman", 2.8, woman), clip("mannequin_show_wet", 2.0, rope)]
+
+
+def mannequin():
+    return controller(mannequin_clips(), {"Idle": ("human_idle", "Idle", ()),
+                                          "IdleWoman": ("mannequin_idle_woman", "IdleWoman", ()),
+                                          "ShowWet": ("mannequin_show_wet", "ShowWet", ())}, "Idle")
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "assets", "controllers")
@@ -540,6 +566,7 @@ def main():
 
 
         "leap": leap(),
+        "mannequin": mannequin(),  # the shop's, on each skin model it wears (Shop.json)
     }
     for name, document in made.items():
         artjson.write(os.path.join(out, name + ".controller.json"), document)

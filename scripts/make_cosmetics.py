@@ -331,9 +331,11 @@ def shop_screen(skins, pets, webs):
     # The stage: the mannequin in front of the camera, before a backdrop.
     add("stage", "screen", [{"type": "ShopStage", "fields": {"distance": 4.6, "offset": [0, 0.35, 0]}}],
         name="ShopStage")
+    # A quad faces -Z and the stage faces the camera with +Z: turned round, its lit side shows
+    # (from behind it would be shaded as facing away from the light, a dull grey).
     add("backdrop", "stage", [{"type": "MeshRenderer", "fields": {"mesh": QUAD, "color": [0.62, 0.8, 0.98],
                                                                    "castShadows": False}}],
-        name="Backdrop", position=[0, 1.2, -1.6], scale=[9, 7, 1])
+        name="Backdrop", position=[0, 1.2, -1.6], euler=[0, 180, 0], scale=[9, 7, 1])
     add("floor", "stage", [{"type": "MeshRenderer", "fields": {"mesh": CYLINDER, "color": [0.96, 0.84, 0.5]}}],
         name="Podium", position=[0, -0.05, 0], scale=[1.5, 0.05, 1.5])
     skin_ids = ["skin%d" % s["id"] for s in skins]
@@ -341,17 +343,20 @@ def shop_screen(skins, pets, webs):
     web_ids = ["web%d" % w["id"] for w in webs]
     add("mannequin", "stage", [{"type": "PreviewModel", "fields": {
         "listSkins": skin_ids, "listPet": pet_ids, "listWet": web_ids}}], name="Mannequin")
+    # Every skin poses with the mannequin's controller (its idles and the rope held up).
     for s in skins:
         prefab = "models/Hero" if s["id"] == 0 else "cosmetics/skins/" + s["name"]
-        add("skin%d" % s["id"], "mannequin", shown=False, name="Skin " + s["name"], prefab=prefab,
-            euler=[0, -12, 0])
+        add("skin%d" % s["id"], "mannequin", {"Animator": {"controller": "controllers/mannequin.controller.json"}},
+            shown=False, name="Skin " + s["name"], prefab=prefab, euler=[0, -12, 0])
     for p in pets:
         add("pet%d" % p["id"], "mannequin", shown=False, name="Pet " + p["name"],
             prefab="cosmetics/pets/" + p["name"], position=[0.85, 0, 0.3], euler=[0, -25, 0], scale=[1.4, 1.4, 1.4])
-    # The rope look leaves the mannequin's hand up and out of the stage, as a throw does.
+    # The rope look leaves the mannequin's raised hand up and out of the stage, as a throw does;
+    # it shows only while the rope tab is open (the tab's toggle shows its rig).
+    add("webRig", "mannequin", shown=False, name="RopeLooks")
     for w in webs:
-        add("web%d" % w["id"], "mannequin", shown=False, name="Web " + w["name"],
-            prefab="cosmetics/webs/Web" + w["name"], position=[-0.4, 1.12, 0.05], euler=[0, 0, 118],
+        add("web%d" % w["id"], "webRig", shown=False, name="Web " + w["name"],
+            prefab="cosmetics/webs/Web" + w["name"], position=[-0.4, 1.84, 0.05], euler=[0, 0, 118],
             scale=[24, 2.5, 2.5])
 
     add("back", "screen", [rect((0, 1), (0, 1), pos=(40, -40), size=(230, 110), pivot=(0, 1)), image(AMBER),
@@ -366,6 +371,7 @@ def shop_screen(skins, pets, webs):
         if key == "web":
             toggle["fields"]["onValueChanged"] = [
                 {"target": "shop", "component": "ItemShopManager", "operation": "OnWetButtonValChange"}]
+            toggle["fields"]["shownWhenOn"] = "webRig"
         else:
             toggle["fields"]["shownWhenOn"] = key + "Page"
         add(key + "Tab", "tabs", [rect((a, 0), (b, 1), size=(-12, 0)), image(AMBER), toggle],

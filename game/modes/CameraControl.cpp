@@ -96,8 +96,31 @@ void CameraControl::LateUpdate() {
         const engine::Vec3 here = me.position();
         me.SetPosition(here + (Goal(*currentCamMode, true) - here) * EASE_PER_FRAME);
     } else if (CamRunAround) {
-        me.SetPosition({p.x + currentCamMode->camPos.x, p.y + currentCamMode->height,
-                        p.z - currentCamMode->distance});
+        me.SetPosition(RigidPlace(p, *currentCamMode));
+    }
+}
+
+engine::Vec3 CameraControl::RigidPlace(engine::Vec3 p, const CameraModeInfo& mode) {
+    return {p.x + mode.camPos.x, p.y + mode.height, p.z - mode.distance};
+}
+
+std::optional<engine::Vec3> CameraControl::FollowPoint() const {
+    const engine::GameObject* t = target.Get();
+    if (!t || !currentCamMode) return std::nullopt;
+    if (CamRunAround && !isAutoFollow)
+        return RigidPlace(t->transform().position(), *currentCamMode);
+    return Goal(*currentCamMode, true);
+}
+
+void CameraControl::AddDebugMarks(std::vector<engine::DebugLine>& out) const {
+    const engine::GameObject* t = target.Get();
+    if (!t) return;
+    const engine::Vec3 p = t->transform().position();
+    const engine::Color targetColor{1.0f, 0.9f, 0.1f, 1.0f}, followColor{0.2f, 0.9f, 1.0f, 1.0f};
+    engine::AddDebugCross(out, p, 0.6f, targetColor);
+    if (const std::optional<engine::Vec3> follow = FollowPoint()) {
+        engine::AddDebugCross(out, *follow, 0.4f, followColor);
+        out.push_back({*follow, p, followColor});
     }
 }
 

@@ -5,7 +5,9 @@
 // While a mode change or the victory move runs, the follows wait. One per level scene.
 #include <functional>
 #include <optional>
+#include <vector>
 
+#include "engine/render/DebugMarks.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
@@ -14,7 +16,9 @@
 
 namespace game {
 
-class CameraControl : public engine::Component, public SingleInstance<CameraControl> {
+class CameraControl : public engine::Component,
+                      public SingleInstance<CameraControl>,
+                      public engine::DebugMarks {
 public:
     static void DeclareType(engine::ComponentType& t);
 
@@ -54,10 +58,18 @@ public:
 
     bool isTransition() const { return isTransition_; }
 
+    // Where the camera is heading: the rigid follow's place when it is on, else the mode's
+    // goal (the eased follow's and a mode change's). None without a target or a mode.
+    std::optional<engine::Vec3> FollowPoint() const;
+    // The debug view's marks: the target, the follow point and a line between them.
+    void AddDebugMarks(std::vector<engine::DebugLine>& out) const override;
+
 private:
     // Where the mode puts the camera: above and behind the target, at the target's x unless
     // the mode keeps the camera's own (and `keepOwnX` allows it). With no target, here.
     engine::Vec3 Goal(const CameraModeInfo& mode, bool keepOwnX) const;
+    // The rigid follow's place: the target moved by the mode's offsets.
+    static engine::Vec3 RigidPlace(engine::Vec3 target, const CameraModeInfo& mode);
     // The move and the pitch tween of a mode change or the victory move.
     void TweenTo(engine::Vec3 place, float pitch, std::function<void()> done);
 

@@ -68,11 +68,21 @@ void LoadWet::DeclareType(engine::ComponentType& t) {
     t.SetName("LoadWet");
     t.AddField("currentWet", &LoadWet::currentWet);
     t.AddField("listWet", &LoadWet::listWet);
+    t.AddField("aimLine", &LoadWet::aimLine);
     t.AddOperation("LoadCurrentSkin", &LoadWet::LoadCurrentSkin);
 }
 
 void LoadWet::LoadCurrentSkin() {
     SwitchModel(currentWet, listWet, EquippedId(&GameManager::currentWet));
+    engine::LineRenderer* line = aimLine.Get();
+    const engine::GameObject* look = currentWet.Get();
+    if (!line || !look) return;
+    // The rope may be hidden between throws: its look's meshes count all the same.
+    const auto* mesh = look->GetComponentInChildren<engine::MeshRenderer>(true);
+    if (!mesh) return;
+    engine::Color tint = mesh->drawColor();
+    tint.a = line->color().a;
+    line->SetColor(tint);
 }
 
 }  // namespace game

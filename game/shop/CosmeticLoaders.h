@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Component.h"
@@ -44,11 +45,14 @@ public:
     void LoadCurrentPet();
 };
 
+// The rope look also tints `aimLine` (when set) with the colour of the look's first mesh, so
+// the aiming guide matches the rope it throws; the line keeps its own opacity.
 class LoadWet : public engine::Component {
 public:
     static void DeclareType(engine::ComponentType& t);
     engine::Ref<engine::GameObject> currentWet;
     std::vector<engine::Ref<engine::GameObject>> listWet;  // by web id
+    engine::Ref<engine::LineRenderer> aimLine;
     void Start() override { LoadCurrentSkin(); }
     void LoadCurrentSkin();
 };

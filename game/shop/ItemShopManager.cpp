@@ -243,6 +243,8 @@ void ItemShopManager::PreviewWet(ItemInShop* _wet) {
 void ItemShopManager::OnWetButtonValChange(bool val) {
     if (engine::Animator* animator = previeAnimator.Get())
         animator->SetTrigger(val ? "ShowWet" : "Idle");
+    else if (PreviewModel* model = previewModel.Get())
+        model->ShowRope(val);  // the mannequin poses on the animator of the skin it wears
     if (engine::GameObject* group = wetGroup.Get()) group->SetActive(val);
 }
 

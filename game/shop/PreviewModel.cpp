@@ -30,8 +30,19 @@ void PreviewModel::LoadCurrentLayout() {
 void PreviewModel::LoadSkin(const std::shared_ptr<ItemData>& _skin) {
     if (!_skin) return;
     SwitchModel(currentSkin, listSkins, _skin->id);
-    if (engine::Animator* animator = mAnimator.Get())
-        animator->SetTrigger(WearsWomanIdle(_skin->id) ? "IdleWoman" : "Idle");
+    skinId_ = _skin->id;
+    if (const engine::GameObject* worn = currentSkin.Get())
+        if (engine::Animator* own = worn->GetComponent<engine::Animator>())
+            mAnimator = engine::Ref<engine::Animator>(own);
+    SetPose(WearsWomanIdle(skinId_) ? "IdleWoman" : "Idle");
+}
+
+void PreviewModel::ShowRope(bool on) {
+    SetPose(on ? "ShowWet" : (WearsWomanIdle(skinId_) ? "IdleWoman" : "Idle"));
+}
+
+void PreviewModel::SetPose(const char* trigger) {
+    if (engine::Animator* animator = mAnimator.Get()) animator->SetTrigger(trigger);
 }
 
 void PreviewModel::LoadPet(const std::shared_ptr<ItemData>& _pet) {

@@ -1,6 +1,8 @@
 #pragma once
 // The shop's mannequin: wears the equipped items each time it is shown, then whatever the shop
-// asks it to try on, and stands in an idle pose that suits the skin.
+// asks it to try on, and stands in an idle pose that suits the skin. Each skin model carries its
+// own rig and animator, so `mAnimator` follows the switch to the worn skin's animator (one set in
+// the data serves until a skin with an animator is worn).
 #include <memory>
 #include <vector>
 
@@ -36,9 +38,13 @@ public:
     void LoadSkin(const std::shared_ptr<ItemData>& _skin);
     void LoadPet(const std::shared_ptr<ItemData>& _pet);
     void LoadWet(const std::shared_ptr<ItemData>& _wet);
+    // Holds the rope look up while the rope tab is open, else stands in the skin's idle.
+    void ShowRope(bool on);
 
 private:
     void LoadCurrentLayout();
+    void SetPose(const char* trigger);
+    int skinId_ = 0;
 };
 
 }  // namespace game

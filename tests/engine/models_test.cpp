@@ -231,7 +231,7 @@ struct Pairing {
 };
 const Pairing PAIRINGS[] = {{"human", "Humanoid"},    {"woman", "Woman"},   {"sleeper", "Man"},
                             {"hunter", "Hunter"},     {"barrel", "Barrel"}, {"hand", "HeroArm"},
-                            {"slaphand", "SlapHand"}, {"leap", "Hero"}};
+                            {"slaphand", "SlapHand"}, {"leap", "Hero"},     {"mannequin", "Hero"}};
 
 TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
     std::set<std::string> paired;
@@ -246,9 +246,10 @@ TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
         const AnimatorController* played = animator->controller().get();
         ASSERT_NE(played, nullptr);
         // The crying woman and the sleeper wear their controllers where the level puts them.
-        // The leaping hero's figure wears its own in its prefab (HeroLeap).
-        if (std::string(p.controller) != "woman" && std::string(p.controller) != "sleeper" &&
-            std::string(p.controller) != "leap") {
+        // The leaping hero's figure wears its own in its prefab (HeroLeap), the shop's skins
+        // theirs in the shop (Shop.json).
+        const std::string name = p.controller;
+        if (name != "woman" && name != "sleeper" && name != "leap" && name != "mannequin") {
             EXPECT_EQ(played->assetPath(),
                       std::string("controllers/") + p.controller + ".controller.json")
                 << p.model << " plays a different controller";
@@ -271,7 +272,7 @@ TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
 // A clip moves only what it has tracks for: a state that left a bone out would keep the
 // previous state's pose on it (a leg still mid-stride in the sleep pose).
 TEST_F(ShippedControllers, EveryClipOfAPersonPosesEveryBone) {
-    for (const char* name : {"human", "woman", "sleeper", "hunter"}) {
+    for (const char* name : {"human", "woman", "sleeper", "hunter", "mannequin"}) {
         auto controller = Controller(name);
         ASSERT_TRUE(controller);
         for (const AnimationClip& clip : controller->clips()) {

@@ -2,6 +2,7 @@
 // the victory move pause them, and the one registered camera of a level.
 #include <gtest/gtest.h>
 
+#include "engine/render/DebugMarks.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/scene/World.h"
 #include "game/modes/CameraControl.h"
@@ -216,6 +217,47 @@ TEST_F(CameraFixture, OnChangeBodyRetargetsOnlyWhenAllowed) {
     c.needChangeBody = false;
     c.OnChangeBody(&target);
     EXPECT_EQ(c.target.Get(), &body);
+}
+
+// The debug view's marks: a cross on the target, one on the point the follow in force heads
+// for (the rigid follow's offset place, else the mode's goal), a line between them; with no
+// mode only the target, with no target nothing.
+TEST_F(CameraFixture, TheDebugMarksShowTheTargetAndWhereTheFollowHeads) {
+    CameraModeInfo m = Mode(2, 5, 10);
+    m.camPos = {1.5f, 9, 9};
+    CameraControl& c = Make({0, 0, 0}, m);
+    Run(1);
+    target.transform().SetPosition({-2, 1, 3});
+    // The segments' midpoints: three crossing at a cross's centre, the line's halfway.
+    const auto Centres = [&] {
+        std::vector<engine::DebugLine> out;
+        c.AddDebugMarks(out);
+        std::vector<Vec3> mids;
+        for (const auto& l : out) mids.push_back((l.from + l.to) * 0.5f);
+        return mids;
+    };
+    const struct {
+        const char* name;
+        bool rigid;
+        Vec3 follow;
+    } cases[] = {{"the mode's goal", false, {-2, 3, -2}},
+                 {"the rigid place", true, {-0.5f, 3, -2}}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        c.CamRunAround = k.rigid;
+        ASSERT_TRUE(c.FollowPoint());
+        ExpectNear(*c.FollowPoint(), k.follow, 1e-5f);
+        const std::vector<Vec3> mids = Centres();
+        ASSERT_EQ(mids.size(), 7u);
+        for (int i = 0; i < 3; ++i) ExpectNear(mids[i], {-2, 1, 3});
+        for (int i = 3; i < 6; ++i) ExpectNear(mids[i], k.follow);
+        ExpectNear(mids[6], (k.follow + Vec3(-2, 1, 3)) * 0.5f);
+    }
+    c.ChangeModeCam(std::nullopt, false);
+    EXPECT_FALSE(c.FollowPoint());
+    EXPECT_EQ(Centres().size(), 3u);
+    c.target.Reset();
+    EXPECT_TRUE(Centres().empty());
 }
 
 }  // namespace

@@ -1,16 +1,21 @@
 // The shop screen of the shipped Level1 in process: the fill and the order of the skin cells,
-// spare cells, the light, the hand's texture, and the pet's follower.
+// spare cells, the light, the hand's texture, the aim line's colour, the mannequin's poses, and
+// the pet's follower.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Toggle.h"
 #include "game/props/PetFollow.h"
 #include "game/shop/CosmeticLoaders.h"
 #include "game/shop/ItemShopManager.h"
+#include "game/shop/PreviewModel.h"
 #include "tests/game/ShippedScenes.h"
 
 using namespace game;
@@ -124,6 +129,62 @@ TEST(ShopLoaders, TheHandWearsTheTextureOfTheLastSkinLoaded) {
     EXPECT_EQ(palm.drawTexture(), "textures/hands/1.png");
     for (const auto& part : hand.parts)
         EXPECT_EQ(Must(part.Get(), "a glove part").sharedMaterial(), hand.mat);
+}
+
+TEST(ShopLoaders, TheAimLineTakesTheColourOfTheRopeLookWorn) {
+    ShopRig rig;
+    LoadWet& web = Must(rig.world.FindObjectOfType<LoadWet>(), "the hero's rope loader");
+    const engine::LineRenderer& line = Must(web.aimLine.Get(), "the aim line");
+    // The look's main strand, at the line's own opacity.
+    const struct {
+        int id;
+        engine::Color colour;
+    } cases[] = {{1, {0.95f, 0.3f, 0.08f, 0.6f}}, {0, {0.95f, 0.95f, 0.98f, 0.6f}}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.id);
+        rig.g.currentWet = rig.g.listWet.data[static_cast<std::size_t>(k.id)];
+        web.LoadCurrentSkin();
+        EXPECT_NEAR(line.color().r, k.colour.r, 1e-5f);
+        EXPECT_NEAR(line.color().g, k.colour.g, 1e-5f);
+        EXPECT_NEAR(line.color().b, k.colour.b, 1e-5f);
+        EXPECT_NEAR(line.color().a, k.colour.a, 1e-5f);
+    }
+}
+
+// Each skin model has its own rig, so the mannequin poses on the animator of the one it wears:
+// the people's idle, the women's for skins 4, 8 and 10, and the rope look held up while the
+// rope tab is open, the only time the looks show.
+TEST(ShopMannequin, PosesOnTheWornSkinAndHoldsTheRopeUpOnlyOnTheRopeTab) {
+    ShopRig rig;
+    rig.shop->Show();
+    rig.Run(0.5);
+    PreviewModel& model = Must(rig.shop->previewModel.Get(), "the mannequin");
+    const auto Posing = [&](const char* state) {
+        const engine::Animator& animator = Must(model.mAnimator.Get(), "the mannequin's animator");
+        EXPECT_EQ(&animator.gameObject(), model.currentSkin.Get());
+        return animator.IsInState(state);
+    };
+    const struct {
+        int skin;
+        const char* idle;
+    } cases[] = {{9, "Idle"}, {0, "Idle"}, {8, "IdleWoman"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.skin);
+        model.LoadSkin(rig.g.listSkin.data[static_cast<std::size_t>(k.skin)]);
+        rig.world.Tick(rig.DT);
+        EXPECT_TRUE(Posing(k.idle));
+    }
+    const engine::GameObject& worn = Must(model.currentWet.Get(), "the look worn");
+    const engine::GameObject& looks = Must(worn.transform().parent(), "the looks").gameObject();
+    EXPECT_FALSE(looks.activeInHierarchy());
+    Must(rig.world.Find("RopesTab"), "the rope tab").GetComponent<engine::Toggle>()->SetIsOn(true);
+    rig.world.Tick(rig.DT);
+    EXPECT_TRUE(Posing("ShowWet"));
+    EXPECT_TRUE(worn.activeInHierarchy());
+    Must(rig.world.Find("SkinsTab"), "the skin tab").GetComponent<engine::Toggle>()->SetIsOn(true);
+    rig.world.Tick(rig.DT);
+    EXPECT_TRUE(Posing("IdleWoman")) << "back to the idle of the skin worn";
+    EXPECT_FALSE(looks.activeInHierarchy());
 }
 
 TEST(PetFollowRule, ClosesATenthOfTheGapEachFrameBesideAndAboveItsTarget) {

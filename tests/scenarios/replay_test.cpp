@@ -69,8 +69,9 @@ std::string Frames(int count) {
 #ifdef SNAPROPE_TEST_WINDOW
 
 // Two throws on Level1 (the first off to the side, the second at the coconut, which wins),
-// then on the result screen the rate-me popup put off, the reward ad watched and on to Level2.
-constexpr const char* WIN_WITH_TWO_THROWS = R"({"t": 4.0, "do": "click", "object": "PlayButton"}
+// then on the result screen the rate-me popup put off, the reward ad watched and on to Level2,
+// where the shop sells the Fire rope for the winnings, equipped before going back.
+constexpr const char* WIN_AND_SHOP = R"({"t": 4.0, "do": "click", "object": "PlayButton"}
 {"t": 4.40, "do": "pointer_down", "x": 270, "y": 650}
 {"t": 4.45, "do": "pointer_move", "x": 270.0, "y": 650.0}
 {"t": 4.50, "do": "pointer_move", "x": 120.0, "y": 850.0}
@@ -87,6 +88,11 @@ constexpr const char* WIN_WITH_TWO_THROWS = R"({"t": 4.0, "do": "click", "object
 {"t": 13.6, "do": "click", "object": "BonusNextButton"}
 {"t": 13.9, "do": "click", "object": "NextButton"}
 {"t": 14.4, "do": "ad", "outcome": "close"}
+{"t": 15.6, "do": "click", "object": "ShopButton"}
+{"t": 16.4, "do": "click", "object": "RopesTab"}
+{"t": 16.7, "do": "click", "object": "Cell Fire/BuyGroup/BuyButton"}
+{"t": 17.0, "do": "click", "object": "Cell Fire/UseGroup/EquipButton"}
+{"t": 17.3, "do": "click", "object": "BackButton"}
 )";
 
 std::vector<std::string> OfType(const SimRun& run, const std::string& type) {
@@ -99,11 +105,11 @@ TEST(Replay, AWindowSessionReplaysHeadlessAsThePlayerSawItAndTheSameEachTime) {
     if (!scenario::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string dir = scenario::TempFolder("replay-window");
     const std::string data = dir + "/data";
-    const std::string script = scenario::WriteFile(dir, "win.jsonl", WIN_WITH_TWO_THROWS);
+    const std::string script = scenario::WriteFile(dir, "win.jsonl", WIN_AND_SHOP);
     std::string log;
     // On the real clock: frame steps vary with the machine, and the replay still matches.
     ASSERT_EQ(scenario::RunWindowUnderXvfb("--window 540x1170 --data-dir '" + data +
-                                               "' --script '" + script + "' --seconds 16",
+                                               "' --script '" + script + "' --seconds 18",
                                            log),
               0)
         << log;
@@ -138,7 +144,17 @@ TEST(Replay, AWindowSessionReplaysHeadlessAsThePlayerSawItAndTheSameEachTime) {
     // The window's store on disk holds what the replay ended with.
     const SimRun stored = RunSnaprope({"sim", "--data-dir", data, "--seconds", "0"});
     ASSERT_EQ(stored.exitCode, 0) << stored.err;
-    EXPECT_EQ(stored.OfType("final").at(0)["prefs"], first.OfType("final").at(0)["prefs"]);
+    const nlohmann::json prefs = first.OfType("final").at(0)["prefs"];
+    EXPECT_EQ(stored.OfType("final").at(0)["prefs"], prefs);
+    // The purchase is among them: the Fire rope owned and worn (its price off the balance
+    // compared above).
+    ASSERT_TRUE(prefs.contains("ListWet")) << prefs.dump();
+    bool fireOwned = false;
+    const nlohmann::json webs = nlohmann::json::parse(prefs["ListWet"].get<std::string>());
+    for (const auto& item : webs["data"])
+        if (item["name"] == "Fire") fireOwned = item["unlocked"].get<bool>();
+    EXPECT_TRUE(fireOwned) << prefs["ListWet"];
+    EXPECT_EQ(prefs.value("Wet", -1), 1);
 
     const SimRun second = RunSnaprope({"sim", "--replay", replay});
     EXPECT_EQ(second.exitCode, 0);

@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/DebugMarks.h"
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/scene/World.h"
 
@@ -41,6 +42,7 @@ void DebugView::Draw(World& world, const SceneRenderer& scene, int width, int he
     PhysicsWorld& physics = world.Service<PhysicsWorld>();
     collected_.clear();
     const PhysicsDebugCounts counts = CollectPhysicsDebugLines(physics, collected_);
+    const int marked = CollectDebugMarks(world, collected_);
     if (lines_) lines_->Draw(collected_, scene.lastViewProjection(), width, height);
     // A frame may run no fixed step (60 frames a second over 50 steps): the last one shows.
     if (physics.stepSeconds() > 0.0) stepMicros_ = physics.stepSeconds() * 1e6;
@@ -49,7 +51,8 @@ void DebugView::Draw(World& world, const SceneRenderer& scene, int width, int he
     panel_.push_back("Debug view (F1)   F2: developer menu");
     panel_.push_back(
         Figure("frame %.2f ms   physics step %.1f us", frameSeconds_ * 1000.0, stepMicros_));
-    panel_.push_back(Figure("bodies %.0f   contacts %.0f", counts.bodies, counts.contacts));
+    panel_.push_back(Figure("bodies %.0f   contacts %.0f", counts.bodies, counts.contacts) +
+                     Figure("   marked %.0f", marked));
     panel_.push_back(Figure("queries %.0f   draw calls %.0f", counts.queries,
                             scene.lastDrawCalls() + uiDrawCalls + (lines_ ? 1 : 0)));
     panel_.push_back("static grey  kinematic blue  dynamic green");

@@ -1,7 +1,8 @@
 #pragma once
 // The window's debug view (F1): what the physics sees drawn over the frame (PhysicsDebug.h:
 // colliders by kind, the last step's contacts, the rays and sweeps of the frame, joints and
-// their limits) and a few figures: frame time, physics step time, bodies and draw calls.
+// their limits), the marks of components that add their own (DebugMarks.h: the camera's
+// target), and a few figures: frame time, physics step time, bodies and draw calls.
 // Off, it records nothing and draws nothing: the physics world is told to record only while
 // the view is on, and its GL objects are made the first time it is turned on.
 #include <memory>
