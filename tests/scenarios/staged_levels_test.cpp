@@ -49,6 +49,24 @@ const LevelRun RUNS[] = {
      PLAY + 6,
      Outcome::Win},
     {13, "the hunter left running loses", {{0.2, -1.9, 1.0, 5.4}}, PLAY + 14, Outcome::LoseScene},
+    // Window levels: who comes to which window when is fixed by the run's seed, so each throw
+    // is timed for a burglar standing at a window (at the chest, behind the opening).
+    {16,
+     "taking the three burglars at their windows wins",
+     {{2.5, -1.1, 3.4, 5.9}, {4.3, -1.1, 1.2, 5.9}, {13.0, -1.1, 1.2, 5.9}},
+     PLAY + 19,
+     Outcome::Win},
+    {16, "taking a neighbour loses", {{2.5, 1.1, 1.2, 5.9}}, PLAY + 6, Outcome::LoseScene},
+    {26,
+     "taking the four burglars at the night windows wins",
+     {{2.1, 1.1, 1.2, 5.9}, {6.1, -1.1, 1.2, 5.9}, {8.7, 1.1, 5.6, 5.9}, {13.6, -1.1, 5.6, 5.9}},
+     PLAY + 20,
+     Outcome::Win},
+    {26,
+     "taking a neighbour at night loses",
+     {{3.1, -1.1, 1.2, 5.9}},
+     PLAY + 7,
+     Outcome::LoseScene},
     {19, "the crate knocks out the burglar", {{0.5, -0.583, 0.78, 3.6}}, PLAY + 6, Outcome::Win},
     {19,
      "the crate knocking out the guard loses",
@@ -146,6 +164,31 @@ std::string CaseName(const testing::TestParamInfo<LevelRun>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, StagedLevel, testing::ValuesIn(RUNS), CaseName);
+
+// Left alone, a window level is lost when its clock runs out, and the clock then reads 00.
+TEST(StagedLevels, AWindowLevelLeftAloneIsLostWhenItsClockReachesZero) {
+    struct Case {
+        int level;
+        double clock;
+    } cases[] = {{16, 30}, {26, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("Level" + std::to_string(c.level));
+        const double lost = PLAY + c.clock;
+        std::string script = Play();
+        for (const double t : {lost - 1.5, lost - 0.5, lost + 0.5})
+            script += Line(t, R"("do": "inspect", "component": "Text", "object": "ClockLabel")");
+        const SimRun run = PlayLevel(c.level, script, lost + 2.5);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto labels = run.OfType("inspect");
+        ASSERT_EQ(labels.size(), 3u);
+        EXPECT_EQ(labels[0]["fields"]["text"], "01");
+        EXPECT_EQ(labels[1]["fields"]["text"], "00") << "under a second left";
+        EXPECT_EQ(labels[2]["fields"]["text"], "00");
+        EXPECT_FALSE(Reached(run, "Win"));
+        ASSERT_TRUE(Reached(run, "Lose"));
+        EXPECT_NEAR(SceneTimes(run, "Lose").front(), lost + 2.0, 0.1) << "2 s after the clock";
+    }
+}
 
 // Winning level 4 and going on from the result screen must land on a level that plays, never
 // on a missing scene.
