@@ -29,8 +29,8 @@ public:
     float speed = 1.0f;
     int side = 1;  // -1 heading for pointStart, +1 for pointFinish
     bool hasStop = false;
-    float timeToStop = 3.0f;  // longest stretch between pauses
-    float timeStop = 3.0f;    // longest pause
+    float timeToStop = 3.0f;                                 // longest stretch between pauses
+    float timeStop = 3.0f;                                   // longest pause
     float currentTimeToStop = 0.0f, currentTimeStop = 0.0f;  // run-time countdowns
 
     void Start() override;
@@ -49,7 +49,7 @@ public:
     // --- fields (declaration order of the game's data) ---------------------------------------
     engine::Vec3 pointStart{0.0f}, point_1{0.0f}, point_2{0.0f};  // local positions
     engine::Vec3 pointFinish{0.0f};                               // not read
-    float timeDelay = 0.0f;  // longest wait before a leg
+    float timeDelay = 0.0f;                                       // longest wait before a leg
     float duration = 3.0f;
     engine::Ref<engine::Animator> mAnimator;
 

@@ -81,8 +81,8 @@ engine::Routine Bird::Fly() {
     PlayOwnSound(gameObject());
     const float side = Side();
     transform().SetEulerAngles(engine::Vec3(0.0f, side > 0.0f ? -90.0f : 90.0f, 0.0f));
-    world().Service<engine::Tweener>().MoveX(gameObject(), transform().position().x -
-                                                               side * CROSSING, durationFly);
+    world().Service<engine::Tweener>().MoveX(
+        gameObject(), transform().position().x - side * CROSSING, durationFly);
     co_await engine::WaitForSeconds{durationFly + REST_AFTER};
     currentTimeToFly = engine::Random::Global().Range(minTimeToFly, maxTimeToFly);
     if (engine::GameObject* n = notice.Get()) n->SetActive(false);
@@ -141,7 +141,8 @@ void Bird_2::ShowBird() {
 }
 
 engine::Routine Bird_2::Fly() {
-    if (engine::Collider* body = gameObject().GetComponent<engine::Collider>()) body->SetEnabled(true);
+    if (engine::Collider* body = gameObject().GetComponent<engine::Collider>())
+        body->SetEnabled(true);
     if (engine::GameObject* look = renderObject.Get()) look->SetActive(true);
     co_await engine::WaitForSeconds{WARNING};
     PlayOwnSound(gameObject());

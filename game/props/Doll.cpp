@@ -17,8 +17,8 @@ void Doll::DeclareType(engine::ComponentType& t) {
 void Doll::RotateHead() {
     if (engine::GameObject* h = head.Get()) {
         const float yaw = h->transform().localEulerAngles().y;
-        world().Service<engine::Tweener>().RotateLocal(
-            *h, engine::Vec3(0.0f, yaw - 180.0f, 0.0f), TURN_TIME);
+        world().Service<engine::Tweener>().RotateLocal(*h, engine::Vec3(0.0f, yaw - 180.0f, 0.0f),
+                                                       TURN_TIME);
     }
     isCloseEyes = !isCloseEyes;
 }

@@ -17,7 +17,7 @@ public:
     static void DeclareType(engine::ComponentType& t);
 
     // --- fields (declaration order of the game's data) ---------------------------------------
-    std::vector<engine::Ref<engine::GameObject>> listNPC;  // characters free to appear
+    std::vector<engine::Ref<engine::GameObject>> listNPC;          // characters free to appear
     std::vector<engine::Ref<engine::GameObject>> listPointWindow;  // not read
     float time = 30.0f;                                            // the level's limit, seconds
     float timeChangePosition = 0.0f;  // not read: nothing is repositioned

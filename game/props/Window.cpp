@@ -38,8 +38,8 @@ void Window::OnDestroy() {
 }
 
 void Window::OnLevelStart() {
-    WaitForNext(static_cast<float>(
-        engine::Random::Global().Range(MIN_FIRST_WAIT, MAX_FIRST_WAIT + 1)));
+    WaitForNext(
+        static_cast<float>(engine::Random::Global().Range(MIN_FIRST_WAIT, MAX_FIRST_WAIT + 1)));
 }
 
 void Window::Update() {
@@ -89,8 +89,8 @@ void Window::NPCComein() {
     tweens.MoveX(*who, here.x, random.Range(MIN_WALK_TIME, MAX_WALK_TIME))
         .OnComplete([who = engine::Ref<engine::GameObject>(who)] {
             if (engine::GameObject* o = who.Get())
-                o->world().Service<engine::Tweener>().Rotate(
-                    *o, engine::Vec3(0.0f, 180.0f, 0.0f), TURN_TIME);
+                o->world().Service<engine::Tweener>().Rotate(*o, engine::Vec3(0.0f, 180.0f, 0.0f),
+                                                             TURN_TIME);
         });
     currentTimeInWindow = random.Range(minInWindow, maxInWindow);
 }

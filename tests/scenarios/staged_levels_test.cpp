@@ -35,6 +35,14 @@ struct LevelRun {
 // Hunters stand still until their start delay (1 s or more after play) runs out, so a throw at
 // where one stands right after play catches him there.
 const LevelRun RUNS[] = {
+    // Monkey levels: a monkey's coconut taken, he runs to his tree (1 s, then 2 s) and the
+    // monkey up there drops what it holds 3 s later; the throw waits until it lies in the grass.
+    {6,
+     "the monkey's coconut and the one his tree drops win",
+     {{0.5, -1.2, 0.62, 4.26}, {9.0, 1.15, 0.2, 4.76}},
+     PLAY + 15,
+     Outcome::Win},
+    {6, "the banana loses", {{0.5, 0.2, 0.6, 4.4}}, PLAY + 5, Outcome::LoseScene},
     {8, "catching the barrel hunter wins", {{0.3, 2.2, 1.0, 5.6}}, PLAY + 6, Outcome::Win},
     {8, "the barrel hunter reaching the child loses", {}, PLAY + 14, Outcome::LoseScene},
     {9,
@@ -67,6 +75,13 @@ const LevelRun RUNS[] = {
      {{3.1, -1.1, 1.2, 5.9}},
      PLAY + 7,
      Outcome::LoseScene},
+    // The passer-by of level 18 has no collider: the rope passes him.
+    {18,
+     "the three money bags win",
+     {{0.5, -1.2, 0.7, 5.5}, {2.5, 0.6, 1.18, 5.5}, {4.5, 1.2, 0.7, 5.5}},
+     PLAY + 10,
+     Outcome::Win},
+    {18, "a box loses", {{0.5, -0.6, 0.66, 5.5}}, PLAY + 5, Outcome::LoseScene},
     {19, "the crate knocks out the burglar", {{0.5, -0.583, 0.78, 3.6}}, PLAY + 6, Outcome::Win},
     {19,
      "the crate knocking out the guard loses",
@@ -96,6 +111,17 @@ const LevelRun RUNS[] = {
      {{0.5, 0.65, 0.66, 5.5}},
      PLAY + 15,
      Outcome::LoseScene},
+    {30,
+     "both monkeys' coconuts and the left tree's win",
+     {{0.5, -1.4, 0.62, 4.06}, {2.0, 1.6, 0.62, 4.06}, {9.0, -1.95, 0.2, 5.16}},
+     PLAY + 15,
+     Outcome::Win},
+    {30,
+     "the banana the right tree drops loses",
+     {{2.0, 1.6, 0.62, 4.06}, {10.0, 1.65, 0.15, 5.16}},
+     PLAY + 15,
+     Outcome::LoseScene},
+    {30, "the banana on the stool loses", {{0.5, 0.2, 0.6, 4.6}}, PLAY + 5, Outcome::LoseScene},
     {32,
      "the hunter, the coconut and the apple win",
      {{0.3, 2.2, 1.0, 5.8}, {1.2, -0.1, 0.67, 4.4}, {3.2, 1.3, 0.63, 4.4}},
@@ -206,10 +232,10 @@ TEST(StagedLevels, WinningLevel4AndPressingNextOpensAPlayableLevel) {
     const SimRun run = PlayLevel(4, script, win + 5);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_TRUE(Reached(run, "Win"));
-    EXPECT_TRUE(Reached(run, "Level8")) << "level 5 has no scene yet: the next one that has";
+    EXPECT_TRUE(Reached(run, "Level6")) << "level 5 has no scene yet: the next one that has";
     const auto inspected = run.OfType("inspect");
     ASSERT_FALSE(inspected.empty()) << "no level manager to play with";
-    EXPECT_EQ(inspected.back()["fields"]["currentCondition"]["nameCondition"], "Barrel hunter");
+    EXPECT_EQ(inspected.back()["fields"]["currentCondition"]["nameCondition"], "Monkey business");
 }
 
 }  // namespace
