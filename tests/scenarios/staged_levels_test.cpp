@@ -81,7 +81,7 @@ const LevelRun RUNS[] = {
      {{0.5, -1.2, 0.7, 5.5}, {2.5, 0.6, 1.18, 5.5}, {4.5, 1.2, 0.7, 5.5}},
      PLAY + 10,
      Outcome::Win},
-    {18, "a box loses", {{0.5, -0.6, 0.66, 5.5}}, PLAY + 5, Outcome::LoseScene},
+    {18, "a crate loses", {{0.5, -0.6, 0.66, 5.5}}, PLAY + 5, Outcome::LoseScene},
     {19, "the crate knocks out the burglar", {{0.5, -0.583, 0.78, 3.6}}, PLAY + 6, Outcome::Win},
     {19,
      "the crate knocking out the guard loses",
