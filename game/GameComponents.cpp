@@ -40,16 +40,23 @@
 #include "game/player/RopeSegment.h"
 #include "game/player/Throwhook.h"
 #include "game/props/AnimationStart.h"
+#include "game/props/AutoMoveCharacter.h"
 #include "game/props/AutoUpDown.h"
+#include "game/props/Bird.h"
 #include "game/props/CutScene.h"
+#include "game/props/Doll.h"
 #include "game/props/EventAnimation.h"
 #include "game/props/Flowerpot.h"
+#include "game/props/Level_16.h"
+#include "game/props/Monkey.h"
+#include "game/props/NPCHanging.h"
 #include "game/props/PetFollow.h"
 #include "game/props/PullBack.h"
 #include "game/props/RewardDiamonds.h"
 #include "game/props/TrapObject.h"
 #include "game/props/TutItem.h"
 #include "game/props/Water.h"
+#include "game/props/Window.h"
 #include "game/services/AdManager.h"
 #include "game/services/AppOpenAdManager.h"
 #include "game/services/FireBaseManager.h"
@@ -159,6 +166,17 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<PlayerControl_2>();
     ComponentRegistry::Get<PlayerControl_3>();
     ComponentRegistry::Get<RotateObject>();
+    // Scripted actors.
+    ComponentRegistry::Get<Level_16>();
+    ComponentRegistry::Get<Window>();
+    ComponentRegistry::Get<Bird>();
+    ComponentRegistry::Get<Bird_2>();
+    ComponentRegistry::Get<Monkey>();
+    ComponentRegistry::Get<MonkeyOnTree>();
+    ComponentRegistry::Get<NPCHanging>();
+    ComponentRegistry::Get<Doll>();
+    ComponentRegistry::Get<AutoMoveCharacter>();
+    ComponentRegistry::Get<AutoMoveCharacter_2>();
 }
 
 }  // namespace game

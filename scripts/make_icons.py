@@ -509,6 +509,15 @@ def flower_pot(p):
     p.outline(shade(clay, 0.42))
 
 
+def crate(p):
+    wood, band = (0.78, 0.52, 0.3), (0.56, 0.34, 0.18)
+    body = rrect(22, 26, 106, 110, 6)
+    p.fill(body, wood)
+    p.fill(rrect(22, 26, 106, 40, 4) + rrect(22, 96, 106, 110, 4), band, clip=body)
+    p.fill(stroke([(30, 44), (98, 92)], 9) + stroke([(30, 92), (98, 44)], 9), band, clip=body)
+    p.outline(shade(wood, 0.42))
+
+
 def money_bag(p):
     sack, dark = (0.36, 0.64, 0.33), (0.3, 0.54, 0.28)
     p.fill(ellipse(64, 30, 20, 12), sack)
@@ -600,7 +609,7 @@ def diamond(p):
 MISSION_ICONS = {
     "Coconut": coconut, "Apple": apple, "Banana": banana, "Bucket": bucket, "Bomb": bomb, "Hunter": hunter,
     "Shirt": shirt, "Cap": cap_icon, "Pot": pot, "Vase": vase, "Bag": bag, "FlowerPot": flower_pot,
-    "MoneyBag": money_bag, "Person": person,
+    "MoneyBag": money_bag, "Person": person, "Crate": crate,
     "Check": check, "Cross": cross, "Coin": coin, "Star": rating_star, "Gear": gear, "Hand": hand,
     "Diamond": diamond,
 }

@@ -15,6 +15,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/NotCopied.h"
 #include "engine/serial/JsonRecord.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -90,9 +91,11 @@ public:
     engine::Ref<engine::GameObject> hand;
     engine::Ref<engine::GameObject> objectDie;
     engine::Ref<engine::GameObject> pointCamDie;
-    // Raised once when play starts. Listeners join before the first frame and leave when
-    // they are destroyed.
-    static inline engine::Event<> OnStartLevel;
+    // Raised once when play starts. Listeners join before the first frame (through
+    // Instance()) and leave when they are destroyed. It belongs to this level's manager, so
+    // a listener the level forgot to let go dies with the level and the next level's start
+    // never reaches it.
+    engine::NotCopied<engine::Event<>> OnStartLevel;
     // What the level's screen shows: the condition's title at the first frame, the lose panel
     // when the death view ends. The screen controller listens, so the level knows no screen.
     static inline engine::Event<const std::string&> OnShowTitle;

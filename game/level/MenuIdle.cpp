@@ -31,8 +31,8 @@ void MenuIdle::Start() {
     restRotation_ = t.localRotation();
     time_ = 0.0;
     playing_ = true;
-    joined_ = true;
-    LevelManager::OnStartLevel.Join([this] { Stop(); }, this);
+    if (LevelManager* level = LevelManager::Instance())
+        level->OnStartLevel.Join([this] { Stop(); }, this);
 }
 
 void MenuIdle::Update() {
@@ -63,7 +63,7 @@ void MenuIdle::Stop() {
 }
 
 void MenuIdle::OnDestroy() {
-    if (joined_) LevelManager::OnStartLevel.LeaveAll(this);
+    if (LevelManager* level = LevelManager::Instance()) level->OnStartLevel.LeaveAll(this);
 }
 
 }  // namespace game

@@ -30,7 +30,6 @@ private:
     void Stop();
 
     engine::NotCopied<bool> playing_;
-    engine::NotCopied<bool> joined_;
     engine::NotCopied<double> time_;
     engine::NotCopied<engine::Vec3> restScale_;
     engine::NotCopied<engine::Quat> restRotation_;

@@ -29,11 +29,15 @@ void DragHint::Awake() {
         for (engine::Widget* w : widgets) w->SetRaycastTarget(false);
         p->SetActive(false);
     }
-    LevelManager::OnStartLevel.Join([this] { Show(); }, this);
+}
+
+void DragHint::Start() {
+    if (LevelManager* level = LevelManager::Instance())
+        level->OnStartLevel.Join([this] { Show(); }, this);
 }
 
 void DragHint::OnDestroy() {
-    LevelManager::OnStartLevel.LeaveAll(this);
+    if (LevelManager* level = LevelManager::Instance()) level->OnStartLevel.LeaveAll(this);
 }
 
 void DragHint::Show() {

@@ -28,6 +28,7 @@ public:
     bool done() const { return done_; }
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 

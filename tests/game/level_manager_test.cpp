@@ -71,7 +71,6 @@ struct LevelRig {
         engine::Log::SetQuiet(true);
         engine::Prefs::Install(&store);
         engine::AnalyticsSink::Global().Clear();
-        LevelManager::OnStartLevel.Clear();
         g_journal.clear();
         world.scenes().RegisterCodeScene("Win",
                                          [](engine::World& w) { w.CreateObject("WinScreen"); });
@@ -522,13 +521,27 @@ TEST(LevelManagerFlow, StartLevelActivatesItemsInListOrderBeforeTheStartEvent) {
                   R"(
         "listAllItem": ["c", "a", "b"],
         "listCondition": [{"nameCondition": "ABC", "listTargetItem": []}])");
-    LevelManager::OnStartLevel.Join([&] {
+    rig.level().OnStartLevel.Join([&] {
         g_journal.push_back(rig.game().gameState == GameState::Running ? "started, running"
                                                                        : "started");
     });
     rig.level().StartLevel();
     EXPECT_EQ(g_journal,
               (std::vector<std::string>{"active c", "active a", "active b", "started, running"}));
+}
+
+// The start event belongs to its level: a listener one level never let go of (a window, a
+// walker) dies with that level and is not called when the next level starts.
+TEST(LevelManagerFlow, AStartListenerOfOneLevelIsNeverCalledByTheNext) {
+    LevelRig rig;
+    rig.LoadLevel(WithTime(COCONUTS, "0"), COCONUT_CONDITION);
+    int calls = 0;
+    rig.level().OnStartLevel.Join([&] { ++calls; });
+    rig.level().StartLevel();
+    ASSERT_EQ(calls, 1);
+    rig.LoadLevel(WithTime(COCONUTS, "0"), COCONUT_CONDITION);
+    rig.level().StartLevel();
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(LevelManagerFlow, WinningTheLastLevelOfARoundStartsTheNextRound) {

@@ -49,6 +49,14 @@ const LevelRun RUNS[] = {
      {{0.5, -0.75, 1.2, 5.0}},
      PLAY + 12,
      Outcome::Undecided},
+    // Monkey levels: a monkey's coconut taken, he runs to his tree (1 s, then 2 s) and the
+    // monkey up there drops what it holds 3 s later; the throw waits until it lies in the grass.
+    {6,
+     "the monkey's coconut and the one his tree drops win",
+     {{0.5, -0.86, 0.52, 4.3}, {9.0, 1.15, 0.2, 4.76}},
+     PLAY + 15,
+     Outcome::Win},
+    {6, "the banana loses", {{0.5, 0.2, 0.6, 4.4}}, PLAY + 5, Outcome::LoseScene},
     {8, "catching the barrel hunter wins", {{0.3, 2.2, 1.0, 5.6}}, PLAY + 6, Outcome::Win},
     {8, "the barrel hunter reaching the child loses", {}, PLAY + 14, Outcome::LoseScene},
     {9,
@@ -63,6 +71,31 @@ const LevelRun RUNS[] = {
      PLAY + 6,
      Outcome::Win},
     {13, "the hunter left running loses", {{0.2, -1.9, 1.0, 5.4}}, PLAY + 14, Outcome::LoseScene},
+    // Window levels: who comes to which window when is fixed by the run's seed, so each throw
+    // is timed for a burglar standing at a window (at the chest, behind the opening).
+    {16,
+     "taking the three burglars at their windows wins",
+     {{2.5, -1.1, 3.4, 5.9}, {4.3, -1.1, 1.2, 5.9}, {13.0, -1.1, 1.2, 5.9}},
+     PLAY + 19,
+     Outcome::Win},
+    {16, "taking a neighbour loses", {{2.5, 1.1, 1.2, 5.9}}, PLAY + 6, Outcome::LoseScene},
+    {26,
+     "taking the four burglars at the night windows wins",
+     {{2.1, 1.1, 1.2, 5.9}, {6.1, -1.1, 1.2, 5.9}, {8.7, 1.1, 5.6, 5.9}, {13.6, -1.1, 5.6, 5.9}},
+     PLAY + 20,
+     Outcome::Win},
+    {26,
+     "taking a neighbour at night loses",
+     {{3.1, -1.1, 1.2, 5.9}},
+     PLAY + 7,
+     Outcome::LoseScene},
+    // The passer-by of level 18 has no collider: the rope passes him.
+    {18,
+     "the three money bags win",
+     {{0.5, -1.2, 0.7, 5.5}, {2.5, 0.6, 1.18, 5.5}, {4.5, 1.2, 0.7, 5.5}},
+     PLAY + 10,
+     Outcome::Win},
+    {18, "a crate loses", {{0.5, -0.6, 0.66, 5.5}}, PLAY + 5, Outcome::LoseScene},
     {19, "the crate knocks out the burglar", {{0.5, -0.583, 0.78, 3.6}}, PLAY + 6, Outcome::Win},
     {19,
      "the crate knocking out the guard loses",
@@ -98,6 +131,17 @@ const LevelRun RUNS[] = {
      PLAY + 8,
      Outcome::Win},
     {29, "left alone the faster thief catches her", {}, PLAY + 6, Outcome::LoseScene},
+    {30,
+     "both monkeys' coconuts and the left tree's win",
+     {{0.5, -1.06, 0.52, 4.1}, {2.0, 1.26, 0.52, 4.1}, {9.0, -1.95, 0.2, 5.16}},
+     PLAY + 15,
+     Outcome::Win},
+    {30,
+     "the banana the right tree drops loses",
+     {{2.0, 1.26, 0.52, 4.1}, {10.0, 1.65, 0.15, 5.16}},
+     PLAY + 15,
+     Outcome::LoseScene},
+    {30, "the banana on the stool loses", {{0.5, 0.2, 0.6, 4.6}}, PLAY + 5, Outcome::LoseScene},
     {32,
      "the hunter, the coconut and the apple win",
      {{0.3, 2.2, 1.0, 5.8}, {1.2, -0.1, 0.67, 4.4}, {3.2, 1.3, 0.63, 4.4}},
@@ -171,6 +215,31 @@ std::string CaseName(const testing::TestParamInfo<LevelRun>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, StagedLevel, testing::ValuesIn(RUNS), CaseName);
+
+// Left alone, a window level is lost when its clock runs out, and the clock then reads 00.
+TEST(StagedLevels, AWindowLevelLeftAloneIsLostWhenItsClockReachesZero) {
+    struct Case {
+        int level;
+        double clock;
+    } cases[] = {{16, 30}, {26, 25}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("Level" + std::to_string(c.level));
+        const double lost = PLAY + c.clock;
+        std::string script = Play();
+        for (const double t : {lost - 1.5, lost - 0.5, lost + 0.5})
+            script += Line(t, R"("do": "inspect", "component": "Text", "object": "ClockLabel")");
+        const SimRun run = PlayLevel(c.level, script, lost + 2.5);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto labels = run.OfType("inspect");
+        ASSERT_EQ(labels.size(), 3u);
+        EXPECT_EQ(labels[0]["fields"]["text"], "01");
+        EXPECT_EQ(labels[1]["fields"]["text"], "00") << "under a second left";
+        EXPECT_EQ(labels[2]["fields"]["text"], "00");
+        EXPECT_FALSE(Reached(run, "Win"));
+        ASSERT_TRUE(Reached(run, "Lose"));
+        EXPECT_NEAR(SceneTimes(run, "Lose").front(), lost + 2.0, 0.1) << "2 s after the clock";
+    }
+}
 
 // Winning level 4 and going on from the result screen must land on a level that plays, never
 // on a missing scene.
