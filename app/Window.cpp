@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +26,7 @@
 #include "app/Replay.h"
 #include "app/ReplaySetup.h"
 #include "app/ScriptPlayer.h"
+#include "app/SdlInput.h"
 #include "app/SimScript.h"
 #include "app/WindowInput.h"
 #include "engine/audio/Audio.h"
@@ -92,6 +92,7 @@ struct WindowOptions {
     bool verbose = false;  // the log's every line on the terminal, not only warnings
     bool help = false;
     std::string script;  // actions played into the game as in the harness (docs/harness.md)
+    engine::SafeInsets safeArea;  // a phone's notch, corners and home bar to try; none by default
 };
 
 const std::vector<Option>& OptionTable() {
@@ -107,6 +108,10 @@ const std::vector<Option>& OptionTable() {
             {"--start", "SCENE", "the first scene; also a scene file that is in no list",
              "the boot scene"},
             {"--script", "FILE", "harness script actions to play into the game", ""},
+            {"--safe-area", "T,R,B,L",
+             "pixels of the screen's edges a notch, corner or home bar covers (top, right, bottom, "
+             "left); the UI stays inside",
+             "0,0,0,0"},
             {"--screenshot", "FILE", "write one frame as a PNG on the stepped clock and exit", ""},
             {"--at", "SECONDS", "when to take the screenshot, in unscaled game time",
              NumberText(d.at)},
@@ -171,6 +176,8 @@ std::string ParseOptions(int argc, char** argv, WindowOptions& o) {
             o.script = value;
         } else if (opt == "--replay") {
             o.replay = value;
+        } else if (opt == "--safe-area") {
+            if (std::string e = ParseSafeArea(value, o.safeArea); !e.empty()) return e;
         } else if (opt == "--seconds") {
             char* end = nullptr;
             const double t = std::strtod(value, &end);
@@ -202,6 +209,8 @@ std::string ParseOptions(int argc, char** argv, WindowOptions& o) {
         return "--at and --frames need --screenshot FILE";
     if (!o.replay.empty() && !o.script.empty())
         return "--replay and --script both give the input: give one of them";
+    if (!o.replay.empty() && o.safeArea != engine::SafeInsets{})
+        return "--safe-area cannot go with --replay: the replay sets it";
     if (!o.replay.empty() && !o.start.empty())
         return "--start cannot go with --replay: the replay sets the first scene";
     return "";
@@ -272,27 +281,6 @@ std::string FindFont(const std::string& assetsDir) {
 }
 #endif
 
-// Finger ids from SDL are arbitrary 64-bit numbers; the pointer wants small ones (0 is the
-// mouse).
-class Fingers {
-public:
-    int Id(SDL_FingerID id) {
-        auto it = ids_.find(id);
-        if (it != ids_.end()) return it->second;
-        const int n = next_++;
-        ids_.emplace(id, n);
-        return n;
-    }
-    void Lift(SDL_FingerID id) {
-        ids_.erase(id);
-        if (ids_.empty()) next_ = 1;
-    }
-
-private:
-    std::map<SDL_FingerID, int> ids_;
-    int next_ = 1;
-};
-
 class Window {
 public:
     explicit Window(const WindowOptions& options) : options_(options) {}
@@ -329,73 +317,17 @@ public:
     // player quits.
     bool Pump(WindowInput& input, std::vector<SDL_Keycode>& keys) {
         SDL_Window* window = gl_.window();
-        int ww = 0, wh = 0, dw = 0, dh = 0;
-        SDL_GetWindowSize(window, &ww, &wh);
-        DrawableSize(dw, dh);
-        const float sx = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
-        const float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f;
-        // Window points (origin top-left) to screen pixels (origin bottom-left).
-        const auto mouse = [&](int x, int y) {
-            return engine::Vec2{static_cast<float>(x) * sx,
-                                static_cast<float>(dh) - static_cast<float>(y) * sy};
-        };
-        const auto touch = [&](float x, float y) {
-            return engine::Vec2{x * static_cast<float>(dw), (1.0f - y) * static_cast<float>(dh)};
-        };
-        using Kind = engine::PointerEvent::Kind;
-        const auto feed = [&](Kind kind, engine::Vec2 at, int finger) {
-            input.Pointer(engine::PointerEvent{kind, at, finger});
-        };
+        SdlInput::Viewport view;
+        SDL_GetWindowSize(window, &view.windowWidth, &view.windowHeight);
+        DrawableSize(view.drawableWidth, view.drawableHeight);
         SDL_Event e;
         bool running = true;
         while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT:
-                    running = false;
-                    break;
-                case SDL_KEYDOWN:
-                    if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-                        running = false;
-                    else if (e.key.repeat == 0)
-                        keys.push_back(e.key.keysym.sym);
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        feed(e.type == SDL_MOUSEBUTTONDOWN ? Kind::Down : Kind::Up,
-                             mouse(e.button.x, e.button.y), 0);
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (e.motion.which != SDL_TOUCH_MOUSEID)
-                        feed(Kind::Move, mouse(e.motion.x, e.motion.y), 0);
-                    break;
-                case SDL_FINGERDOWN:
-                    feed(Kind::Down, touch(e.tfinger.x, e.tfinger.y),
-                         fingers_.Id(e.tfinger.fingerId));
-                    break;
-                case SDL_FINGERMOTION:
-                    feed(Kind::Move, touch(e.tfinger.x, e.tfinger.y),
-                         fingers_.Id(e.tfinger.fingerId));
-                    break;
-                case SDL_FINGERUP:
-                    feed(Kind::Up, touch(e.tfinger.x, e.tfinger.y),
-                         fingers_.Id(e.tfinger.fingerId));
-                    fingers_.Lift(e.tfinger.fingerId);
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                        e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                        input.Focus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
-                    break;
-                case SDL_APP_WILLENTERBACKGROUND:
-                    engine::Prefs::Save();  // the phone may stop the game before the next frame
-                    input.Focus(false);
-                    break;
-                default:
-                    break;
-            }
+            // The phone may stop the game before the next frame: progress goes to disk now.
+            if (e.type == SDL_APP_WILLENTERBACKGROUND) engine::Prefs::Save();
+            if (!sdlInput_.Translate(e, view, input, keys)) running = false;
         }
-        input.Screen(dw, dh);
+        input.Screen(view.drawableWidth, view.drawableHeight);
         return running;
     }
 
@@ -438,7 +370,7 @@ private:
 #ifdef SNAPROPE_HAVE_UI_RENDERER
     std::unique_ptr<engine::UiRenderer> ui_;
 #endif
-    Fingers fingers_;
+    SdlInput sdlInput_;
     int uiDrawCalls_ = 0;
 };
 
@@ -648,6 +580,13 @@ int RunWindow(int argc, char** argv) {
         else
             input.Screen(width, height);  // the size the session starts with is no change
         input.Drop();
+        // The safe area is the session's first action, so its replay lays the UI out alike.
+        if (const engine::SafeInsets& s = options.safeArea; s != engine::SafeInsets{})
+            input.Action({{"do", "safe_area"},
+                          {"top", s.top},
+                          {"right", s.right},
+                          {"bottom", s.bottom},
+                          {"left", s.left}});
 
         engine::SceneManager& sm = world.scenes();
         // Background loads finish on the frame after they were asked for, as in the harness,
