@@ -34,6 +34,7 @@
 #include "engine/base/OpenAddress.h"
 #include "engine/base/Random.h"
 #include "engine/input/Pointer.h"
+#include "engine/lifecycle/AppLifecycle.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsStore.h"
@@ -53,6 +54,7 @@
 #include "engine/sdk/RemoteConfig.h"
 #include "engine/time/Clock.h"
 #include "engine/time/DeviceClock.h"
+#include "engine/time/FramePacer.h"
 
 #if defined(SNAPROPE_UI_RENDERER_BUILT) && __has_include("engine/render/gl/UiRenderer.h")
 #include "engine/render/gl/UiRenderer.h"
@@ -281,6 +283,22 @@ std::string FindFont(const std::string& assetsDir) {
 }
 #endif
 
+// What the player does with hands (not the window's own events): it keeps the loop at full pace.
+bool IsPlayerInput(Uint32 type) {
+    switch (type) {
+        case SDL_KEYDOWN:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            return true;
+        default:
+            return false;
+    }
+}
+
 class Window {
 public:
     explicit Window(const WindowOptions& options) : options_(options) {}
@@ -325,6 +343,7 @@ public:
         while (SDL_PollEvent(&e)) {
             // The phone may stop the game before the next frame: progress goes to disk now.
             if (e.type == SDL_APP_WILLENTERBACKGROUND) engine::Prefs::Save();
+            if (IsPlayerInput(e.type)) lastInput_ = std::chrono::steady_clock::now();
             if (!sdlInput_.Translate(e, view, input, keys)) running = false;
         }
         input.Screen(view.drawableWidth, view.drawableHeight);
@@ -363,6 +382,13 @@ public:
         gl_.Present();
     }
 
+    int RefreshRate() const {
+        return gl_.RefreshRate();
+    }
+    double SecondsSinceInput() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - lastInput_).count();
+    }
+
 private:
     const WindowOptions& options_;
     engine::GlWindow gl_;
@@ -371,6 +397,7 @@ private:
     std::unique_ptr<engine::UiRenderer> ui_;
 #endif
     SdlInput sdlInput_;
+    std::chrono::steady_clock::time_point lastInput_ = std::chrono::steady_clock::now();
     int uiDrawCalls_ = 0;
 };
 
@@ -572,6 +599,7 @@ int RunWindow(int argc, char** argv) {
             recorder.EndInput();
         });
         engine::Screen& screen = world.Service<engine::Screen>();
+        const engine::AppLifecycle& lifecycle = world.Service<engine::AppLifecycle>();
         world.Service<engine::Pointer>();
         screen.SetSize(static_cast<float>(width), static_cast<float>(height));
         if (replaying)
@@ -635,7 +663,19 @@ int RunWindow(int argc, char** argv) {
                 }
             }
             const int target = world.time().targetFrameRate();
-            const double step = clock->NextFrame(target > 0 ? target : FALLBACK_FRAME_RATE);
+            const bool hidden = lifecycle.inBackground() && !screenshot;
+            double step = 0;
+            if (screenshot) {
+                step = clock->NextFrame(target > 0 ? target : FALLBACK_FRAME_RATE);
+            } else {
+                engine::FramePacer::State pace;
+                pace.targetFps = target;
+                pace.displayHz = window.RefreshRate();
+                pace.background = hidden;
+                pace.secondsSinceInput = replaying ? 0.0 : window.SecondsSinceInput();
+                pace.busy = overlay.active();
+                step = clock->NextFrame(engine::FramePacer::FramesPerSecond(pace));
+            }
             const double dt = replaying ? replay.frames[replayFrame].dt : step;
             recorder.BeginFrame(dt);
             world.Tick(dt);
@@ -649,7 +689,8 @@ int RunWindow(int argc, char** argv) {
             if (debug.on()) panel = debug.panel();
             if (menu.open())
                 for (std::string& line : menu.Lines()) panel.push_back(std::move(line));
-            window.Draw(world, width, height, overlay, fade, debug, panel);
+            // Hidden, nobody sees a frame: the loop only turns for its events and the clock.
+            if (!hidden) window.Draw(world, width, height, overlay, fade, debug, panel);
             // The float sum of frame times may land a hair short of a whole time.
             const double now = world.time().unscaledTime() + 1e-6;
             const bool due = options.frames > 0 ? frame + 1 >= options.frames : now >= options.at;
@@ -662,7 +703,7 @@ int RunWindow(int argc, char** argv) {
                 }
                 break;
             }
-            window.Present();
+            if (!hidden) window.Present();
             if (debug.on()) {
                 const auto end = std::chrono::steady_clock::now();
                 debug.SetFrameSeconds(std::chrono::duration<double>(end - frameStart).count());

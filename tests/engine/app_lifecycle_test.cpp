@@ -102,7 +102,8 @@ TEST_F(AppLifecycleTest, TheStoreIsOnDiskBeforeListenersHearOfTheBackground) {
     Prefs::SetInt("Level", 7);
     int onDisk = -1;
     // What a second opener (the next start, after the phone ended this one) would read.
-    lifecycle.onStateChanged.Join([&](AppState) { onDisk = PrefsStore::Open(path).GetInt("Level"); });
+    lifecycle.onStateChanged.Join(
+        [&](AppState) { onDisk = PrefsStore::Open(path).GetInt("Level"); });
     lifecycle.EnterBackground();
     Prefs::Install(nullptr);
     EXPECT_EQ(onDisk, 7);

@@ -58,12 +58,13 @@ TEST(Lifecycle, ALevelInTheBackgroundStandsStillAndTheReturnShowsAnAppOpenAdOnly
         const std::string data = TempFolder("data");
         const std::string prefs = WriteFile(data, "prefs.json", R"({"Level": 2})");
         // The remote switch lets app-open ads through; without a value it keeps them away.
-        const std::string remote = WriteFile(data, "remote.json", R"({"values":{"AOA_OPEN":true}})");
+        const std::string remote =
+            WriteFile(data, "remote.json", R"({"values":{"AOA_OPEN":true}})");
         const std::string ads = WriteFile(data, "ads.json", c.ads);
         const std::string script = WriteFile(data, "s.jsonl", BACKGROUND_IN_LEVEL2);
-        const SimRun run = RunSnaprope(GameArgs(
-            data, {"--prefs", prefs, "--remote-config", remote, "--ads", ads, "--script", script,
-                   "--seconds", "10"}));
+        const SimRun run =
+            RunSnaprope(GameArgs(data, {"--prefs", prefs, "--remote-config", remote, "--ads", ads,
+                                        "--script", script, "--seconds", "10"}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const auto hunter = run.OfType("object");
         ASSERT_EQ(hunter.size(), 3u) << run.out;

@@ -22,7 +22,8 @@ const char* MOMENTS =
     "{\"t\": 3.8, \"do\": \"layout\"}\n"
     "{\"t\": 4.0, \"do\": \"click\", \"object\": \"PlayButton\"}\n"
     "{\"t\": 5.0, \"do\": \"layout\"}\n"
-    "{\"t\": 5.0, \"do\": \"call\", \"component\": \"LevelManager\", \"op\": \"Win\", \"args\": [3]}\n"
+    "{\"t\": 5.0, \"do\": \"call\", \"component\": \"LevelManager\", \"op\": \"Win\", \"args\": "
+    "[3]}\n"
     "{\"t\": 8.5, \"do\": \"layout\"}\n"
     "{\"t\": 12.0, \"do\": \"layout\"}\n";
 
@@ -43,9 +44,9 @@ TEST(SafeArea, EveryShownWidgetLiesInsideTheSafeAreaOnEveryShape) {
         SCOPED_TRACE(shape.name);
         const std::string data = TempFolder("data");
         const std::string script = WriteFile(data, "s.jsonl", MOMENTS);
-        const SimRun run = RunSnaprope(GameArgs(data, {"--screen", shape.screen, "--safe-area",
-                                                       shape.insets, "--script", script,
-                                                       "--seconds", "12.1"}));
+        const SimRun run =
+            RunSnaprope(GameArgs(data, {"--screen", shape.screen, "--safe-area", shape.insets,
+                                        "--script", script, "--seconds", "12.1"}));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const auto layouts = run.OfType("layout");
         ASSERT_EQ(layouts.size(), 4u) << run.out;

@@ -41,7 +41,8 @@ struct SdlInputTest : testing::Test {
         // same frame.
         world.AddHook(engine::FramePhase::Input, [this] { input.Apply(player, overlay); });
         pointer = &world.Service<engine::Pointer>();
-        player.SetObserver([this](const snaprope::ScriptAction& a) { actions.push_back(a.action); });
+        player.SetObserver(
+            [this](const snaprope::ScriptAction& a) { actions.push_back(a.action); });
     }
 
     bool Send(const SDL_Event& e) { return sdl.Translate(e, view, input, keys); }
@@ -84,7 +85,7 @@ TEST_F(SdlInputTest, TheFirstFingerDownOwnsThePointerAndASecondFingerNeverMovesT
     EXPECT_FLOAT_EQ(pointer->position().x, 270.0f);
     EXPECT_FLOAT_EQ(pointer->position().y, 585.0f);
 
-    Finger(SDL_FINGERDOWN, 42, 0.1f, 0.1f);   // a second finger lands
+    Finger(SDL_FINGERDOWN, 42, 0.1f, 0.1f);    // a second finger lands
     Finger(SDL_FINGERMOTION, 42, 0.9f, 0.9f);  // and drags
     Finger(SDL_FINGERMOTION, 9001, 0.6f, 0.25f);
     Frame();

@@ -45,6 +45,12 @@ void GlWindow::Present() {
     SDL_GL_SwapWindow(window_);
 }
 
+int GlWindow::RefreshRate() const {
+    SDL_DisplayMode mode;
+    if (!window_ || SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 bool GlWindow::DisplayAvailable() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");

@@ -30,6 +30,8 @@ public:
     // The drawable size in pixels (the window size unless the display scales).
     void DrawableSize(int& width, int& height) const;
     void Present();
+    // The refresh rate of the display the window is on, in Hz; 0 when SDL does not know.
+    int RefreshRate() const;
 
     // True when there is a display to open a window on ($DISPLAY or $WAYLAND_DISPLAY set and
     // SDL's video starts).
