@@ -95,6 +95,7 @@ struct WindowOptions {
     bool help = false;
     std::string script;  // actions played into the game as in the harness (docs/harness.md)
     engine::SafeInsets safeArea;  // a phone's notch, corners and home bar to try; none by default
+    bool gles = false;            // draw through OpenGL ES 3.0, as a phone does
 };
 
 const std::vector<Option>& OptionTable() {
@@ -125,6 +126,8 @@ const std::vector<Option>& OptionTable() {
              "play a recorded session (replays/ in the data folder) in a scratch data folder", ""},
             {"--debug", "", "start with the debug view on (F1 toggles it; F2: developer menu)",
              "off"},
+            {"--gles", "", "draw through an OpenGL ES 3.0 context, as on a phone",
+             "OpenGL 3.3 core"},
             {"--verbose", "", "print every log line, not only warnings; the log file has them all",
              "off"},
         };
@@ -156,6 +159,10 @@ std::string ParseOptions(int argc, char** argv, WindowOptions& o) {
         if (IsHelp(opt)) {
             o.help = true;
             return "";
+        }
+        if (opt == "--gles") {
+            o.gles = true;
+            continue;
         }
         if (opt == "--showcase" || opt == "--verbose" || opt == "--debug") {
             (opt == "--showcase" ? o.showcase : opt == "--debug" ? o.debug : o.verbose) = true;
@@ -320,8 +327,11 @@ public:
         gl.width = options_.width;
         gl.height = options_.height;
         gl.resizable = true;
+        gl.gles = options_.gles;
         gl.vsync = options_.screenshot.empty();  // a screenshot run renders as fast as it can
         if (!gl_.Open(gl, error)) return false;
+        engine::Log::Write(std::string("window: ") +
+                           reinterpret_cast<const char*>(glGetString(GL_VERSION)));
         renderer_ = std::make_unique<engine::SceneRenderer>();
         return renderer_->Init(error);
     }

@@ -13,12 +13,12 @@ struct FramePacer {
     static constexpr double IDLE_AFTER_SECONDS = 5.0;  // without a touch, a key or an ad
 
     struct State {
-        int targetFps = -1;           // the game's; <= 0: the platform default
-        int displayHz = 0;            // 0: not known
+        int targetFps = -1;  // the game's; <= 0: the platform default
+        int displayHz = 0;   // 0: not known
         bool vsync = true;
-        bool background = false;      // minimised, unfocused, another app in front
+        bool background = false;       // minimised, unfocused, another app in front
         double secondsSinceInput = 0;  // touches, the mouse, keys
-        bool busy = false;            // something plays that must stay smooth (an ad on screen)
+        bool busy = false;             // something plays that must stay smooth (an ad on screen)
     };
 
     // Frames a second for the loop to pace itself at.

@@ -27,7 +27,7 @@ const std::vector<Command>& Commands() {
         {{},
          {"--window", "--data-dir", "--assets", "--start", "--script", "--safe-area",
           "--screenshot", "--at", "--frames", "--showcase", "--seconds", "--replay", "--debug",
-          "--verbose"}},
+          "--gles", "--verbose"}},
         {{"sim"}, {"--data-dir", "--prefs",  "--start",         "--seconds",   "--until-scene",
                    "--fps",      "--seed",   "--screen",        "--safe-area", "--date",
                    "--clock",    "--script", "--remote-config", "--ads",       "--events",
