@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/screen/Screen.h"
+
 namespace snaprope {
 
 struct Option {
@@ -25,5 +27,9 @@ std::string HelpText(std::string_view usage, std::string_view summary,
 
 // A number as a person would type it: 10, 0.5, 11.
 std::string NumberText(double value);
+
+// `--safe-area T,R,B,L`: four insets in whole pixels (top, right, bottom, left), each 0 to
+// 4096. Empty when fine, else what is wrong with `text`.
+std::string ParseSafeArea(const char* text, engine::SafeInsets& insets);
 
 }  // namespace snaprope

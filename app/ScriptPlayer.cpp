@@ -7,12 +7,15 @@
 
 #include "engine/base/Log.h"
 #include "engine/input/Pointer.h"
+#include "engine/lifecycle/AppLifecycle.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/ComponentType.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/screen/Screen.h"
 #include "engine/sdk/AdNetwork.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widget.h"
 
 namespace snaprope {
 
@@ -88,6 +91,14 @@ void ScriptPlayer::Act(const ScriptAction& a) {
             return Problem(a, "needs \"value\": true or false");
         // Losing focus may be the last moment the game gets on a phone: progress goes to disk.
         if (!j["value"].get<bool>()) engine::Prefs::Save();
+    } else if (a.action == "safe_area") {
+        SafeArea(a);
+    } else if (a.action == "layout") {
+        Layout();
+    } else if (a.action == "background") {
+        world_.Service<engine::AppLifecycle>().EnterBackground();
+    } else if (a.action == "foreground") {
+        world_.Service<engine::AppLifecycle>().EnterForeground();
     } else if (a.action == "reset_save") {
         // Every stored key goes, on disk too; the game manager reads the empty store back
         // when told to (GameManager.LoadData).
@@ -136,6 +147,47 @@ void ScriptPlayer::Click(const ScriptAction& a) {
     pointer.Down(centre);
     pointer.Up(centre);
     pointerAt_ = centre;
+}
+
+// The safe area's insets in pixels from now on (the window records its --safe-area this way).
+void ScriptPlayer::SafeArea(const ScriptAction& a) {
+    const Json& j = a.data;
+    float edges[4] = {};
+    static const char* const KEYS[] = {"top", "right", "bottom", "left"};
+    for (int k = 0; k < 4; ++k) {
+        if (!j.contains(KEYS[k])) continue;  // an edge not named has none
+        if (!j[KEYS[k]].is_number() || j[KEYS[k]].get<double>() < 0)
+            return Problem(a, std::string("\"") + KEYS[k] + "\" must be pixels >= 0");
+        edges[k] = j[KEYS[k]].get<float>();
+    }
+    world_.Service<engine::Screen>().SetSafeInsets({edges[0], edges[1], edges[2], edges[3]});
+}
+
+// Where every shown widget is on the screen now, with the screen and its safe area: what a
+// check that nothing is cut off by a notch or a rounded corner needs.
+void ScriptPlayer::Layout() {
+    const engine::Screen& screen = world_.Service<engine::Screen>();
+    const engine::Vec2 safeMin = screen.safeMin(), safeMax = safeMin + screen.safeSize();
+    const auto box = [](engine::Vec2 min, engine::Vec2 max) {
+        return Json::array({min.x, min.y, max.x, max.y});
+    };
+    Json widgets = Json::array();
+    world_.ForEachObject([&](engine::GameObject& o) {
+        if (!o.activeInHierarchy()) return;
+        const engine::Widget* widget = o.GetComponent<engine::Widget>();
+        if (!widget || !widget->enabled()) return;
+        bool onCanvas = false;  // a widget outside every canvas is not on the screen
+        for (const engine::Transform* t = &o.transform(); t && !onCanvas; t = t->parent())
+            if (const auto* c = t->gameObject().GetComponent<engine::Canvas>())
+                onCanvas = c->enabled();
+        if (!onCanvas) return;
+        const engine::Rect r = widget->screenRect();
+        widgets.push_back({{"object", o.name()}, {"rect", box(r.min, r.max)}});
+    });
+    report_(Json{{"type", "layout"},
+                 {"screen", {screen.width(), screen.height()}},
+                 {"safe", box(safeMin, safeMax)},
+                 {"widgets", widgets}});
 }
 
 void ScriptPlayer::Inspect(engine::Component& c) {

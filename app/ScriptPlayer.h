@@ -39,6 +39,8 @@ private:
     void Act(const ScriptAction& a);
     void Pointer(const ScriptAction& a);
     void Click(const ScriptAction& a);
+    void SafeArea(const ScriptAction& a);
+    void Layout();
     void Inspect(engine::Component& c);
     void Set(const ScriptAction& a, engine::Component& c);
     void Call(const ScriptAction& a, engine::Component& c);

@@ -95,6 +95,7 @@ public:
         world_.Service<engine::Pointer>();
         world_.Service<engine::Screen>().SetSize(static_cast<float>(options_.screenWidth),
                                                  static_cast<float>(options_.screenHeight));
+        world_.Service<engine::Screen>().SetSafeInsets(options_.safeArea);
         const std::string start = options_.start.empty() ? scenes->names().front() : options_.start;
         if (!sm.LoadScene(start)) return 2;
 
@@ -196,8 +197,8 @@ int RunSim(int argc, char** argv) {
     if (replaying) {
         // The replay sets what the session started from; options that would change it refuse.
         static const std::vector<std::string> SET_BY_REPLAY = {
-            "--script", "--prefs",  "--start", "--seed",   "--date",
-            "--clock",  "--screen", "--fps",   "--monkey", "--seconds"};
+            "--script", "--prefs", "--start",  "--seed",    "--date",     "--clock",
+            "--screen", "--fps",   "--monkey", "--seconds", "--safe-area"};
         for (const std::string& opt : options.given)
             if (std::find(SET_BY_REPLAY.begin(), SET_BY_REPLAY.end(), opt) != SET_BY_REPLAY.end())
                 return Fail(opt + " cannot go with --replay: the replay sets it");

@@ -80,6 +80,8 @@ std::string ParseOptions(int argc, char** argv, SimOptions& o) {
                 return "--screen takes WIDTHxHEIGHT in pixels, e.g. 1080x1920";
             o.screenWidth = w;
             o.screenHeight = h;
+        } else if (opt == "--safe-area") {
+            if (std::string e = ParseSafeArea(value, o.safeArea); !e.empty()) return e;
         } else if (opt == "--date") {
             if (!engine::DeviceClock::ParseDate(value, o.startTime))
                 return "--date takes a real date as YYYY-MM-DD";
@@ -116,6 +118,10 @@ const std::vector<Option>& SimOptionTable() {
             {"--seed", "N", "seed of the game's random generator", seed},
             {"--screen", "WxH", "screen size in pixels",
              std::to_string(d.screenWidth) + "x" + std::to_string(d.screenHeight)},
+            {"--safe-area", "T,R,B,L",
+             "pixels of the screen's edges a notch, corner or home bar covers (top, right, bottom, "
+             "left); the UI stays inside",
+             "0,0,0,0"},
             {"--date", "YYYY-MM-DD", "the device's local date at start", "today"},
             {"--clock", "HH:MM", "the device's local time at start", clock},
             {"--script", "FILE", "script actions to play into the game (docs/harness.md)", ""},

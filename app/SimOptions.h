@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "engine/screen/Screen.h"
 #include "engine/time/DeviceClock.h"
 
 namespace snaprope {
@@ -26,6 +27,7 @@ struct SimOptions {
     bool monkey = false;
     bool checkFinite = false;
     int screenWidth = 1080, screenHeight = 1920;
+    engine::SafeInsets safeArea;  // none: the whole screen
     engine::LocalDateTime startTime;
     bool dateGiven = false, clockGiven = false;
     std::string scriptFile, remoteConfigFile, adsFile, eventsFile, finalFile;

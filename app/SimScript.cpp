@@ -27,8 +27,9 @@ namespace {
 
 const std::vector<std::string>& KnownActions() {
     static const std::vector<std::string> KNOWN = {
-        "pointer_down", "pointer_move", "pointer_up", "click",  "call",  "set",       "inspect",
-        "object",       "ad",           "time_scale", "screen", "focus", "reset_save"};
+        "pointer_down", "pointer_move", "pointer_up", "click",      "call",   "set",
+        "inspect",      "object",       "ad",         "time_scale", "screen", "focus",
+        "reset_save",   "background",   "foreground", "safe_area",  "layout"};
     return KNOWN;
 }
 

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +26,7 @@
 #include "app/Replay.h"
 #include "app/ReplaySetup.h"
 #include "app/ScriptPlayer.h"
+#include "app/SdlInput.h"
 #include "app/SimScript.h"
 #include "app/WindowInput.h"
 #include "engine/audio/Audio.h"
@@ -34,6 +34,7 @@
 #include "engine/base/OpenAddress.h"
 #include "engine/base/Random.h"
 #include "engine/input/Pointer.h"
+#include "engine/lifecycle/AppLifecycle.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/Prefs.h"
@@ -54,6 +55,7 @@
 #include "engine/sdk/RemoteConfig.h"
 #include "engine/time/Clock.h"
 #include "engine/time/DeviceClock.h"
+#include "engine/time/FramePacer.h"
 
 #if defined(SNAPROPE_UI_RENDERER_BUILT) && __has_include("engine/render/gl/UiRenderer.h")
 #include "engine/render/gl/UiRenderer.h"
@@ -93,6 +95,8 @@ struct WindowOptions {
     bool verbose = false;  // the log's every line on the terminal, not only warnings
     bool help = false;
     std::string script;  // actions played into the game as in the harness (docs/harness.md)
+    engine::SafeInsets safeArea;  // a phone's notch, corners and home bar to try; none by default
+    bool gles = false;            // draw through OpenGL ES 3.0, as a phone does
 };
 
 const std::vector<Option>& OptionTable() {
@@ -108,6 +112,10 @@ const std::vector<Option>& OptionTable() {
             {"--start", "SCENE", "the first scene; also a scene file that is in no list",
              "the boot scene"},
             {"--script", "FILE", "harness script actions to play into the game", ""},
+            {"--safe-area", "T,R,B,L",
+             "pixels of the screen's edges a notch, corner or home bar covers (top, right, bottom, "
+             "left); the UI stays inside",
+             "0,0,0,0"},
             {"--screenshot", "FILE", "write one frame as a PNG on the stepped clock and exit", ""},
             {"--at", "SECONDS", "when to take the screenshot, in unscaled game time",
              NumberText(d.at)},
@@ -119,6 +127,8 @@ const std::vector<Option>& OptionTable() {
              "play a recorded session (replays/ in the data folder) in a scratch data folder", ""},
             {"--debug", "", "start with the debug view on (F1 toggles it; F2: developer menu)",
              "off"},
+            {"--gles", "", "draw through an OpenGL ES 3.0 context, as on a phone",
+             "OpenGL 3.3 core"},
             {"--verbose", "", "print every log line, not only warnings; the log file has them all",
              "off"},
         };
@@ -151,6 +161,10 @@ std::string ParseOptions(int argc, char** argv, WindowOptions& o) {
             o.help = true;
             return "";
         }
+        if (opt == "--gles") {
+            o.gles = true;
+            continue;
+        }
         if (opt == "--showcase" || opt == "--verbose" || opt == "--debug") {
             (opt == "--showcase" ? o.showcase : opt == "--debug" ? o.debug : o.verbose) = true;
             continue;
@@ -172,6 +186,8 @@ std::string ParseOptions(int argc, char** argv, WindowOptions& o) {
             o.script = value;
         } else if (opt == "--replay") {
             o.replay = value;
+        } else if (opt == "--safe-area") {
+            if (std::string e = ParseSafeArea(value, o.safeArea); !e.empty()) return e;
         } else if (opt == "--seconds") {
             char* end = nullptr;
             const double t = std::strtod(value, &end);
@@ -203,6 +219,8 @@ std::string ParseOptions(int argc, char** argv, WindowOptions& o) {
         return "--at and --frames need --screenshot FILE";
     if (!o.replay.empty() && !o.script.empty())
         return "--replay and --script both give the input: give one of them";
+    if (!o.replay.empty() && o.safeArea != engine::SafeInsets{})
+        return "--safe-area cannot go with --replay: the replay sets it";
     if (!o.replay.empty() && !o.start.empty())
         return "--start cannot go with --replay: the replay sets the first scene";
     return "";
@@ -273,26 +291,21 @@ std::string FindFont(const std::string& assetsDir) {
 }
 #endif
 
-// Finger ids from SDL are arbitrary 64-bit numbers; the pointer wants small ones (0 is the
-// mouse).
-class Fingers {
-public:
-    int Id(SDL_FingerID id) {
-        auto it = ids_.find(id);
-        if (it != ids_.end()) return it->second;
-        const int n = next_++;
-        ids_.emplace(id, n);
-        return n;
+// What the player does with hands (not the window's own events): it keeps the loop at full pace.
+bool IsPlayerInput(Uint32 type) {
+    switch (type) {
+        case SDL_KEYDOWN:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            return true;
+        default:
+            return false;
     }
-    void Lift(SDL_FingerID id) {
-        ids_.erase(id);
-        if (ids_.empty()) next_ = 1;
-    }
-
-private:
-    std::map<SDL_FingerID, int> ids_;
-    int next_ = 1;
-};
+}
 
 class Window {
 public:
@@ -315,8 +328,11 @@ public:
         gl.width = options_.width;
         gl.height = options_.height;
         gl.resizable = true;
+        gl.gles = options_.gles;
         gl.vsync = options_.screenshot.empty();  // a screenshot run renders as fast as it can
         if (!gl_.Open(gl, error)) return false;
+        engine::Log::Write(std::string("window: ") +
+                           reinterpret_cast<const char*>(glGetString(GL_VERSION)));
         renderer_ = std::make_unique<engine::SceneRenderer>();
         return renderer_->Init(error);
     }
@@ -330,75 +346,21 @@ public:
     // player quits.
     bool Pump(WindowInput& input, std::vector<SDL_Keycode>& keys) {
         SDL_Window* window = gl_.window();
-        int ww = 0, wh = 0, dw = 0, dh = 0;
-        SDL_GetWindowSize(window, &ww, &wh);
-        DrawableSize(dw, dh);
-        const float sx = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
-        const float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f;
-        // Window points (origin top-left) to screen pixels (origin bottom-left).
-        const auto mouse = [&](int x, int y) {
-            return engine::Vec2{static_cast<float>(x) * sx,
-                                static_cast<float>(dh) - static_cast<float>(y) * sy};
-        };
-        const auto touch = [&](float x, float y) {
-            return engine::Vec2{x * static_cast<float>(dw), (1.0f - y) * static_cast<float>(dh)};
-        };
-        using Kind = engine::PointerEvent::Kind;
-        const auto feed = [&](Kind kind, engine::Vec2 at, int finger) {
-            input.Pointer(engine::PointerEvent{kind, at, finger});
-        };
+        SdlInput::Viewport view;
+        SDL_GetWindowSize(window, &view.windowWidth, &view.windowHeight);
+        DrawableSize(view.drawableWidth, view.drawableHeight);
         SDL_Event e;
         bool running = true;
         while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT:
-                    running = false;
-                    break;
-                case SDL_KEYDOWN:
-                    if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
-                        running = false;
-                    else if (e.key.repeat == 0)
-                        keys.push_back(e.key.keysym.sym);
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                        feed(e.type == SDL_MOUSEBUTTONDOWN ? Kind::Down : Kind::Up,
-                             mouse(e.button.x, e.button.y), 0);
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (e.motion.which != SDL_TOUCH_MOUSEID)
-                        feed(Kind::Move, mouse(e.motion.x, e.motion.y), 0);
-                    break;
-                case SDL_FINGERDOWN:
-                    feed(Kind::Down, touch(e.tfinger.x, e.tfinger.y),
-                         fingers_.Id(e.tfinger.fingerId));
-                    break;
-                case SDL_FINGERMOTION:
-                    feed(Kind::Move, touch(e.tfinger.x, e.tfinger.y),
-                         fingers_.Id(e.tfinger.fingerId));
-                    break;
-                case SDL_FINGERUP:
-                    feed(Kind::Up, touch(e.tfinger.x, e.tfinger.y),
-                         fingers_.Id(e.tfinger.fingerId));
-                    fingers_.Lift(e.tfinger.fingerId);
-                    break;
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                        e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                        input.Focus(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
-                    break;
-                case SDL_APP_WILLENTERBACKGROUND:
-                    // The system may end a game in the background without a word: wait for it.
-                    engine::Prefs::Save();
-                    engine::Prefs::Store().Flush();
-                    input.Focus(false);
-                    break;
-                default:
-                    break;
+            // The phone may stop the game before the next frame: progress goes to disk now.
+            if (e.type == SDL_APP_WILLENTERBACKGROUND) {
+                engine::Prefs::Save();
+                engine::Prefs::Store().Flush();  // the writer's batch too, before we are frozen
             }
+            if (IsPlayerInput(e.type)) lastInput_ = std::chrono::steady_clock::now();
+            if (!sdlInput_.Translate(e, view, input, keys)) running = false;
         }
-        input.Screen(dw, dh);
+        input.Screen(view.drawableWidth, view.drawableHeight);
         return running;
     }
 
@@ -434,6 +396,13 @@ public:
         gl_.Present();
     }
 
+    int RefreshRate() const {
+        return gl_.RefreshRate();
+    }
+    double SecondsSinceInput() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - lastInput_).count();
+    }
+
 private:
     const WindowOptions& options_;
     engine::GlWindow gl_;
@@ -441,7 +410,8 @@ private:
 #ifdef SNAPROPE_HAVE_UI_RENDERER
     std::unique_ptr<engine::UiRenderer> ui_;
 #endif
-    Fingers fingers_;
+    SdlInput sdlInput_;
+    std::chrono::steady_clock::time_point lastInput_ = std::chrono::steady_clock::now();
     int uiDrawCalls_ = 0;
 };
 
@@ -648,6 +618,7 @@ int RunWindow(int argc, char** argv) {
             recorder.EndInput();
         });
         engine::Screen& screen = world.Service<engine::Screen>();
+        const engine::AppLifecycle& lifecycle = world.Service<engine::AppLifecycle>();
         world.Service<engine::Pointer>();
         screen.SetSize(static_cast<float>(width), static_cast<float>(height));
         if (replaying)
@@ -656,6 +627,13 @@ int RunWindow(int argc, char** argv) {
         else
             input.Screen(width, height);  // the size the session starts with is no change
         input.Drop();
+        // The safe area is the session's first action, so its replay lays the UI out alike.
+        if (const engine::SafeInsets& s = options.safeArea; s != engine::SafeInsets{})
+            input.Action({{"do", "safe_area"},
+                          {"top", s.top},
+                          {"right", s.right},
+                          {"bottom", s.bottom},
+                          {"left", s.left}});
 
         engine::SceneManager& sm = world.scenes();
         // Background loads finish on the frame after they were asked for, as in the harness,
@@ -704,7 +682,19 @@ int RunWindow(int argc, char** argv) {
                 }
             }
             const int target = world.time().targetFrameRate();
-            const double step = clock->NextFrame(target > 0 ? target : FALLBACK_FRAME_RATE);
+            const bool hidden = lifecycle.inBackground() && !screenshot;
+            double step = 0;
+            if (screenshot) {
+                step = clock->NextFrame(target > 0 ? target : FALLBACK_FRAME_RATE);
+            } else {
+                engine::FramePacer::State pace;
+                pace.targetFps = target;
+                pace.displayHz = window.RefreshRate();
+                pace.background = hidden;
+                pace.secondsSinceInput = replaying ? 0.0 : window.SecondsSinceInput();
+                pace.busy = overlay.active();
+                step = clock->NextFrame(engine::FramePacer::FramesPerSecond(pace));
+            }
             const double dt = replaying ? replay.frames[replayFrame].dt : step;
             recorder.BeginFrame(dt);
             world.Tick(dt);
@@ -719,7 +709,8 @@ int RunWindow(int argc, char** argv) {
             if (debug.on()) panel = debug.panel();
             if (menu.open())
                 for (std::string& line : menu.Lines()) panel.push_back(std::move(line));
-            window.Draw(world, width, height, overlay, fade, debug, panel);
+            // Hidden, nobody sees a frame: the loop only turns for its events and the clock.
+            if (!hidden) window.Draw(world, width, height, overlay, fade, debug, panel);
             // The float sum of frame times may land a hair short of a whole time.
             const double now = world.time().unscaledTime() + 1e-6;
             const bool due = options.frames > 0 ? frame + 1 >= options.frames : now >= options.at;
@@ -732,7 +723,7 @@ int RunWindow(int argc, char** argv) {
                 }
                 break;
             }
-            window.Present();
+            if (!hidden) window.Present();
             if (debug.on()) {
                 const auto end = std::chrono::steady_clock::now();
                 debug.SetFrameSeconds(std::chrono::duration<double>(end - frameStart).count());

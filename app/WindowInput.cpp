@@ -34,8 +34,8 @@ void WindowInput::Screen(int width, int height) {
     Action({{"do", "screen"}, {"width", width}, {"height", height}});
 }
 
-void WindowInput::Focus(bool focused) {
-    Action({{"do", "focus"}, {"value", focused}});
+void WindowInput::Lifecycle(engine::AppState state) {
+    Action({{"do", state == engine::AppState::Background ? "background" : "foreground"}});
 }
 
 void WindowInput::Action(Json action) {

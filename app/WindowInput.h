@@ -2,11 +2,13 @@
 // What the window's player did since the last frame, carried out in the frame's input phase as
 // script actions (SimScript.h), so a recorded session holds every input in the form a replay
 // plays back: pointer events (a click on the ad overlay's close button becomes an `ad` action),
-// the screen's size when it changes, window focus, and the developer menu's actions.
+// the screen's size when it changes, the app going to the background and back, and the developer
+// menu's actions.
 #include <vector>
 
 #include "app/ScriptPlayer.h"
 #include "engine/input/Pointer.h"
+#include "engine/lifecycle/AppLifecycle.h"
 #include "engine/render/AdOverlay.h"
 
 namespace snaprope {
@@ -17,7 +19,8 @@ public:
     void Pointer(const engine::PointerEvent& e);
     // The drawable's size; queued only when it differs from the last one queued.
     void Screen(int width, int height);
-    void Focus(bool focused);
+    // The app going to the background or coming back (`background` / `foreground`).
+    void Lifecycle(engine::AppState state);
     // Any other action, in script-line form.
     void Action(Json action);
 

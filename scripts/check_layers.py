@@ -19,7 +19,7 @@ FLOORS = [
     ["base", "math", "time", "serial"],
     ["scene", "prefs", "assets", "screen"],
     ["physics", "tween", "anim", "audio", "input", "ui", "sdk"],
-    ["render", "content"],
+    ["render", "content", "lifecycle"],
     ["render/gl", "audio/sdl"],
 ]
 

@@ -16,10 +16,17 @@ void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
     if (!backend) backend = std::make_unique<SilentAudioBackend>([this] { return now(); });
     backend_ = std::move(backend);
     backend_->SetMasterVolume(volume_);
+    backend_->SetPaused(paused_);
     // The track's voice was the old backend's: the new one starts it afresh.
     musicVoice_ = 0;
     playing_.reset();
     ApplyMusic();
+}
+
+void Audio::SetPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    backend_->SetPaused(paused);
 }
 
 void Audio::SetVolume(float volume) {

@@ -41,6 +41,10 @@ public:
     float volume() const { return volume_; }
     void SetVolume(float volume);
 
+    // Every voice held (the app in the background) or let go on; a new backend takes it over.
+    bool paused() const { return paused_; }
+    void SetPaused(bool paused);
+
     // Unscaled seconds: sound runs in real time, a paused game's music still ends on time.
     double now() const;
 
@@ -71,6 +75,7 @@ private:
     float volume_ = 1.0f;
     bool musicEnabled_ = false;
     bool ducked_ = false;
+    bool paused_ = false;
     std::vector<MusicRequest> requests_;  // oldest first; the last one plays
     std::shared_ptr<const AudioClip> playing_;
     float playingVolume_ = 0.0f;

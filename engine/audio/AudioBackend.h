@@ -22,6 +22,8 @@ public:
     // A playing voice's own volume (0..1), as Play's: the master volume still applies on top.
     virtual void SetVoiceVolume(VoiceId voice, float volume) = 0;
     virtual void SetMasterVolume(float volume) = 0;
+    // Holds every voice where it is (the app in the background) or lets them go on.
+    virtual void SetPaused(bool paused) = 0;
 };
 
 class SilentAudioBackend final : public AudioBackend {
@@ -47,6 +49,8 @@ public:
         volumeChanges_.push_back({voice, volume});
     }
     void SetMasterVolume(float volume) override { masterVolume_ = volume; }
+    void SetPaused(bool paused) override { paused_ = paused; }
+    bool paused() const { return paused_; }
 
     float masterVolume() const { return masterVolume_; }
     const std::vector<Played>& played() const { return played_; }
@@ -64,6 +68,7 @@ private:
     std::vector<VoiceId> stopped_;
     std::vector<VolumeChange> volumeChanges_;
     float masterVolume_ = 1.0f;
+    bool paused_ = false;
     VoiceId next_ = 1;
 };
 

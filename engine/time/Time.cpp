@@ -10,7 +10,7 @@ void Time::BeginFrame(double unscaledDelta) {
     ++frameCount_;
     unscaledDeltaTime_ = dt;
     unscaledTime_ += dt;
-    deltaTime_ = dt * timeScale_;
+    deltaTime_ = paused_ ? 0.0 : dt * timeScale_;
     time_ += deltaTime_;
 }
 

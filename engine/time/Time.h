@@ -29,6 +29,12 @@ public:
     // Negative scales are treated as 0 (time never runs backwards).
     void SetTimeScale(float scale) { timeScale_ = scale > 0.0f ? scale : 0.0f; }
 
+    // Paused (the app in the background), game time stands still whatever the time scale:
+    // frames still run and unscaled time still passes, so input and scripts go on. Kept apart
+    // from the scale, so a scale the game sets meanwhile is what it gets back on resume.
+    bool paused() const { return paused_; }
+    void SetPaused(bool paused) { paused_ = paused; }
+
     // Frames per second the game asks for; -1 means the platform default.
     int targetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
@@ -56,6 +62,7 @@ private:
     float timeScale_ = 1.0f;
     int targetFrameRate_ = -1;
     bool inFixedStep_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace engine

@@ -22,14 +22,27 @@ float CanvasScaler::ScaleFactor(Vec2 screen, Vec2 reference, float match) {
     return std::exp2(byWidth + (byHeight - byWidth) * match);
 }
 
+float CanvasScaler::ScaleFactor(Vec2 screen) const {
+    const float blended = ScaleFactor(screen, referenceResolution_, match_);
+    if (!fitInside_ || screen.x <= 0.0f || screen.y <= 0.0f || referenceResolution_.x <= 0.0f ||
+        referenceResolution_.y <= 0.0f)
+        return blended;
+    const Vec2 ratio = screen / referenceResolution_;
+    return std::min(blended, std::min(ratio.x, ratio.y));
+}
+
 float Canvas::scaleFactor() const {
     const CanvasScaler* scaler = gameObject().GetComponent<CanvasScaler>();
     if (!scaler) return 1.0f;
-    return scaler->ScaleFactor(world().Service<Screen>().size());
+    // The reference layout is fitted to the safe area, not the whole screen.
+    return scaler->ScaleFactor(world().Service<Screen>().safeSize());
 }
 
 Rect Canvas::rect() const {
-    return {Vec2(0.0f), world().Service<Screen>().size() / scaleFactor()};
+    const Screen& screen = world().Service<Screen>();
+    const float scale = scaleFactor();
+    const Vec2 min = screen.safeMin() / scale;
+    return {min, min + screen.safeSize() / scale};
 }
 
 const Canvas& Canvas::rootCanvas() const {

@@ -48,9 +48,10 @@ void ScaleCanvas::Awake() {
     canvasScaler_ = gameObject().GetComponent<engine::CanvasScaler>();
     engine::CanvasScaler* scaler = canvasScaler_.Get();
     if (!scaler) return;
-    const engine::Screen& screen = world().Service<engine::Screen>();
+    // The canvas is laid out in the safe area: its shape is the one that counts.
+    const engine::Vec2 safe = world().Service<engine::Screen>().safeSize();
     scaler->SetMatchWidthOrHeight(
-        MatchFor(baseAspectRatio, screen.width(), screen.height(), scaler->matchWidthOrHeight()));
+        MatchFor(baseAspectRatio, safe.x, safe.y, scaler->matchWidthOrHeight()));
 }
 
 }  // namespace game

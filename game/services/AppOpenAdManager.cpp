@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/lifecycle/AppLifecycle.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/World.h"
@@ -60,6 +61,12 @@ void AppOpenAdManager::Awake() {
             if (k == AdKind::AppOpen) OnLoadFinished(false, code);
         },
         this);
+    world().Service<engine::AppLifecycle>().onStateChanged.Join(
+        [this](engine::AppState state) {
+            OnAppStateChanged(state == engine::AppState::Foreground ? AppState::Foreground
+                                                                    : AppState::Background);
+        },
+        this);
 }
 
 // The first load starts here, when the "Splash" scene that holds this manager starts: the ad
@@ -72,6 +79,7 @@ void AppOpenAdManager::OnDestroy() {
     AdNetwork& net = AdNetwork::Global();
     net.OnLoaded.LeaveAll(this);
     net.OnLoadFailed.LeaveAll(this);
+    world().Service<engine::AppLifecycle>().onStateChanged.LeaveAll(this);
     UnsubscribeAdHandlers();
     ReleaseInstance(*this);
 }

@@ -45,7 +45,8 @@ public:
 
     void LoadAd();
     void ShowAdIfAvailable();
-    // The platform's foreground/background notification (not registered by the game yet).
+    // The platform's foreground/background notification (the engine's AppLifecycle, joined
+    // in Awake): a return to the foreground shows an ad when one may be shown.
     void OnAppStateChanged(AppState state);
 
 private:

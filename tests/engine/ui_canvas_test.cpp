@@ -52,6 +52,28 @@ INSTANTIATE_TEST_SUITE_P(
         ScaleCase{{0, 960}, {1080, 1920}, 0.5f, 1.0f},     // no screen yet
         ScaleCase{{1080, 1920}, {0, 0}, 0.5f, 1.0f}));     // no reference
 
+// A canvas lays out in the safe area; fitInside keeps the whole reference layout inside it.
+TEST(ui_Canvas, TheCanvasRectIsTheSafeAreaAndFitInsideShrinksAWideScreensFactor) {
+    World world;
+    Screen& screen = world.Service<Screen>();
+    screen.SetSize(1536, 2048);  // a 3:4 tablet
+    screen.SetSafeInsets({48, 0, 40, 0});
+    GameObject& o = world.CreateObject("canvas");
+    Canvas& canvas = o.AddComponent<Canvas>();
+    CanvasScaler& scaler = o.AddComponent<CanvasScaler>();  // 1080x1920, width decides
+    EXPECT_NEAR(canvas.scaleFactor(), 1536.0f / 1080.0f, 1e-5f) << "the authored blend";
+    scaler.SetFitInside(true);
+    const float fit = 1960.0f / 1920.0f;  // the safe height decides: width would not fit
+    EXPECT_NEAR(canvas.scaleFactor(), fit, 1e-5f);
+    const Rect r = canvas.rect().Scaled(canvas.scaleFactor());
+    EXPECT_NEAR(r.min.y, 40.0f, 1e-3f);
+    EXPECT_NEAR(r.max.y, 2000.0f, 1e-3f);
+    EXPECT_NEAR(r.max.x, 1536.0f, 1e-3f);
+    screen.SetSize(1080, 2340);  // a tall phone: the width still decides, as authored
+    screen.SetSafeInsets({132, 0, 102, 0});
+    EXPECT_NEAR(canvas.scaleFactor(), 1.0f, 1e-5f);
+}
+
 struct LayoutCase {
     friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
     const char* name;

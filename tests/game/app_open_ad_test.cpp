@@ -9,6 +9,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/base/Log.h"
+#include "engine/lifecycle/AppLifecycle.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/World.h"
 #include "engine/sdk/AdNetwork.h"
@@ -145,6 +146,8 @@ TEST_F(AppOpenAdTest, AnAdYoungerThanFourHoursMayBeShownAndAnOlderOneNot) {
         Launch(false);
         Run(1);
         ASSERT_TRUE(appOpen->ad.has_value());
+        // The platform's word reaches the manager through the engine's lifecycle service.
+        world->Service<engine::AppLifecycle>().EnterBackground();
         // The device clock moves on (the game sat in the background meanwhile).
         engine::LocalDateTime later = NOON;
         later.hour += c.minutesLater / 60;
@@ -154,7 +157,7 @@ TEST_F(AppOpenAdTest, AnAdYoungerThanFourHoursMayBeShownAndAnOlderOneNot) {
             ++later.day;
         }
         ASSERT_TRUE(engine::DeviceClock::StartAt(later));
-        appOpen->OnAppStateChanged(AppOpenAdManager::AppState::Foreground);
+        world->Service<engine::AppLifecycle>().EnterForeground();
         Run(FRAME);
         EXPECT_EQ(Showing(), c.shown);
     }

@@ -68,7 +68,10 @@ bool HaveXvfb() {
 }
 
 int RunWindowUnderXvfb(const std::string& options, std::string& log) {
-    return RunUnderXvfb("\"$SNAPROPE\" " + options, log);
+    // The window tests run once on each GL path: the second time through OpenGL ES.
+    const char* gles = std::getenv("SNAPROPE_WINDOW_GLES");
+    const std::string path = gles && std::string(gles) == "1" ? " --gles" : "";
+    return RunUnderXvfb("\"$SNAPROPE\"" + path + " " + options, log);
 }
 
 int RunUnderXvfb(const std::string& script, std::string& log) {

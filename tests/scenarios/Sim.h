@@ -33,7 +33,8 @@ bool HaveXvfb();
 // Runs the shell command `script` under a virtual display, its stdout and stderr into `log`:
 // the exit code, or -1 when it did not exit. `$SNAPROPE` in it is the binary.
 int RunUnderXvfb(const std::string& script, std::string& log);
-// `snaprope <options>` (a shell fragment, quoted by the caller) in a window, as above.
+// `snaprope <options>` (a shell fragment, quoted by the caller) in a window, as above; with
+// SNAPROPE_WINDOW_GLES=1 in the environment, through OpenGL ES (`--gles`).
 int RunWindowUnderXvfb(const std::string& options, std::string& log);
 
 // A new empty folder under the test temp folder.

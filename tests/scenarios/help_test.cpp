@@ -25,12 +25,13 @@ struct Command {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {
         {{},
-         {"--window", "--data-dir", "--assets", "--start", "--script", "--screenshot", "--at",
-          "--frames", "--showcase", "--seconds", "--replay", "--debug", "--verbose"}},
-        {{"sim"},
-         {"--data-dir", "--prefs", "--start", "--seconds", "--until-scene", "--fps", "--seed",
-          "--screen", "--date", "--clock", "--script", "--remote-config", "--ads", "--events",
-          "--final", "--assets", "--replay", "--monkey", "--check-finite"}},
+         {"--window", "--data-dir", "--assets", "--start", "--script", "--safe-area",
+          "--screenshot", "--at", "--frames", "--showcase", "--seconds", "--replay", "--debug",
+          "--gles", "--verbose"}},
+        {{"sim"}, {"--data-dir", "--prefs",  "--start",         "--seconds",   "--until-scene",
+                   "--fps",      "--seed",   "--screen",        "--safe-area", "--date",
+                   "--clock",    "--script", "--remote-config", "--ads",       "--events",
+                   "--final",    "--assets", "--replay",        "--monkey",    "--check-finite"}},
         {{"demo"}, {"--assets", "--seconds"}},
         {{"validate"}, {"--assets"}},
     };

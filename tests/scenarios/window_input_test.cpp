@@ -58,13 +58,13 @@ TEST_F(WindowInputTest, PointerEventsBecomeThePointerActionsInOrderWithTheirFing
     input.Pointer({Kind::Up, {11.0f, 21.0f}, 2});
     input.Screen(540, 1170);
     input.Screen(540, 1170);  // no change: nothing more
-    input.Focus(false);
+    input.Lifecycle(engine::AppState::Background);
     Apply();
     EXPECT_THAT(recorded, ElementsAre(R"({"do":"pointer_down","x":10.5,"y":20.25})",
                                       R"({"do":"pointer_move","x":11.0,"y":21.0})",
                                       R"({"do":"pointer_up","x":11.0,"y":21.0,"finger":2})",
                                       R"({"do":"screen","width":540,"height":1170})",
-                                      R"({"do":"focus","value":false})"));
+                                      R"({"do":"background"})"));
     recorded.clear();
     Apply();
     EXPECT_TRUE(recorded.empty()) << "carried out once";

@@ -67,6 +67,40 @@ Shot TakeScreenshot(const std::string& name, const std::string& extra, std::stri
 
 #ifdef SNAPROPE_TEST_WINDOW
 
+// The same moment drawn through OpenGL 3.3 core and through OpenGL ES 3.0 (a phone's) comes out
+// the same but for rounding: the shaders are one source for both.
+TEST(Window, TheEsPathDrawsAFixedShotAsTheDesktopPathDoes) {
+    REQUIRE_WINDOW_TOOLS();
+    const std::string script = " --verbose --script '" + std::string(SNAPROPE_ASSETS_DIR) +
+                               "/../docs/screenshots/level1_throw.jsonl'";
+    // Named in full, whichever path the suite runs on.
+    Shot desktop, es;
+    {
+        const char* was = std::getenv("SNAPROPE_WINDOW_GLES");
+        const std::string saved = was ? was : "";
+        setenv("SNAPROPE_WINDOW_GLES", "0", 1);
+        desktop = TakeScreenshot("desktop-gl", "--at 4.6" + script);
+        setenv("SNAPROPE_WINDOW_GLES", "1", 1);
+        es = TakeScreenshot("es-gl", "--at 4.6" + script);
+        setenv("SNAPROPE_WINDOW_GLES", saved.c_str(), 1);
+    }
+    ASSERT_EQ(desktop.exitCode, 0) << desktop.log;
+    ASSERT_EQ(es.exitCode, 0) << es.log;
+    EXPECT_EQ(desktop.log.find("OpenGL ES"), std::string::npos) << desktop.log;
+    EXPECT_NE(es.log.find("window: OpenGL ES 3"), std::string::npos) << es.log;
+    ASSERT_EQ(desktop.rgb.size(), es.rgb.size());
+    ASSERT_FALSE(es.rgb.empty());
+    int worst = 0;
+    std::size_t off = 0;  // channels more than 8 levels apart
+    for (std::size_t k = 0; k < es.rgb.size(); ++k) {
+        const int d = std::abs(static_cast<int>(es.rgb[k]) - static_cast<int>(desktop.rgb[k]));
+        worst = std::max(worst, d);
+        if (d > 8) ++off;
+    }
+    EXPECT_LE(worst, 16);
+    EXPECT_LT(off, es.rgb.size() / 1000) << "more than 0.1% of the channels differ visibly";
+}
+
 TEST(Window, ScreenshotHasTheDefaultWindowSizeAndIsNotFlat) {
     REQUIRE_WINDOW_TOOLS();
     const Shot shot = TakeScreenshot("default", "--at 0.5");

@@ -160,4 +160,13 @@ void SdlMixerBackend::SetMasterVolume(float volume) {
         Mix_Volume(c, ToMixVolume(voiceVolume_[static_cast<std::size_t>(c)]));
 }
 
+void SdlMixerBackend::SetPaused(bool paused) {
+    if (!open_) return;
+    // -1: every channel (the music track plays on one like any clip).
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 }  // namespace engine

@@ -31,6 +31,7 @@ public:
     void Stop(VoiceId voice) override;
     void SetVoiceVolume(VoiceId voice, float volume) override;
     void SetMasterVolume(float volume) override;
+    void SetPaused(bool paused) override;
 
 private:
     static constexpr int CHANNELS = 32;

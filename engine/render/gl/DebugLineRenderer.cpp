@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 
-const char* const LINE_VS = R"(#version 330 core
+const char* const LINE_VS = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 color;
 uniform mat4 viewProj;
@@ -21,7 +21,7 @@ void main() {
 }
 )";
 
-const char* const LINE_FS = R"(#version 330 core
+const char* const LINE_FS = R"(
 in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }

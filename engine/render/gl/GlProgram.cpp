@@ -5,7 +5,8 @@ namespace engine::gl {
 namespace {
 GLuint Compile(GLenum kind, const char* source, const std::string& what, std::string& error) {
     const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {ShaderHeader(), source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -19,6 +20,14 @@ GLuint Compile(GLenum kind, const char* source, const std::string& what, std::st
     return shader;
 }
 }  // namespace
+
+const char* ShaderHeader() {
+    // highp in both stages: positions and the UI's pixel maths need it, and every ES 3.0
+    // device has it in fragment shaders too.
+    return epoxy_is_desktop_gl()
+               ? "#version 330 core\n"
+               : "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+}
 
 GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, const std::string& what,
                    std::string& error) {

@@ -20,8 +20,9 @@ bool GlWindow::Open(const Options& options, std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("SDL video does not start");
     sdlStarted_ = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -32,7 +33,10 @@ bool GlWindow::Open(const Options& options, std::string& error) {
                                options.width, options.height, flags);
     if (!window_) return fail("cannot open the window");
     context_ = SDL_GL_CreateContext(window_);
-    if (!context_) return fail("cannot make an OpenGL 3.3 core context");
+    if (!context_)
+        return fail(options.gles ? "cannot make an OpenGL ES 3.0 context"
+                                 : "cannot make an OpenGL 3.3 core context");
+    gles_ = options.gles;
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     return true;
 }
@@ -43,6 +47,12 @@ void GlWindow::DrawableSize(int& width, int& height) const {
 
 void GlWindow::Present() {
     SDL_GL_SwapWindow(window_);
+}
+
+int GlWindow::RefreshRate() const {
+    SDL_DisplayMode mode;
+    if (!window_ || SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 bool GlWindow::DisplayAvailable() {

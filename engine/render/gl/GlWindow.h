@@ -1,7 +1,7 @@
 #pragma once
-// An SDL2 window with an OpenGL 3.3 core context, made current: the game's window, or a
-// hidden one for tests and benchmarks that need a context but no screen. Starts SDL's video
-// on Open and shuts SDL down when it goes.
+// An SDL2 window with an OpenGL 3.3 core (or OpenGL ES 3.0) context, made current: the game's
+// window, or a hidden one for tests and benchmarks that need a context but no screen. Starts SDL's
+// video on Open and shuts SDL down when it goes.
 #include <string>
 
 struct SDL_Window;
@@ -17,6 +17,7 @@ public:
         bool hidden = false;  // never mapped: rendering still works, nothing shows
         bool resizable = false;
         bool vsync = true;  // where the display has one
+        bool gles = false;  // an OpenGL ES 3.0 context, as on a phone, instead of 3.3 core
     };
 
     GlWindow() = default;
@@ -30,6 +31,10 @@ public:
     // The drawable size in pixels (the window size unless the display scales).
     void DrawableSize(int& width, int& height) const;
     void Present();
+    // The refresh rate of the display the window is on, in Hz; 0 when SDL does not know.
+    int RefreshRate() const;
+    // Whether the context is OpenGL ES.
+    bool gles() const { return gles_; }
 
     // True when there is a display to open a window on ($DISPLAY or $WAYLAND_DISPLAY set and
     // SDL's video starts).
@@ -39,6 +44,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool sdlStarted_ = false;
+    bool gles_ = false;
 };
 
 }  // namespace engine

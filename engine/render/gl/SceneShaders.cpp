@@ -2,7 +2,7 @@
 
 namespace engine::scene_shaders {
 
-const char* const LIT_VS = R"(#version 330 core
+const char* const LIT_VS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -25,7 +25,7 @@ void main() {
 // Half-Lambert: the lit side wraps round to the back, so nothing goes pitch black; a sky /
 // ground ambient and a faint rim keep shapes readable on a small screen. Untextured draws
 // sample a white pixel, so one program serves both.
-const char* const LIT_FS = R"(#version 330 core
+const char* const LIT_FS = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
@@ -50,7 +50,7 @@ void main() {
 )";
 
 // One triangle over the whole screen; each pixel's view ray picks the gradient.
-const char* const SKY_VS = R"(#version 330 core
+const char* const SKY_VS = R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
@@ -59,7 +59,7 @@ void main() {
 }
 )";
 
-const char* const SKY_FS = R"(#version 330 core
+const char* const SKY_FS = R"(
 in vec2 vNdc;
 uniform vec3 uRight;
 uniform vec3 uUp;
@@ -78,7 +78,7 @@ void main() {
 
 // Unlit geometry: ribbons (uMode 0, aAux.y = across the ribbon) and soft shadow discs
 // (uMode 1, aAux.xy = disc coordinates, aAux.z = the disc's strength), all discs in one batch.
-const char* const FLAT_VS = R"(#version 330 core
+const char* const FLAT_VS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aAux;
 uniform mat4 uViewProj;
@@ -89,7 +89,7 @@ void main() {
 }
 )";
 
-const char* const FLAT_FS = R"(#version 330 core
+const char* const FLAT_FS = R"(
 in vec3 vAux;
 uniform vec4 uColor;
 uniform vec4 uColorEnd;

@@ -2,7 +2,7 @@
 
 namespace engine::ui_shaders {
 
-const char* const VERTEX_SHADER = R"(#version 330 core
+const char* const VERTEX_SHADER = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aLocal;
 layout(location = 2) in vec2 aHalf;
@@ -29,7 +29,7 @@ void main() {
 // (0 rounded box, 1 text, 2 stroke between -half and +half, 3 sprite).
 // Sprite textures are premultiplied (clean filtering at their edges); the blending is not, so
 // the colour is divided back out.
-const char* const FRAGMENT_SHADER = R"(#version 330 core
+const char* const FRAGMENT_SHADER = R"(
 in vec2 vLocal;
 in vec2 vHalf;
 in vec2 vUv;
