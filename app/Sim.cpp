@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
 #include "app/EventStream.h"
@@ -135,19 +137,36 @@ private:
     // so a soak run stops on the first frame that has one and names every object affected.
     bool AllPositionsFinite() {
         bool finite = true;
+        // Top-down, each object's world matrix built once from its parent's: asking every
+        // object for its position walks its whole parent chain, which dressed heroes (every
+        // skin, pet and rope look in the scene) make slow enough to stall a sanitizer soak.
+        const auto check = [&](const auto& self, engine::Transform& t,
+                               const engine::Mat4* parent) -> void {
+            const engine::Vec3 local = t.localPosition();
+            const engine::Vec3 p =
+                parent ? engine::Vec3(*parent * engine::Vec4(local, 1.0f)) : local;
+            engine::GameObject& o = t.gameObject();
+            if (!o.isDormant() &&
+                !(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))) {
+                finite = false;
+                char text[96];
+                std::snprintf(text, sizeof text, "(%g, %g, %g)", p.x, p.y, p.z);
+                events_.Emit({{"type", "not_finite"}, {"object", o.name()}, {"position", text}});
+                std::fprintf(stderr,
+                             "snaprope sim: frame %lld: object '%s' has a non-finite world "
+                             "position %s\n",
+                             static_cast<long long>(world_.time().frameCount()), o.name().c_str(),
+                             text);
+            }
+            if (t.childCount() == 0) return;
+            engine::Mat4 m = glm::translate(engine::Mat4(1.0f), local);
+            m *= glm::mat4_cast(t.localRotation());
+            m = glm::scale(m, t.localScale());
+            if (parent) m = *parent * m;
+            for (std::size_t i = 0; i < t.childCount(); ++i) self(self, *t.GetChild(i), &m);
+        };
         world_.ForEachObject([&](engine::GameObject& o) {
-            if (o.isDormant()) return;
-            const engine::Vec3 p = o.transform().position();
-            if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) return;
-            finite = false;
-            char text[96];
-            std::snprintf(text, sizeof text, "(%g, %g, %g)", p.x, p.y, p.z);
-            events_.Emit({{"type", "not_finite"}, {"object", o.name()}, {"position", text}});
-            std::fprintf(stderr,
-                         "snaprope sim: frame %lld: object '%s' has a non-finite world position "
-                         "%s\n",
-                         static_cast<long long>(world_.time().frameCount()), o.name().c_str(),
-                         text);
+            if (!o.transform().parent()) check(check, o.transform(), nullptr);
         });
         return finite;
     }
