@@ -1,10 +1,12 @@
 #include "app/ReplaySetup.h"
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
 #include "app/AssetsHash.h"
+#include "engine/prefs/DataDir.h"
 #include "engine/prefs/PrefsStore.h"
 
 namespace snaprope {
@@ -50,6 +52,22 @@ bool ScratchDataDir(const std::string& given, std::string& dir, bool& made, std:
     }
     dir = pattern;
     made = true;
+    return true;
+}
+
+RunDataDir::~RunDataDir() {
+    std::error_code ec;
+    if (made_) std::filesystem::remove_all(path_, ec);
+}
+
+bool RunDataDir::Open(const std::string& given, bool replaying, std::string& error) {
+    if (replaying) return ScratchDataDir(given, path_, made_, error);
+    try {
+        path_ = engine::ResolveDataDir(given);
+    } catch (const std::exception& ex) {
+        error = ex.what();
+        return false;
+    }
     return true;
 }
 

@@ -22,6 +22,24 @@ bool LoadReplay(const std::string& path, const std::string& assetsDir, Replay& o
 // False with `error` when `given` holds anything: a save there must not be played over.
 bool ScratchDataDir(const std::string& given, std::string& dir, bool& made, std::string& error);
 
+// The run's data folder: the player's own (`--data-dir` or the default), or for a replay a
+// scratch one, which goes when the run ends, whichever way it ends.
+class RunDataDir {
+public:
+    RunDataDir() = default;
+    RunDataDir(const RunDataDir&) = delete;
+    RunDataDir& operator=(const RunDataDir&) = delete;
+    ~RunDataDir();
+
+    // False with `error` naming the folder and what is wrong with it.
+    bool Open(const std::string& given, bool replaying, std::string& error);
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    bool made_ = false;
+};
+
 // Writes the recorded store into `store` and saves it.
 void RestoreStore(engine::PrefsStore& store, const Json& snapshot);
 

@@ -261,26 +261,9 @@ int RunSim(int argc, char** argv) {
                                                   error))
         return Fail("--remote-config file '" + options.remoteConfigFile + "': " + error);
 
-    std::string dataDir;
-    bool scratchMade = false;
-    if (replaying) {
-        if (!ScratchDataDir(options.dataDir, dataDir, scratchMade, error)) return Fail(error);
-    } else {
-        try {
-            dataDir = engine::ResolveDataDir(options.dataDir);
-        } catch (const std::exception& ex) {
-            return Fail(ex.what());
-        }
-    }
-    // A scratch folder goes when the run ends, whichever way.
-    struct RemoveScratch {
-        const std::string& dir;
-        bool made;
-        ~RemoveScratch() {
-            std::error_code ec;
-            if (made) std::filesystem::remove_all(dir, ec);
-        }
-    } removeScratch{dataDir, scratchMade};
+    RunDataDir runDataDir;
+    if (!runDataDir.Open(options.dataDir, replaying, error)) return Fail(error);
+    const std::string& dataDir = runDataDir.path();
 
     std::FILE* eventsOut = stdout;
     if (!options.eventsFile.empty()) {

@@ -507,25 +507,9 @@ int RunWindow(int argc, char** argv) {
         options.width = replay.header.screenWidth;
         options.height = replay.header.screenHeight;
     }
-    std::string dataDir;
-    bool scratchMade = false;
-    if (replaying) {
-        if (!ScratchDataDir(options.dataDir, dataDir, scratchMade, error)) return Fail(error);
-    } else {
-        try {
-            dataDir = engine::ResolveDataDir(options.dataDir);
-        } catch (const std::exception& ex) {
-            return Fail(ex.what());
-        }
-    }
-    struct RemoveScratch {
-        const std::string& dir;
-        bool made;
-        ~RemoveScratch() {
-            std::error_code ec;
-            if (made) std::filesystem::remove_all(dir, ec);
-        }
-    } removeScratch{dataDir, scratchMade};
+    RunDataDir runDataDir;
+    if (!runDataDir.Open(options.dataDir, replaying, error)) return Fail(error);
+    const std::string& dataDir = runDataDir.path();
     // The terminal gets one line saying what runs where, then warnings only (every line with
     // --verbose); the log file gets everything.
     engine::Log::SetFile(dataDir + "/snaprope.log");
