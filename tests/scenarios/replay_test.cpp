@@ -70,7 +70,9 @@ std::string Frames(int count) {
 
 // Two throws on Level1 (the first off to the side, the second at the coconut, which wins),
 // then on the result screen the rate-me popup put off, the reward ad watched and on to Level2,
-// where the shop sells the Fire rope for the winnings, equipped before going back.
+// where the shop sells the Fire rope for the winnings, equipped before going back. The shop
+// makes one cell a frame the first time it opens and the ropes come last, so the taps wait
+// long enough for a slow (sanitizer) build's frames on this real clock.
 constexpr const char* WIN_AND_SHOP = R"({"t": 4.0, "do": "click", "object": "PlayButton"}
 {"t": 4.40, "do": "pointer_down", "x": 270, "y": 650}
 {"t": 4.45, "do": "pointer_move", "x": 270.0, "y": 650.0}
@@ -89,10 +91,10 @@ constexpr const char* WIN_AND_SHOP = R"({"t": 4.0, "do": "click", "object": "Pla
 {"t": 13.9, "do": "click", "object": "NextButton"}
 {"t": 14.4, "do": "ad", "outcome": "close"}
 {"t": 15.6, "do": "click", "object": "ShopButton"}
-{"t": 16.4, "do": "click", "object": "RopesTab"}
-{"t": 16.7, "do": "click", "object": "Cell Fire/BuyGroup/BuyButton"}
-{"t": 17.0, "do": "click", "object": "Cell Fire/UseGroup/EquipButton"}
-{"t": 17.3, "do": "click", "object": "BackButton"}
+{"t": 19.0, "do": "click", "object": "RopesTab"}
+{"t": 19.4, "do": "click", "object": "Cell Fire/BuyGroup/BuyButton"}
+{"t": 19.8, "do": "click", "object": "Cell Fire/UseGroup/EquipButton"}
+{"t": 20.2, "do": "click", "object": "BackButton"}
 )";
 
 std::vector<std::string> OfType(const SimRun& run, const std::string& type) {
@@ -109,7 +111,7 @@ TEST(Replay, AWindowSessionReplaysHeadlessAsThePlayerSawItAndTheSameEachTime) {
     std::string log;
     // On the real clock: frame steps vary with the machine, and the replay still matches.
     ASSERT_EQ(scenario::RunWindowUnderXvfb("--window 540x1170 --data-dir '" + data +
-                                               "' --script '" + script + "' --seconds 18",
+                                               "' --script '" + script + "' --seconds 22",
                                            log),
               0)
         << log;
