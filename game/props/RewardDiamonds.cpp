@@ -34,7 +34,7 @@ void DiamondFly::OnEnable() {
         pointOriginY + static_cast<float>(random.Range(-SCATTER_Y, SCATTER_Y))};
     rect->SetAnchoredPosition(start);
     // Each showing waits no longer than the one before.
-    timeStart_ = random.Range(EARLIEST_START, static_cast<float>(timeStart_));
+    timeStart_ = random.Range(EARLIEST_START, timeStart());
 
     const int swing = random.Range(SWING_MIN, SWING_MAX) * random.Range(-1, 2);
     const engine::Vec3 middle{(des.x + start.x) * 0.5f + static_cast<float>(swing),
@@ -61,7 +61,7 @@ void DiamondFly::OnEnable() {
                                  r->SetAnchoredPosition(engine::Vec2(
                                      engine::SamplePath(curve->points, curve->lengths, along)));
                          })
-                  .SetDelay(timeStart_)
+                  .SetDelay(timeStart())
                   .SetTarget(gameObject())
                   .OnComplete([self] {
                       if (DiamondFly* fly = self.Get()) fly->Arrive();

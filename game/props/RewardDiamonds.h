@@ -7,6 +7,7 @@
 // Positions are the rect's anchored positions, in canvas units: `des` and the start height
 // are given in them, so the flight stays right whatever the screen's size.
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/math/Vector.h"
@@ -45,13 +46,13 @@ public:
     void OnEnable() override;
 
     // The wait before the current (or last) flight.
-    float timeStart() const { return timeStart_; }
+    float timeStart() const { return timeStart_.value_or(FIRST_START); }
 
 private:
     void Arrive();
 
-    engine::NotCopied<float, FIRST_START> timeStart_;
-    engine::NotCopied<engine::TweenHandle> flight_;  // so a new showing ends an old flight
+    engine::NotCopied<std::optional<float>> timeStart_;  // none until the first showing
+    engine::NotCopied<engine::TweenHandle> flight_;      // so a new showing ends an old flight
 };
 
 class EffectDiamond : public engine::Component {

@@ -33,8 +33,6 @@ using gametest::Near;
 
 namespace {
 
-constexpr double STEP = 0.02;
-
 // Counts the damage it takes: the receiver the game itself never has.
 class DamageCounter : public engine::Component, public game::ITakeDamage {
 public:

@@ -35,7 +35,8 @@ using gametest::Must;
 
 namespace {
 
-constexpr double DT = 0.02;
+// clang 14 calls a constant that only inline members use unused.
+[[maybe_unused]] constexpr double DT = 0.02;
 
 // A shipped level opened as `--start` runs it (no game manager).
 struct ShippedLevel : gametest::ShippedScenes {
