@@ -24,6 +24,7 @@ seeds() {
     script) ls assets/demo/*.jsonl tests/golden/*.jsonl docs/screenshots/*.jsonl ;;
     ads) ls fuzz/seeds/ads/* ;;
     remote_config) ls fuzz/seeds/remote_config/* ;;
+    replay) ls fuzz/seeds/replay/* ;;
     controller) ls assets/controllers/*.json ;;
     atlas) ls assets/atlases/*.json ;;
     build_settings) ls assets/config/*.json ;;
