@@ -324,11 +324,19 @@ void UiRenderer::Label(std::string_view text, const Rect& rect, float pixelHeigh
     LayoutLines(
         text, [&](char32_t cp) { return Font::Glyph(bake, cp).xadvance * scale; },
         wrap ? rect.width() : 0.0f, lines_);
+    // Light text sits on a sky, a wall or a floor of any shade: a thin dark rim all round reads
+    // on pale ground where a drop shadow alone is lost, and the drop keeps the raised look.
     const Vec2 drop(0.0f, -std::max(1.0f, pixelHeight * 0.06f));
+    const float rim = std::max(1.0f, pixelHeight * 0.03f);
+    const Vec2 rims[4] = {{-rim, rim}, {rim, rim}, {-rim, -rim}, {rim, -rim}};
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const std::string_view part = text.substr(lines_[i].begin, lines_[i].end - lines_[i].begin);
         const Vec2 pen = LineOrigin(rect, lines_[i].width, i, lines_.size(), m, alignment);
-        if (shadow) Glyphs(part, pen + drop, pixelHeight, WithAlpha(SHADOW, c.a * 1.3f));
+        if (shadow) {
+            Glyphs(part, pen + drop, pixelHeight, WithAlpha(SHADOW, c.a * 1.3f));
+            for (const Vec2& d : rims)
+                Glyphs(part, pen + d, pixelHeight, WithAlpha(SHADOW, c.a * 1.8f));
+        }
         Glyphs(part, pen, pixelHeight, c);
     }
 }
