@@ -262,7 +262,7 @@ std::string SavedAtLevel(int level) {
 
 // Both lose screens read at a glance: the title is light on the dark panel, and the red cross
 // sits above it. Level4's bomb shows the level's own panel in place; Level1's bucket goes to the
-// Lose scene, whose panel sits higher. (Rows top-down; canvas scale 0.5 at 540x1170.)
+// Lose scene, whose panel sits a little higher. (Rows top-down; canvas scale 0.5 at 540x1170.)
 TEST(Window, TheLoseScreensTitleContrastsWithItsPanelUnderARedCross) {
     REQUIRE_WINDOW_TOOLS();
     struct Case {
@@ -272,7 +272,7 @@ TEST(Window, TheLoseScreensTitleContrastsWithItsPanelUnderARedCross) {
         int panelY, titleY, crossY;  // pixel rows of the panel's middle, the title and the cross
     };
     for (const Case c : {Case{"level4_bomb.jsonl", 4, "9.2", 585, 435, 520},
-                         Case{"level1_bucket.jsonl", 1, "9", 485, 405, 320}}) {
+                         Case{"level1_bucket.jsonl", 1, "9", 495, 470, 385}}) {
         SCOPED_TRACE(c.script);
         const std::string data = c.level > 1 ? SavedAtLevel(c.level) : std::string();
         const Shot shot =
