@@ -134,8 +134,8 @@ engine::LayerMask GrapplingGun::LandingMask() const {
 void GrapplingGun::EndJump() {
     if (isDead) return;
     isGrapping = false;
-    const engine::Vec3 from = pointCheckRay ? pointCheckRay.Get()->transform().position()
-                                            : transform().position();
+    const engine::Vec3 from =
+        pointCheckRay ? pointCheckRay.Get()->transform().position() : transform().position();
     // Roofs are solid: a pad's trigger volume above one is no floor to land on.
     const auto hit = world().Service<engine::PhysicsWorld>().Raycast(
         from, engine::Vec3(0, -1, 0), LANDING_RAY, LandingMask(), false);
@@ -146,6 +146,9 @@ void GrapplingGun::EndJump() {
 }
 
 void GrapplingGun::Land() {
+    // The jump is over: one still hanging from the rope lets go and drops onto the roof the
+    // ray found, or he would hang on with no landing check left to come.
+    StopGrapple();
     engine::GameObject* hero = player.Get();
     if (hero) hero->transform().SetParent(nullptr, true);
     if (engine::GameObject* center = centerRotate.Get())

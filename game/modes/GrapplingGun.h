@@ -42,14 +42,14 @@ public:
     engine::Ref<engine::GameObject> player;  // the hero: the joint goes on his object
     engine::Ref<engine::Animator> mAnimator;
     engine::Ref<engine::Rigidbody> mRigidbody;
-    engine::Ref<Throwhook> throwhook;            // not read
-    engine::Ref<engine::GameObject> stick;       // not read
+    engine::Ref<Throwhook> throwhook;              // not read
+    engine::Ref<engine::GameObject> stick;         // not read
     engine::Ref<engine::GameObject> centerRotate;  // straightened at a landing
-    engine::Ref<engine::GameObject> mCamera;     // not read
-    float maxAngle = 0.0f;                       // not read
-    float minAngle = 0.0f;                       // not read
-    int dir = 0;                                 // not read
-    float speedRotate = 0.0f;                    // not read
+    engine::Ref<engine::GameObject> mCamera;       // not read
+    float maxAngle = 0.0f;                         // not read
+    float minAngle = 0.0f;                         // not read
+    int dir = 0;                                   // not read
+    float speedRotate = 0.0f;                      // not read
     // The points still ahead, in course order: element 0 is the next one.
     std::vector<engine::Ref<engine::GameObject>> listSticks;
     engine::Ref<engine::GameObject> pointCheckRay;  // where the landing ray starts

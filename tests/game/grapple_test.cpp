@@ -50,15 +50,19 @@ struct GrappleRig : gametest::LevelObjectRig {
     engine::Ref<engine::Animator> animator;
     engine::Ref<engine::LineRenderer> rope;
 
-    explicit GrappleRig(engine::Vec3 at = {0, 0, 0}, std::vector<engine::Vec3> points = {{6, 8, 0}}) {
-        world.scenes().RegisterCodeScene("Win", [](engine::World& w) { w.CreateObject("WinScreen"); });
-        world.scenes().RegisterCodeScene("Lose", [](engine::World& w) { w.CreateObject("LoseScreen"); });
+    explicit GrappleRig(engine::Vec3 at = {0, 0, 0},
+                        std::vector<engine::Vec3> points = {{6, 8, 0}}) {
+        world.scenes().RegisterCodeScene("Win",
+                                         [](engine::World& w) { w.CreateObject("WinScreen"); });
+        world.scenes().RegisterCodeScene("Lose",
+                                         [](engine::World& w) { w.CreateObject("LoseScreen"); });
         Make("Level").AddComponent<LevelManager>();
 
         engine::GameObject& h = Make("Hero", nullptr, at);
         h.SetLayer(6);
         engine::Rigidbody& body = h.AddComponent<engine::Rigidbody>();
         body.SetUseGravity(false);  // a still hero keeps the distances exact
+        body.SetConstraints(56);    // upright, as the hero prefab's
         h.AddComponent<engine::CapsuleCollider>();
         engine::Animator& a = h.AddComponent<engine::Animator>();
         a.SetController(GrappleTriggers());
@@ -249,20 +253,23 @@ TEST(GrapplingGun, TheLandingRayLooksFifteenMetresDownForALandingRoof) {
     }
 }
 
-TEST(GrapplingGun, ALandingStraightensTheHeroAndTurnsHimAlongTheCourse) {
+TEST(GrapplingGun, ALandingLetsGoOfTheRopeStraightensTheHeroAndTurnsHimAlongTheCourse) {
     GrappleRig rig({0, 2, 0}, {{6, 9, 0}, {12, 9, 0}});
     rig.Roof({0, 0, 0});
     engine::GameObject& platform = rig.Make("Platform");
     rig.Hero().transform().SetParent(&platform.transform(), true);
+    rig.Throw();  // still hanging from the rope when the jump ends
     rig.Hero().GetComponent<engine::Rigidbody>()->SetKinematic(true);
     rig.g().EndJump();
+    EXPECT_FALSE(rig.g().IsGrappling()) << "he lets go to land on the roof below";
     EXPECT_EQ(rig.Hero().transform().parent(), nullptr);
     EXPECT_FALSE(rig.Hero().GetComponent<engine::Rigidbody>()->isKinematic());
     EXPECT_TRUE(rig.Hero().GetComponent<engine::Rigidbody>()->useGravity());
     const engine::GameObject& center = *rig.g().centerRotate.Get();
     EXPECT_TRUE(Near(center.transform().localEulerAngles(), {0, 0, 0}));
     rig.Run(0.6);
-    EXPECT_TRUE(Near(rig.Hero().transform().eulerAngles(), {0, 90, 0}, 1e-2f));
+    EXPECT_TRUE(
+        gametest::SameTurn(rig.Hero().transform().rotation(), engine::FromEuler({0, 90, 0})));
 }
 
 TEST(GrapplingGun, EachLandingGivesUpAtMostTheFirstPointAndOnlyOnceItIsPassed) {
@@ -369,7 +376,8 @@ TEST(JumpPlane, AnItemIsThrownUpAndAlongThePadAndAnythingElseOnlyPlaysThePad) {
         JumpPlane& pad = gametest::Must(rig.pad.Get(), "pad");
         pad.OnTriggerEnter(gametest::Must(thing.GetComponent<engine::Collider>(), "collider"));
         EXPECT_TRUE(gametest::Must(rig.animator.Get(), "animator").GetTrigger("Jump")) << c.what;
-        const engine::Rigidbody& body = gametest::Must(thing.GetComponent<engine::Rigidbody>(), "body");
+        const engine::Rigidbody& body =
+            gametest::Must(thing.GetComponent<engine::Rigidbody>(), "body");
         EXPECT_TRUE(Near(body.velocity(), c.velocity, 1e-3f)) << c.what;
     }
 }

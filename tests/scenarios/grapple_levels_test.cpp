@@ -1,0 +1,61 @@
+// The grapple-gun levels played through the real binary with holds only: a finger held down
+// fires the grapple at the next point (the rope leaves the hand about 0.25 s into the hold),
+// lifting it drops the hero, and the jump ends 3.35 s after the rope left the hand with the
+// look for a roof below him. Released over a roof he lands; released too early he drops into
+// the gap, and held on too long he is still over it when the jump ends.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/scenarios/LevelScript.h"
+
+using scenario::Line;
+using scenario::Play;
+using scenario::PlayLevel;
+using scenario::Reached;
+using scenario::SimRun;
+using scenario::StoredLevel;
+
+namespace {
+
+struct Hold {
+    double down, up;  // seconds of the run
+};
+
+std::string Holds(const std::vector<Hold>& holds) {
+    std::string s = Play();
+    for (const Hold& h : holds) {
+        s += Line(h.down, "\"do\": \"pointer_down\", \"x\": 540, \"y\": 900");
+        s += Line(h.up, "\"do\": \"pointer_up\"");
+    }
+    return s;
+}
+
+struct Course {
+    const char* what;
+    int level;
+    std::vector<Hold> holds;
+    double seconds;
+    bool wins;
+};
+
+TEST(GrappleLevels, HoldsAndReleasesWinOrLoseEachCourse) {
+    const Course courses[] = {
+        {"15: both swings let go over the next roof", 15, {{4.5, 6.6}, {8.6, 10.6}}, 16, true},
+        {"15: let go at the bottom of the swing, over the gap", 15, {{4.5, 5.6}}, 14, false},
+        {"15: held on until he swung back over the gap", 15, {{4.5, 8.5}}, 14, false},
+        {"15: the second swing let go too soon", 15, {{4.5, 6.6}, {8.6, 9.8}}, 18, false},
+    };
+    for (const Course& c : courses) {
+        SCOPED_TRACE(c.what);
+        const SimRun run = PlayLevel(c.level, Holds(c.holds), c.seconds);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(Reached(run, "Win"), c.wins);
+        EXPECT_EQ(Reached(run, "Lose"), !c.wins);
+        EXPECT_EQ(StoredLevel(run), c.wins ? c.level + 1 : c.level);
+    }
+}
+
+}  // namespace
