@@ -33,6 +33,9 @@ std::string Holds(const std::vector<Hold>& holds) {
     return s;
 }
 
+// Level 25's four swings, each let go near the top of its swing over the next roof.
+const std::vector<Hold> ROOFTOPS = {{4.5, 6.6}, {8.6, 10.7}, {12.7, 14.8}, {16.8, 19.0}};
+
 struct Course {
     const char* what;
     int level;
@@ -47,6 +50,13 @@ TEST(GrappleLevels, HoldsAndReleasesWinOrLoseEachCourse) {
         {"15: let go at the bottom of the swing, over the gap", 15, {{4.5, 5.6}}, 14, false},
         {"15: held on until he swung back over the gap", 15, {{4.5, 8.5}}, 14, false},
         {"15: the second swing let go too soon", 15, {{4.5, 6.6}, {8.6, 9.8}}, 18, false},
+        {"25: four swings down the roofs to the last one", 25, ROOFTOPS, 24, true},
+        {"25: held on over the third gap", 25, {ROOFTOPS[0], ROOFTOPS[1], {12.7, 16.6}}, 22, false},
+        {"25: the last swing let go too soon",
+         25,
+         {ROOFTOPS[0], ROOFTOPS[1], ROOFTOPS[2], {16.8, 18.2}},
+         26,
+         false},
     };
     for (const Course& c : courses) {
         SCOPED_TRACE(c.what);
