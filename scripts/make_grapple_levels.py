@@ -165,7 +165,31 @@ def grapple_point(i, x, y):
              "components": [renderer(1, [0.2, 0.2, 0.22])]}]
 
 
-def level(title, roofs, points, hero_x, pads=(), extra=()):
+def hold_hint(text):
+    """The first grapple level's hint, shown from the start of play until the first press: a
+    finger pressing down over the play area and what to do with it (the rope level's drag hint,
+    its hand pressing in place)."""
+    return [
+        {"id": "holdHint", "name": "HoldHint", "parent": "levelUI", "components": [
+            {"type": "RectTransform", "fields": {"sizeDelta": [0, 0]}},
+            {"type": "DragHint", "fields": {"panel": "holdHintPanel", "hand": "holdHand", "from": [60, -330],
+                                            "to": [60, -370], "period": 1.0}}]},
+        {"id": "holdHintPanel", "name": "HoldHintPanel", "parent": "holdHint", "shown": False,
+         "components": [{"type": "RectTransform", "fields": {"sizeDelta": [0, 0]}}]},
+        {"id": "holdHintBack", "name": "HoldHintBack", "parent": "holdHintPanel", "components": [
+            {"type": "RectTransform", "fields": {"anchoredPosition": [0, -760], "sizeDelta": [860, 110]}},
+            {"type": "Image", "fields": {"color": [0.12, 0.15, 0.25, 0.85]}}]},
+        {"id": "holdHintLabel", "name": "HoldHintLabel", "parent": "holdHintBack", "components": [
+            {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+            {"type": "Text", "fields": {"text": text, "fontSize": 46, "color": [1, 1, 1, 1]}}]},
+        {"id": "holdHand", "name": "HoldHand", "parent": "holdHintPanel", "components": [
+            {"type": "RectTransform", "fields": {"pivot": [0.47, 0.86], "anchoredPosition": [60, -330],
+                                                 "sizeDelta": [170, 170]}},
+            {"type": "Image", "fields": {"sprite": "Hand", "atlas": "atlases/mission_icons.json"}}]},
+    ]
+
+
+def level(title, roofs, points, hero_x, pads=(), extra=(), hint=()):
     first_top = roofs[0][2]
     objects = [
         {"id": "music", "name": "Music", "components": [{"type": "MusicTrack", "fields": {"clip": "music/play.wav"}}]},
@@ -190,7 +214,8 @@ def level(title, roofs, points, hero_x, pads=(), extra=()):
                  {"target": "mainCamera", "component": "CameraControl", "operation": "Victory"}]}}}}},
     ]
     left, right = roofs[0][0] - 10, roofs[-1][1] + 10
-    objects.append(box("street", [(left + right) / 2, STREET_Y - 0.5, 0], [right - left, 1, 12],
+    # The street runs under the camera too, so a fall into a gap never shows its edge.
+    objects.append(box("street", [(left + right) / 2, STREET_Y - 0.5, -8], [right - left, 1, 40],
                        [0.35, 0.35, 0.38], collider=True, name="Street"))
     # A far skyline behind the course, no colliders: depth without clutter.
     for k, x in enumerate(range(int(left), int(right), 5)):
@@ -211,6 +236,7 @@ def level(title, roofs, points, hero_x, pads=(), extra=()):
         "listCondition": [{"nameCondition": title, "listTargetItem": []}]}}]})
     objects.append({"id": "levelUI", "prefab": "LevelUI",
                     "inner": {"cell1": {"shown": False}, "cell2": {"shown": False}, "cell3": {"shown": False}}})
+    objects += list(hint)
     return {"version": 1, "objects": objects}
 
 
@@ -250,7 +276,8 @@ def main():
     artjson.write(os.path.join(ASSETS, "prefabs", "models", "JumpPad.json"), jump_pad_model())
     artjson.write(os.path.join(ASSETS, "prefabs", "props", "JumpPad.json"), jump_pad())
     artjson.write(os.path.join(ASSETS, "scenes", "Level15.json"),
-                  level("Grapple gun", LEVEL15_ROOFS, LEVEL15_POINTS, hero_x=-1.2))
+                  level("Grapple gun", LEVEL15_ROOFS, LEVEL15_POINTS, hero_x=-1.2,
+                        hint=hold_hint("Hold to swing, let go over the roof")))
     top = LEVEL25_ROOFS[-1][2]
     pads = [(24.0, top, "coconut"), (24.0 + PAD_GAP, top, None)]
     artjson.write(os.path.join(ASSETS, "scenes", "Level25.json"),
