@@ -68,4 +68,26 @@ TEST(GrappleLevels, HoldsAndReleasesWinOrLoseEachCourse) {
     }
 }
 
+// The two pads on Level25's last roof keep throwing the coconut to each other for as long as
+// the level runs: it never leaves the stretch between them, and keeps rising above them.
+TEST(GrappleLevels, TheLastRoofsPadsKeepTheCoconutGoingBetweenThem) {
+    constexpr double ROOF_TOP = -3.2, PAD_A = 24.0, PAD_B = 26.5;
+    std::string script = Play();
+    for (double t = 5.0; t <= 20.0; t += 0.25)
+        script += Line(t, "\"do\": \"object\", \"name\": \"Coconut\"");
+    const SimRun run = PlayLevel(25, script, 20.5);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto samples = run.OfType("object");
+    ASSERT_EQ(samples.size(), 61u);
+    int high = 0;
+    for (const auto& e : samples) {
+        const double x = e["position"][0], y = e["position"][1];
+        EXPECT_GT(x, PAD_A - 0.6) << "at " << e["t"];
+        EXPECT_LT(x, PAD_B + 0.6) << "at " << e["t"];
+        EXPECT_GT(y, ROOF_TOP) << "at " << e["t"];
+        high += y > ROOF_TOP + 1.0 ? 1 : 0;
+    }
+    EXPECT_GT(high, 10) << "it is thrown up again and again";
+}
+
 }  // namespace
