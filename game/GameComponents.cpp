@@ -20,6 +20,8 @@
 #include "game/level/WinEffect.h"
 #include "game/level/WomanCry.h"
 #include "game/modes/CameraControl.h"
+#include "game/modes/GrapplingGun.h"
+#include "game/modes/JumpPlane.h"
 #include "game/modes/NPCHunt.h"
 #include "game/modes/ThiefChase.h"
 #include "game/modes/ThiefRun.h"
@@ -165,6 +167,9 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<ControllManager>();
     ComponentRegistry::Get<PlayerControl_2>();
     ComponentRegistry::Get<PlayerControl_3>();
+    // The grapple gun and its levels' launch pads.
+    ComponentRegistry::Get<GrapplingGun>();
+    ComponentRegistry::Get<JumpPlane>();
     ComponentRegistry::Get<RotateObject>();
     // Scripted actors.
     ComponentRegistry::Get<Level_16>();

@@ -526,6 +526,74 @@ def leap():
                       "Idle")
 
 
+# The grapple hero's clips drive the model under its CenterRotate node (the controller sits on
+# that node, beside the grapple gun that the clips' events call), so their tracks reach it by
+# name.
+GRAPPLE_MODEL = "Hero"
+GRAPPLE_THROW = 0.3        # the throw clip; the grapple leaves the hand half-way through
+GRAPPLE_ROPE_OUT = 0.15
+GRAPPLE_SWING = 3.2        # on the rope and in the air; the landing check is at its end
+GRAPPLE_LAND = 0.4
+
+
+def prefixed(clip_doc, prefix):
+    """The same clip with every track's path under `prefix`."""
+    for track in clip_doc["tracks"]:
+        track["path"] = prefix + "/" + track["path"]
+    return clip_doc
+
+
+def grapple_clips():
+    idle = next(c for c in human_clips() if c["name"] == "human_idle")
+    hold_up = dict(UpperArm_R=(-168, 0, 6), LowerArm_R=(-6, 0, 0))
+    throw = [stand(),
+             pose(Spine=(-4, -10, 0), Head=(-12, 0, 0), UpperArm_R=(-70, 0, 20), LowerArm_R=(-60, 0, 0),
+                  UpperArm_L=(-20, 0, -12), LowerArm_L=(-20, 0, 0)),
+             pose(lift=0.05, Spine=(-6, 0, 0), Head=(-16, 0, 0), UpperArm_L=(-24, 0, -16), LowerArm_L=(-24, 0, 0),
+                  **hold_up)]
+    # Hanging from the rope: the right hand high, knees drawn up as he swings, then the legs
+    # reaching down for the roof.
+    hang = dict(planted=False, Head=(-14, 0, 0), UpperArm_L=(-30, 0, -24), LowerArm_L=(-30, 0, 0), **hold_up)
+    swing = [pose(Spine=(-6, 0, 0), **hang, **legs((-20, 0, -4), (30, 0, 0))),
+             pose(Spine=(-4, 0, 0), **hang, **legs((-60, 0, -6), (90, 0, 0))),
+             pose(Spine=(-2, 0, 0), **hang, **legs((-40, 0, -6), (70, 0, 0))),
+             pose(Spine=(2, 0, 0), **dict(hang, UpperArm_R=(-120, 0, 20)), **legs((-14, 0, -6), (20, 0, 0))),
+             pose(Spine=(4, 0, 0), **dict(hang, UpperArm_R=(-100, 0, 20)), **legs((-24, 0, -6), (34, 0, 0)))]
+    land = [pose(Spine=(16, 0, 0), Head=(-10, 0, 0), **arms((-30, 0, -40), (-30, 0, 0)), **legs((-70, 0, -4), (100, 0, 0))),
+            stand()]
+    return [prefixed(idle, GRAPPLE_MODEL),
+            prefixed(dict(clip("grapple_throw", GRAPPLE_THROW, throw, loop=False),
+                          events=[{"time": GRAPPLE_ROPE_OUT, "operation": "StartThrow"}]), GRAPPLE_MODEL),
+            prefixed(dict(clip("grapple_swing", GRAPPLE_SWING, swing, loop=False,
+                               times=[0, 0.6, 1.6, 2.4, GRAPPLE_SWING]),
+                          events=[{"time": GRAPPLE_SWING, "operation": "EndJump"}]), GRAPPLE_MODEL),
+            prefixed(clip("grapple_land", GRAPPLE_LAND, land, loop=False), GRAPPLE_MODEL)]
+
+
+def grapple():
+    """The grapple hero: "Throw" plays the throw (its event fires the grapple) and then the
+    swing, whose end calls the landing check; "EndJump" is the landing, back to standing."""
+    states = {"Idle": ("human_idle", None, ()), "Throw": ("grapple_throw", "Throw", ()),
+              "Swing": ("grapple_swing", None, ()), "Land": ("grapple_land", "EndJump", ())}
+    return controller(grapple_clips(), states, "Idle",
+                      extra=[{"from": "Throw", "to": "Swing", "exitTime": 1},
+                             {"from": "Land", "to": "Idle", "exitTime": 1}])
+
+
+def jump_pad_clips():
+    rest = {("Top", "localPosition"): [(0, 0, 0)], ("Top", "localScale"): [(1, 1, 1)]}
+    return [transform_clip("pad_idle", 1.0, rest),
+            # The spring throws the plate up and settles back.
+            transform_clip("pad_jump", 0.5, {("Top", "localPosition"): [(0, 0, 0), (0, 0.25, 0), (0, -0.04, 0), (0, 0, 0)],
+                                             ("Top", "localScale"): [(1, 1, 1), (0.9, 1.3, 0.9), (1.1, 0.85, 1.1), (1, 1, 1)]},
+                           loop=False, times=[0, 0.1, 0.3, 0.5])]
+
+
+def jump_pad():
+    return controller(jump_pad_clips(), {"Idle": ("pad_idle", None, ()), "Jump": ("pad_jump", "Jump", ())}, "Idle",
+                      extra=[{"from": "Jump", "to": "Idle", "exitTime": 1}])
+
+
 # The arm the shop's mannequin holds a rope look up with points along the look (Shop.json turns
 # the look 118 degrees about Z from +X): the upper arm turned from hanging down to that line.
 MANNEQUIN_ROPE_ARM = -152
@@ -566,6 +634,8 @@ def main():
 
 
         "leap": leap(),
+        "grapple": grapple(),
+        "jumppad": jump_pad(),
         "mannequin": mannequin(),  # the shop's, on each skin model it wears (Shop.json)
     }
     for name, document in made.items():

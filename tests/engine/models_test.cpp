@@ -171,6 +171,7 @@ TEST_F(ShippedModels, EachStandsOnTheGroundAtTheOriginAtItsSize) {
         {"Rock", Base, 0.4f, 0.6f, 0.7f, 0.95f},
         {"Platform", Base, 0.35f, 0.45f, 1.9f, 2.2f},
         {"Spikes", Base, 0.5f, 0.6f, 0.9f, 1.1f},
+        {"JumpPad", Base, 0.25f, 0.35f, 1.05f, 1.15f},
         {"RopeTip", Centre, 0.15f, 0.3f, 0.2f, 0.35f},
         {"CrossHair", Centre, 0.45f, 0.6f, 0.45f, 0.6f},
         {"Room", Free, 3.9f, 4.2f, 8.5f, 9.5f},
@@ -224,14 +225,18 @@ TEST_F(ShippedModels, PeopleHaveEveryBoneWithItsMeshAsAChild) {
     }
 }
 
-// Which model each controller animates.
+// Which model each controller animates, and the node its tracks reach the model through when
+// the controller sits on a node above the model (none: on the model's root).
 struct Pairing {
     const char* controller;
     const char* model;
+    const char* through = "";
 };
-const Pairing PAIRINGS[] = {{"human", "Humanoid"},    {"woman", "Woman"},   {"sleeper", "Man"},
-                            {"hunter", "Hunter"},     {"barrel", "Barrel"}, {"hand", "HeroArm"},
-                            {"slaphand", "SlapHand"}, {"leap", "Hero"},     {"mannequin", "Hero"}};
+const Pairing PAIRINGS[] = {
+    {"human", "Humanoid"},       {"woman", "Woman"},    {"sleeper", "Man"},
+    {"hunter", "Hunter"},        {"barrel", "Barrel"},  {"hand", "HeroArm"},
+    {"slaphand", "SlapHand"},    {"leap", "Hero"},      {"mannequin", "Hero"},
+    {"grapple", "Hero", "Hero"}, {"jumppad", "JumpPad"}};
 
 TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
     std::set<std::string> paired;
@@ -246,18 +251,24 @@ TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
         const AnimatorController* played = animator->controller().get();
         ASSERT_NE(played, nullptr);
         // The crying woman and the sleeper wear their controllers where the level puts them.
-        // The leaping hero's figure wears its own in its prefab (HeroLeap), the shop's skins
-        // theirs in the shop (Shop.json).
+        // The leaping hero's figure wears its own in its prefab (HeroLeap), the grapple hero's
+        // node above the model its own (GrappleHero), the shop's skins theirs in the shop
+        // (Shop.json).
         const std::string name = p.controller;
-        if (name != "woman" && name != "sleeper" && name != "leap" && name != "mannequin") {
+        if (name != "woman" && name != "sleeper" && name != "leap" && name != "mannequin" &&
+            name != "grapple") {
             EXPECT_EQ(played->assetPath(),
                       std::string("controllers/") + p.controller + ".controller.json")
                 << p.model << " plays a different controller";
         }
+        const std::string through = p.through[0] ? std::string(p.through) + "/" : "";
         for (const std::string& path : controller->nodePaths()) {
             EXPECT_FALSE(path.empty()) << "the root is placed by the level, never by a clip";
-            EXPECT_NE(model.transform().Find(path), nullptr)
-                << p.model << " has no node '" << path << "'";
+            ASSERT_EQ(path.rfind(through, 0), 0u) << "'" << path << "' is not under " << through;
+            const std::string inModel = path.substr(through.size());
+            EXPECT_FALSE(inModel.empty()) << "the model's root is placed by its prefab";
+            EXPECT_NE(model.transform().Find(inModel), nullptr)
+                << p.model << " has no node '" << inModel << "'";
         }
     }
     std::error_code ec;

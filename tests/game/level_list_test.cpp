@@ -6,6 +6,7 @@
 
 #include "game/core/GameManager.h"
 #include "game/level/LevelManager.h"
+#include "game/modes/GrapplingGun.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/ShippedScenes.h"
 
@@ -26,7 +27,11 @@ TEST(ShippedLevelList, ASaveAtAnyLevelOfTheRoundOpensAPlayableLevel) {
         const game::LevelManager* level = s.world.FindObjectOfType<game::LevelManager>();
         ASSERT_NE(level, nullptr) << scene << " has no level manager";
         ASSERT_TRUE(level->currentCondition.has_value()) << scene;
-        EXPECT_FALSE(level->currentCondition->listTargetItem.empty()) << scene;
+        // Something to win by: targets, or a grapple course whose last roof wins.
+        const game::GrapplingGun* gun = s.world.FindObjectOfType<game::GrapplingGun>();
+        EXPECT_TRUE(!level->currentCondition->listTargetItem.empty() ||
+                    (gun && !gun->listSticks.empty()))
+            << scene << " has nothing to win by";
     }
 }
 
