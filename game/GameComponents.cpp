@@ -20,6 +20,7 @@
 #include "game/level/WinEffect.h"
 #include "game/level/WomanCry.h"
 #include "game/modes/CameraControl.h"
+#include "game/modes/ClimbWallController.h"
 #include "game/modes/NPCHunt.h"
 #include "game/modes/ThiefChase.h"
 #include "game/modes/ThiefRun.h"
@@ -104,6 +105,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<ThiefChase>();
     ComponentRegistry::Get<ThiefRun>();
     ComponentRegistry::Get<ThiefThrow>();
+    ComponentRegistry::Get<ClimbWallController>();
     ComponentRegistry::Get<Anchor>();
     ComponentRegistry::Get<ObjectCanFly>();
     ComponentRegistry::Get<RopeScript>();
