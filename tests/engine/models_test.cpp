@@ -224,14 +224,18 @@ TEST_F(ShippedModels, PeopleHaveEveryBoneWithItsMeshAsAChild) {
     }
 }
 
-// Which model each controller animates.
+// Which model each controller animates. A controller played one object above the figure
+// (so its clip events reach the components there) names the part the model is placed as.
 struct Pairing {
     const char* controller;
     const char* model;
+    const char* under = "";
 };
-const Pairing PAIRINGS[] = {{"human", "Humanoid"},    {"woman", "Woman"},   {"sleeper", "Man"},
-                            {"hunter", "Hunter"},     {"barrel", "Barrel"}, {"hand", "HeroArm"},
-                            {"slaphand", "SlapHand"}, {"leap", "Hero"},     {"mannequin", "Hero"}};
+const Pairing PAIRINGS[] = {
+    {"human", "Humanoid"},    {"woman", "Woman"},   {"sleeper", "Man"},
+    {"hunter", "Hunter"},     {"barrel", "Barrel"}, {"hand", "HeroArm"},
+    {"slaphand", "SlapHand"}, {"leap", "Hero"},     {"mannequin", "Hero"},
+    {"climb", "Hero"},        {"hanging", "Child"}, {"thrower", "Hunter", "Model/"}};
 
 TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
     std::set<std::string> paired;
@@ -246,18 +250,25 @@ TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
         const AnimatorController* played = animator->controller().get();
         ASSERT_NE(played, nullptr);
         // The crying woman and the sleeper wear their controllers where the level puts them.
-        // The leaping hero's figure wears its own in its prefab (HeroLeap), the shop's skins
-        // theirs in the shop (Shop.json).
+        // The leaping and climbing heroes' figures and the hanging child wear theirs in their
+        // prefabs (HeroLeap, HeroClimb, HangingChild), the shop's skins theirs in the shop
+        // (Shop.json), and the roof thief's plays above his figure (ThiefThrower).
         const std::string name = p.controller;
-        if (name != "woman" && name != "sleeper" && name != "leap" && name != "mannequin") {
+        const std::set<std::string> wornElsewhere = {"woman", "sleeper", "leap",   "mannequin",
+                                                     "climb", "hanging", "thrower"};
+        if (!wornElsewhere.contains(name)) {
             EXPECT_EQ(played->assetPath(),
                       std::string("controllers/") + p.controller + ".controller.json")
                 << p.model << " plays a different controller";
         }
+        const std::string under = p.under;
         for (const std::string& path : controller->nodePaths()) {
             EXPECT_FALSE(path.empty()) << "the root is placed by the level, never by a clip";
-            EXPECT_NE(model.transform().Find(path), nullptr)
-                << p.model << " has no node '" << path << "'";
+            ASSERT_EQ(path.rfind(under, 0), 0u) << "'" << path << "' is not under " << under;
+            const std::string inModel = path.substr(under.size());
+            EXPECT_FALSE(inModel.empty()) << "the model's root is placed, never animated";
+            EXPECT_NE(model.transform().Find(inModel), nullptr)
+                << p.model << " has no node '" << inModel << "'";
         }
     }
     std::error_code ec;
