@@ -22,7 +22,7 @@ class ClimbWallController : public engine::Component {
 public:
     static void DeclareType(engine::ComponentType& t);
 
-    static constexpr float TURN_PER_FRAME = 0.2f;  // a fixed share a frame, not per second
+    static constexpr float TURN_PER_FRAME = 0.2f;   // a fixed share a frame, not per second
     static constexpr float PICK_UP_SLOWING = 0.2f;  // of the speed, at every pick-up
     static constexpr float JUMP_GOAL_TIME = 0.5f;
     static constexpr float WIN_DELAY = 3.0f;
@@ -36,9 +36,9 @@ public:
     float speed = 100.0f;  // while steering the velocity is speed x the step time
     engine::Ref<engine::GameObject> ragdoll;
     bool isGoal = false;
-    float pointGoal = 0.0f;                // the world height of the goal line
-    engine::Vec3 pointJumpGoal{0.0f};      // where he lands at the goal; x follows him
-    engine::Ref<ThiefThrow> thief;         // the thrower at the top
+    float pointGoal = 0.0f;            // the world height of the goal line
+    engine::Vec3 pointJumpGoal{0.0f};  // where he lands at the goal; x follows him
+    engine::Ref<ThiefThrow> thief;     // the thrower at the top
     engine::Ref<engine::Joystick> joystick;
     engine::Ref<EventAnimation> eventAnim;  // not read
     engine::Ref<NPCHanging> npcHanging;     // the person on his back, once picked up

@@ -198,9 +198,9 @@ struct ClimbRig {
     // The finger on the stick, pushed `direction` (a length of 1 is the ring's edge).
     void Push(Vec2 direction) {
         const Vec2 at = STICK_CENTRE + direction * STICK_RADIUS;
-        pointer.Feed({stick.isHeld() ? engine::PointerEvent::Kind::Move
-                                     : engine::PointerEvent::Kind::Down,
-                      at});
+        pointer.Feed(
+            {stick.isHeld() ? engine::PointerEvent::Kind::Move : engine::PointerEvent::Kind::Down,
+             at});
         world.Tick(FRAME);
     }
     void Release() {
@@ -284,7 +284,8 @@ TEST(ClimbWallController, TheGoalLineHoldsHimAloneAndCarryingThePersonHeJumpsAnd
         }
         EXPECT_TRUE(rig.climber.isGoal);
         EXPECT_TRUE(rig.animator.GetTrigger("JumpGoal"));
-        EXPECT_FALSE(Must(rig.climberObject.GetComponent<engine::Collider>(), "collider").enabled());
+        EXPECT_FALSE(
+            Must(rig.climberObject.GetComponent<engine::Collider>(), "collider").enabled());
         EXPECT_TRUE(rig.body.isKinematic());
         EXPECT_EQ(rig.climberObject.transform().eulerAngles(), Vec3(0.0f));
         EXPECT_FLOAT_EQ(rig.personAnimator.GetFloat("Speed"), -1.0f);
@@ -379,20 +380,20 @@ TEST(ClimbWallController, APotAfterTheGoalHurtsNoOne) {
 // retreats and throws nothing more.
 TEST(ClimbWallController, TheThiefThrowsAtTheClimbersXAndStopsOnceHeRetreatsAtTheWin) {
     {
-    ClimbRig rig;
-    rig.climberObject.transform().SetPosition({1.5f, 1, 0});
-    rig.Play();
-    rig.Run(1.0 + 0.2 + 2 * FRAME);  // the countdown and the slide over him
-    ASSERT_TRUE(rig.thiefAnimator.GetTrigger("Throw"));
-    EXPECT_NEAR(rig.thiefObject.transform().position().x, 1.5f, 1e-4f);
-    rig.thief.PickObject();  // the throw clip's events
-    GameObject& pot = Must(rig.thief.objectInHand(), "the pot in his hand");
-    rig.thief.ThrowObject();
-    EXPECT_NEAR(rig.thief.pointThrowObject.x, 1.5f, 1e-4f);
-    rig.thief.EndThrow();
-    rig.Run(1.0);
-    EXPECT_TRUE(rig.climber.isDead()) << "the pot came down on him";
-    EXPECT_EQ(pot.transform().parent(), nullptr);
+        ClimbRig rig;
+        rig.climberObject.transform().SetPosition({1.5f, 1, 0});
+        rig.Play();
+        rig.Run(1.0 + 0.2 + 2 * FRAME);  // the countdown and the slide over him
+        ASSERT_TRUE(rig.thiefAnimator.GetTrigger("Throw"));
+        EXPECT_NEAR(rig.thiefObject.transform().position().x, 1.5f, 1e-4f);
+        rig.thief.PickObject();  // the throw clip's events
+        GameObject& pot = Must(rig.thief.objectInHand(), "the pot in his hand");
+        rig.thief.ThrowObject();
+        EXPECT_NEAR(rig.thief.pointThrowObject.x, 1.5f, 1e-4f);
+        rig.thief.EndThrow();
+        rig.Run(1.0);
+        EXPECT_TRUE(rig.climber.isDead()) << "the pot came down on him";
+        EXPECT_EQ(pot.transform().parent(), nullptr);
     }
     ClimbRig won;
     won.climber.npcHanging = &won.person;
