@@ -22,6 +22,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/scene/World.h"
+#include "engine/tween/Tweener.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
@@ -405,6 +406,29 @@ TEST(ClimbWallController, TheThiefThrowsAtTheClimbersXAndStopsOnceHeRetreatsAtTh
     won.Run(3.0);
     EXPECT_FALSE(won.thiefAnimator.GetTrigger("Throw")) << "no throw after the retreat";
     EXPECT_TRUE(Near(won.thiefObject.transform().position(), {3, 7, 2}));
+}
+
+TEST(ClimbWallController, ResetStopsEveryTweenAndLoadsTheActiveSceneAgain) {
+    ClimbRig rig;
+    int builds = 0;
+    rig.world.scenes().RegisterCodeScene("Wall", [&builds](engine::World& w) {
+        ++builds;
+        w.CreateObject("Brick");
+    });
+    rig.world.MarkKeepAlive(rig.climberObject);
+    rig.world.scenes().LoadScene("Wall");
+    rig.world.Tick(FRAME);
+    ASSERT_EQ(builds, 1);
+    rig.world.Service<engine::Tweener>().Move(rig.climberObject, {4, 1, 0}, 1.0f);
+    rig.Run(0.5);
+    const Vec3 halfway = rig.at();
+    ASSERT_GT(halfway.x, 1.0f);
+
+    rig.climber.Reset();
+    rig.Run(1.0);
+    EXPECT_EQ(builds, 2) << "the same scene again";
+    EXPECT_EQ(rig.world.scenes().activeSceneName(), "Wall");
+    EXPECT_TRUE(Near(rig.at(), halfway, 1e-5f)) << "the move stopped where it was";
 }
 
 }  // namespace
