@@ -20,6 +20,7 @@
 #include "game/level/WinEffect.h"
 #include "game/level/WomanCry.h"
 #include "game/modes/CameraControl.h"
+#include "game/modes/ClimbWallController.h"
 #include "game/modes/GrapplingGun.h"
 #include "game/modes/JumpPlane.h"
 #include "game/modes/NPCHunt.h"
@@ -106,6 +107,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<ThiefChase>();
     ComponentRegistry::Get<ThiefRun>();
     ComponentRegistry::Get<ThiefThrow>();
+    ComponentRegistry::Get<ClimbWallController>();
     ComponentRegistry::Get<Anchor>();
     ComponentRegistry::Get<ObjectCanFly>();
     ComponentRegistry::Get<RopeScript>();

@@ -445,7 +445,7 @@ def slap_hand_clips():
 # --- controllers --------------------------------------------------------------------------
 
 
-def controller(clips, states, default, int_params=(), extra=()):
+def controller(clips, states, default, int_params=(), extra=(), float_params=()):
     """`states` maps a state to (clip, trigger, extra conditions); each state with a trigger
     is reached from any state by it (also from itself, so a trigger never waits set for a
     later state change); a state without one is only the default or the end of another.
@@ -462,6 +462,7 @@ def controller(clips, states, default, int_params=(), extra=()):
     transitions.extend(extra)
     parameters = [{"name": t, "type": "trigger"} for t in triggers]
     parameters += [{"name": p, "type": "int", "default": 0} for p in int_params]
+    parameters += [{"name": p, "type": "float", "default": 0} for p in float_params]
     return {
         "parameters": parameters,
         "clips": clips,
@@ -620,6 +621,92 @@ def mannequin():
                                           "ShowWet": ("mannequin_show_wet", "ShowWet", ())}, "Idle")
 
 
+# --- the wall-climb levels ---------------------------------------------------------------
+
+# The climber faces the wall, his back to the camera; his pivot is the model's root, which the
+# prefab hangs below his middle so he turns about it.
+def climb_clips():
+    grip = dict(planted=False, Spine=(-6, 0, 0), Head=(-14, 0, 0))
+    hang = cycle(
+        pose(**grip, UpperArm_L=(-20, 0, -150), LowerArm_L=(-35, 0, 0), UpperArm_R=(-20, 0, 150),
+             LowerArm_R=(-35, 0, 0), UpperLeg_L=(-30, 0, -8), LowerLeg_L=(40, 0, 0), UpperLeg_R=(-14, 0, 8),
+             LowerLeg_R=(20, 0, 0)),
+        pose(**grip, UpperArm_L=(-20, 0, -154), LowerArm_L=(-30, 0, 0), UpperArm_R=(-20, 0, 154),
+             LowerArm_R=(-30, 0, 0), UpperLeg_L=(-26, 0, -8), LowerLeg_L=(34, 0, 0), UpperLeg_R=(-18, 0, 8),
+             LowerLeg_R=(26, 0, 0)))
+    # Left hand high and right knee up, then the other side: a reach a half cycle.
+    reach = pose(**grip, UpperArm_L=(-15, 0, -170), LowerArm_L=(-8, 0, 0), UpperArm_R=(-40, 0, 118),
+                 LowerArm_R=(-70, 0, 0), UpperLeg_L=(-6, 0, -6), LowerLeg_L=(10, 0, 0),
+                 UpperLeg_R=(-66, 0, 10), LowerLeg_R=(82, 0, 0))
+    climb = cycle(reach, mirror(reach))
+    tuck = pose(planted=False, Spine=(12, 0, 0), Head=(-4, 0, 0), **arms((-60, 0, -40), (-60, 0, 0)),
+                **legs((-85, 0, -6), (100, 0, 0)))
+    jump = [hang[0], tuck, stand()]
+    return [clip("climb_hang", 1.6, hang), clip("climb_climb", 0.7, climb),
+            clip("climb_jump", 0.5, jump, loop=False, times=[0, 0.25, 0.5])]
+
+
+def climb():
+    """The climber: hangs still while the float "Speed" is below 0 and climbs while it is
+    above; "JumpGoal" pulls him up onto the roof, where he cheers."""
+    win = next(c for c in human_clips() if c["name"] == "human_win")
+    states = {"Hang": ("climb_hang", None, ()), "Climb": ("climb_climb", None, ()),
+              "JumpGoal": ("climb_jump", "JumpGoal", ()), "Cheer": ("human_win", None, ())}
+    speed = lambda mode: [{"parameter": "Speed", "mode": mode, "value": 0}]
+    return controller(climb_clips() + [win], states, "Hang", float_params=["Speed"], extra=[
+        {"from": "Hang", "to": "Climb", "conditions": speed("greater")},
+        {"from": "Climb", "to": "Hang", "conditions": speed("less")},
+        {"from": "JumpGoal", "to": "Cheer", "exitTime": 1}])
+
+
+def hanging_clips():
+    """The person on the wall: hanging by the hands from a window ledge facing out, kicking;
+    riding on the climber's back, arms round his shoulders."""
+    hang = cycle(
+        pose(planted=False, Spine=(-4, 0, 0), Head=(-16, 0, 0), **arms((-8, 0, -170), (-10, 0, 0)),
+             UpperLeg_L=(-24, 0, -4), LowerLeg_L=(30, 0, 0), UpperLeg_R=(10, 0, 4), LowerLeg_R=(14, 0, 0)),
+        pose(planted=False, Spine=(-4, 0, 0), Head=(-10, 0, 4), **arms((-4, 0, -166), (-16, 0, 0)),
+             UpperLeg_L=(10, 0, -4), LowerLeg_L=(14, 0, 0), UpperLeg_R=(-24, 0, 4), LowerLeg_R=(30, 0, 0)))
+    ride = cycle(
+        pose(planted=False, Spine=(8, 0, 0), Head=(-6, 0, 0), **arms((-95, 0, -24), (-50, 0, 0)),
+             **legs((-70, 0, -22), (85, 0, 0))),
+        pose(planted=False, Spine=(10, 0, 0), Head=(-8, 0, 3), **arms((-92, 0, -26), (-54, 0, 0)),
+             **legs((-66, 0, -22), (80, 0, 0))))
+    return [clip("hanging_hang", 1.1, hang), clip("hanging_ride", 1.4, ride)]
+
+
+def hanging():
+    win = next(c for c in human_clips() if c["name"] == "human_win")
+    states = {"Hang": ("hanging_hang", None, ()), "PiggyBack": ("hanging_ride", "PiggyBack", ()),
+              "Stand": ("human_win", "Stand", ())}
+    return controller(hanging_clips() + [win], states, "Hang", float_params=["Speed"])
+
+
+def under(prefix, clip_doc):
+    """The clip played by an animator one object above the figure (`prefix` its name)."""
+    out = dict(clip_doc, tracks=[dict(t, path=prefix + "/" + t["path"]) for t in clip_doc["tracks"]])
+    return out
+
+
+THROW_EVENTS = [{"time": 0.05, "operation": "PickObject"}, {"time": 0.6, "operation": "ThrowObject"},
+                {"time": 0.9, "operation": "EndThrow"}]
+
+
+def thrower():
+    """The thief on the roof: his animator sits on the object with his ThiefThrow, above the
+    figure (named "Model"), so the throw clip's events reach him. "Throw" lifts a pot over his
+    head and hurls it down; "GetBag" walks him off."""
+    people = {c["name"]: c for c in human_clips()}
+    lift = pose(Spine=(-10, 0, 0), Head=(-6, 0, 0), **arms((-20, 0, -165), (-40, 0, 0)))
+    hurl = pose(Spine=(24, 0, 0), Head=(18, 0, 0), **arms((-70, 0, -20), (-10, 0, 0)))
+    throw = clip("thrower_throw", 1.0, [stand(), lift, lift, hurl, stand()], loop=False, times=[0, 0.2, 0.55, 0.7, 1.0])
+    throw["events"] = THROW_EVENTS
+    clips = [under("Model", c) for c in (people["human_idle"], throw, people["human_walk"])]
+    states = {"Idle": ("human_idle", None, ()), "Throw": ("thrower_throw", "Throw", ()),
+              "GetBag": ("human_walk", "GetBag", ())}
+    return controller(clips, states, "Idle", extra=[{"from": "Throw", "to": "Idle", "exitTime": 1}])
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "assets", "controllers")
@@ -636,6 +723,9 @@ def main():
         "leap": leap(),
         "grapple": grapple(),
         "jumppad": jump_pad(),
+        "climb": climb(),
+        "hanging": hanging(),
+        "thrower": thrower(),
         "mannequin": mannequin(),  # the shop's, on each skin model it wears (Shop.json)
     }
     for name, document in made.items():

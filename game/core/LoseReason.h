@@ -10,6 +10,7 @@ enum class LoseReason : int {
     WrongItem = 1,  // an item that is no target (a decoy) was dealt with
     Caught = 2,     // a hunter or chaser reached its victim, or the hero was caught
     Deadly = 3,     // a deadly object (the bomb) was taken: the hero's death view
+    Hit = 4,        // something thrown at the hero struck him (a pot on the climbing wall)
 };
 
 }  // namespace game

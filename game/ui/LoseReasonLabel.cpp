@@ -11,6 +11,7 @@ void LoseReasonLabel::DeclareType(engine::ComponentType& t) {
     t.AddField("wrongItem", &LoseReasonLabel::wrongItem);
     t.AddField("caught", &LoseReasonLabel::caught);
     t.AddField("deadly", &LoseReasonLabel::deadly);
+    t.AddField("hit", &LoseReasonLabel::hit);
     t.AddField("other", &LoseReasonLabel::other);
 }
 
@@ -22,6 +23,8 @@ const std::string& LoseReasonLabel::TextFor(LoseReason reason) const {
             return caught;
         case LoseReason::Deadly:
             return deadly;
+        case LoseReason::Hit:
+            return hit;
         case LoseReason::Other:
             break;
     }

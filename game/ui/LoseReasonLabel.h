@@ -19,6 +19,7 @@ public:
     std::string wrongItem = "Wrong item!";
     std::string caught = "He got there first!";
     std::string deadly = "Boom!";
+    std::string hit = "Hit by a pot!";
     std::string other = "Not this time!";
 
     const std::string& TextFor(LoseReason reason) const;

@@ -225,18 +225,20 @@ TEST_F(ShippedModels, PeopleHaveEveryBoneWithItsMeshAsAChild) {
     }
 }
 
-// Which model each controller animates, and the node its tracks reach the model through when
-// the controller sits on a node above the model (none: on the model's root).
+// Which model each controller animates. A controller played one object above the figure
+// (so its clip events reach the components there) names the part the model is placed as.
 struct Pairing {
     const char* controller;
     const char* model;
-    const char* through = "";
+    const char* under = "";
 };
-const Pairing PAIRINGS[] = {
-    {"human", "Humanoid"},       {"woman", "Woman"},    {"sleeper", "Man"},
-    {"hunter", "Hunter"},        {"barrel", "Barrel"},  {"hand", "HeroArm"},
-    {"slaphand", "SlapHand"},    {"leap", "Hero"},      {"mannequin", "Hero"},
-    {"grapple", "Hero", "Hero"}, {"jumppad", "JumpPad"}};
+const Pairing PAIRINGS[] = {{"human", "Humanoid"},        {"woman", "Woman"},
+                            {"sleeper", "Man"},           {"hunter", "Hunter"},
+                            {"barrel", "Barrel"},         {"hand", "HeroArm"},
+                            {"slaphand", "SlapHand"},     {"leap", "Hero"},
+                            {"mannequin", "Hero"},        {"climb", "Hero"},
+                            {"hanging", "Child"},         {"thrower", "Hunter", "Model/"},
+                            {"grapple", "Hero", "Hero/"}, {"jumppad", "JumpPad"}};
 
 TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
     std::set<std::string> paired;
@@ -251,22 +253,24 @@ TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
         const AnimatorController* played = animator->controller().get();
         ASSERT_NE(played, nullptr);
         // The crying woman and the sleeper wear their controllers where the level puts them.
-        // The leaping hero's figure wears its own in its prefab (HeroLeap), the grapple hero's
-        // node above the model its own (GrappleHero), the shop's skins theirs in the shop
-        // (Shop.json).
+        // The leaping and climbing heroes' figures and the hanging child wear theirs in their
+        // prefabs (HeroLeap, HeroClimb, HangingChild), the shop's skins theirs in the shop
+        // (Shop.json), and the roof thief's and the grapple hero's play above their figures
+        // (ThiefThrower, GrappleHero).
         const std::string name = p.controller;
-        if (name != "woman" && name != "sleeper" && name != "leap" && name != "mannequin" &&
-            name != "grapple") {
+        const std::set<std::string> wornElsewhere = {"woman", "sleeper", "leap",    "mannequin",
+                                                     "climb", "hanging", "thrower", "grapple"};
+        if (!wornElsewhere.contains(name)) {
             EXPECT_EQ(played->assetPath(),
                       std::string("controllers/") + p.controller + ".controller.json")
                 << p.model << " plays a different controller";
         }
-        const std::string through = p.through[0] ? std::string(p.through) + "/" : "";
+        const std::string under = p.under;
         for (const std::string& path : controller->nodePaths()) {
             EXPECT_FALSE(path.empty()) << "the root is placed by the level, never by a clip";
-            ASSERT_EQ(path.rfind(through, 0), 0u) << "'" << path << "' is not under " << through;
-            const std::string inModel = path.substr(through.size());
-            EXPECT_FALSE(inModel.empty()) << "the model's root is placed by its prefab";
+            ASSERT_EQ(path.rfind(under, 0), 0u) << "'" << path << "' is not under " << under;
+            const std::string inModel = path.substr(under.size());
+            EXPECT_FALSE(inModel.empty()) << "the model's root is placed, never animated";
             EXPECT_NE(model.transform().Find(inModel), nullptr)
                 << p.model << " has no node '" << inModel << "'";
         }

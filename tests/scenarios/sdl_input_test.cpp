@@ -2,11 +2,13 @@
 // them and carried through the window's input queue and the script player into a world: the
 // first finger down owns the primary pointer until it lifts, a second finger never moves the
 // aim, a cancelled touch (SDL's up) and the app going to the background release the press,
-// and the mouse still works as the desktop's finger.
+// the mouse still works as the desktop's finger, and both steer the on-screen stick.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include <glm/geometric.hpp>
 
 #include "app/ScriptPlayer.h"
 #include "app/SdlInput.h"
@@ -17,6 +19,9 @@
 #include "engine/scene/World.h"
 #include "engine/screen/Screen.h"
 #include "engine/sdk/AdNetwork.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -165,6 +170,49 @@ TEST_F(SdlInputTest, TheMouseIsTheDesktopsFingerInScreenPixels) {
     EXPECT_FALSE(pointer->isHeld());
     EXPECT_EQ(actions, (std::vector<std::string>{"pointer_down", "pointer_move", "pointer_down",
                                                  "pointer_up"}));
+}
+
+// The climb levels' stick, 150 pixels across with its centre at (270, 116) (window points
+// (135, 527)), held by a finger or by the mouse: it follows within its ring and centres again
+// on the lift.
+TEST_F(SdlInputTest, AFingerOrTheMouseSteersTheOnScreenStickAndItCentresOnTheLift) {
+    engine::GameObject& canvas = world.CreateObject("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    engine::GameObject& o = world.CreateObject("Stick", &canvas.transform());
+    auto& rect = o.AddComponent<engine::RectTransform>();
+    rect.SetAnchors({0, 0}, {0, 0});
+    rect.SetPivot({0, 0});
+    rect.SetAnchoredPosition({195, 41});
+    rect.SetSizeDelta({150, 150});
+    const engine::Joystick& stick = o.AddComponent<engine::Joystick>();
+
+    struct Case {
+        const char* name;
+        bool touch;
+    } cases[] = {{"a finger", true}, {"the mouse", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Window points, origin top-left; a touch gives them as shares of the window.
+        const auto press = [&](Uint32 finger, Uint32 mouse, int x, int y) {
+            if (c.touch)
+                Finger(finger, 5, static_cast<float>(x) / (W / 2), static_cast<float>(y) / (H / 2));
+            else
+                Mouse(mouse, x, y);
+            Frame();
+        };
+        press(SDL_FINGERDOWN, SDL_MOUSEBUTTONDOWN, 135, 527);
+        EXPECT_TRUE(stick.isHeld());
+        EXPECT_NEAR(glm::length(stick.Direction()), 0.0f, 1e-3f) << "pressed at its centre";
+        press(SDL_FINGERMOTION, SDL_MOUSEMOTION, 135, 452);  // 150 pixels up: twice its reach
+        EXPECT_NEAR(stick.Direction().x, 0.0f, 1e-3f);
+        EXPECT_NEAR(stick.Direction().y, 1.0f, 1e-3f) << "held at the ring";
+        press(SDL_FINGERMOTION, SDL_MOUSEMOTION, 116, 527);  // 38 pixels left: half its reach
+        EXPECT_NEAR(stick.Direction().x, -0.5f, 0.02f);
+        EXPECT_NEAR(stick.Direction().y, 0.0f, 1e-3f);
+        press(SDL_FINGERUP, SDL_MOUSEBUTTONUP, 116, 527);
+        EXPECT_FALSE(stick.isHeld());
+        EXPECT_EQ(stick.Direction(), engine::Vec2(0.0f)) << "back at rest";
+    }
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST(Spine, ASavedLevelWithoutASceneStartsTheNextShippedLevel) {
     struct Case {
         int storedLevel, storedRound;
         int level, round;
-    } cases[] = {{4, 0, 4, 0},  {7, 1, 8, 1},   {11, 0, 13, 0}, {23, 2, 24, 2}, {31, 1, 32, 1},
+    } cases[] = {{4, 0, 4, 0},  {7, 1, 8, 1},   {11, 0, 12, 0}, {23, 2, 24, 2}, {31, 1, 32, 1},
                  {33, 0, 1, 1}, {999, 3, 1, 4}, {0, 1, 1, 1},   {-1, 0, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE("stored level " + std::to_string(c.storedLevel));
