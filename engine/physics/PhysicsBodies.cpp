@@ -87,8 +87,11 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     rb.slot_ = static_cast<std::int32_t>(w.bodies.size());
     w.bodies.push_back(&rb);
 
-    rb.compound_ = new btCompoundShape(false);  // a few parts: no tree needed
-    btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, rb.compound_);
+    // Its shape is made from its parts at the next sync, before it joins; until then it holds
+    // one empty shape all bodies share, so a body with a single part never makes a compound.
+    static btCompoundShape shapeless(false);
+    rb.compound_ = nullptr;
+    btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, &shapeless);
     rb.body_ = new btRigidBody(info);
     rb.body_->setUserPointer(&rb);
     rb.centreOfMass_ = vec3::Zero;  // at the pivot until its parts are known
@@ -155,7 +158,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     }
     if (rb.inSimulation_) {
         Bury(*rb.body_);
-        w.leavingShapes.push_back(rb.compound_);
+        if (rb.compound_) w.leavingShapes.push_back(rb.compound_);
     } else {
         delete rb.body_;
         delete rb.compound_;
@@ -238,7 +241,8 @@ void PhysicsWorld::RebuildShape(Rigidbody& rb) {
         IsIdentity(rb.parts_[0]->offsetPosition_ - com, rb.parts_[0]->offsetRotation_)) {
         shape = rb.parts_[0]->shape_;
     } else {
-        // A fresh compound: a reused one would keep the bounds of the parts it lost.
+        // A fresh compound (a few parts: no tree needed): a reused one would keep the bounds of
+        // the parts it lost.
         auto* compound = new btCompoundShape(false, static_cast<int>(rb.parts_.size()));
         for (Collider* c : rb.parts_)
             compound->addChildShape(Pose(c->offsetPosition_ - com, c->offsetRotation_), c->shape_);
