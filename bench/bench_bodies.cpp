@@ -68,7 +68,8 @@ void PlayTap(benchmark::State& state) {
     PerBody(state);
 }
 
-// Every object of the scene destroyed and the destruction run, as a scene change does.
+// Every object of the scene destroyed and the destruction run, as a scene change does, up to
+// the Bullet world holding none of them.
 void Teardown(benchmark::State& state) {
     std::unique_ptr<Shelf> shelf;
     for (auto _ : state) {
@@ -78,6 +79,8 @@ void Teardown(benchmark::State& state) {
         state.ResumeTiming();
         shelf->world.DestroySceneObjects();
         shelf->world.FlushDestroyed();
+        // What left goes from the Bullet world at the physics world's next sync.
+        benchmark::DoNotOptimize(shelf->physics.simulatedObjectCount());
     }
     shelf.reset();
     PerBody(state);

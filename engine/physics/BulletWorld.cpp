@@ -1,5 +1,5 @@
-// The pair cache with per-proxy pair lists, and the dynamics world with remembered places in
-// its body list (BulletWorld.h).
+// The pair cache with per-proxy pair lists, the broadphase that can be emptied at once, and the
+// dynamics world with remembered places in its body list (BulletWorld.h).
 #include "engine/physics/BulletWorld.h"
 
 #include <algorithm>
@@ -139,6 +139,36 @@ void ProxyPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* pr
     ObjectOf(proxy).setUserIndex3(-1);
 }
 
+void ProxyPairCache::DropAll(btDispatcher* dispatcher) {
+    btBroadphasePairArray& pairs = getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) cleanOverlappingPair(pairs[i], dispatcher);
+    pairs.resize(0);
+    // Empty chains, as Bullet leaves them once every pair was removed; m_next is written anew
+    // as pairs are added.
+    for (int i = 0; i < m_hashTable.size(); ++i) m_hashTable[i] = BT_NULL_PAIR;
+    ends_.clear();
+    lists_.clear();
+    freeSlots_.clear();
+}
+
+// --- Broadphase ------------------------------------------------------------------------------
+
+void Broadphase::DropAll(btDispatcher* dispatcher) {
+    // Every proxy is on one of the stage lists.
+    for (btDbvtProxy*& root : m_stageRoots) {
+        for (btDbvtProxy* proxy = root; proxy;) {
+            btDbvtProxy* next = proxy->links[1];
+            proxy->~btDbvtProxy();
+            btAlignedFree(proxy);
+            proxy = next;
+        }
+        root = nullptr;
+    }
+    // No leaves counted: Bullet's own reset then clears both trees and its counters.
+    m_sets[0].m_leaves = m_sets[1].m_leaves = 0;
+    resetPool(dispatcher);
+}
+
 // --- DynamicsWorld ---------------------------------------------------------------------------
 
 void DynamicsWorld::NoteAdded(btRigidBody* body, int before) {
@@ -158,7 +188,7 @@ void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
     NoteAdded(body, before);
 }
 
-void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+void DynamicsWorld::Unlist(btRigidBody* body) {
     // What Bullet's removal does (the body swapped with the last one and dropped), with the
     // body's place known instead of searched for.
     // A body with no place was static when it joined (a kinematic one has mass 0), so it never
@@ -171,7 +201,67 @@ void DynamicsWorld::removeRigidBody(btRigidBody* body) {
         if (at < list.size()) list[at]->setUserIndex2(at);
     }
     body->setUserIndex2(-1);
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+    Unlist(body);
     btCollisionWorld::removeCollisionObject(body);
+}
+
+void DynamicsWorld::MassChanged(btRigidBody* body) {
+    const bool listed = body->getUserIndex2() >= 0;
+    if (body->isStaticObject()) {
+        if (listed) Unlist(body);
+    } else if (!listed) {
+        body->setUserIndex2(m_nonStaticRigidBodies.size());
+        m_nonStaticRigidBodies.push_back(body);
+    }
+}
+
+void DynamicsWorld::RemoveMost(const std::vector<btCollisionObject*>& leaving,
+                               Broadphase& broadphase, ProxyPairCache& pairs) {
+    if (leaving.size() * 2 < static_cast<std::size_t>(m_collisionObjects.size())) {
+        for (btCollisionObject* object : leaving) {
+            if (btRigidBody* body = btRigidBody::upcast(object))
+                removeRigidBody(body);
+            else
+                removeCollisionObject(object);
+        }
+        return;
+    }
+    // The leaving objects are marked by having no place in the object list; the others are
+    // noted with their filters, to be filed back.
+    for (btCollisionObject* object : leaving) object->setWorldArrayIndex(-1);
+    struct Staying {
+        btCollisionObject* object;
+        int group, mask;
+    };
+    std::vector<Staying> staying;
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if (object->getWorldArrayIndex() >= 0)
+            staying.push_back(
+                {object, proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask});
+        object->setBroadphaseHandle(nullptr);
+        object->setWorldArrayIndex(-1);
+        object->setUserIndex2(-1);
+        object->setUserIndex3(-1);
+    }
+    pairs.DropAll(m_dispatcher1);
+    broadphase.DropAll(m_dispatcher1);
+    m_collisionObjects.resize(0);
+    m_nonStaticRigidBodies.resize(0);
+    for (const Staying& s : staying) {
+        if (btRigidBody* body = btRigidBody::upcast(s.object)) {
+            addRigidBody(body, s.group, s.mask);
+            // Its pairs are found anew in the next step, and a sleeping body's would not be
+            // tested: awake, it finds what it rests on again instead of losing the touch.
+            if (body->getActivationState() == ISLAND_SLEEPING) body->activate(true);
+        } else {
+            addCollisionObject(s.object, s.group, s.mask);
+        }
+    }
 }
 
 }  // namespace engine

@@ -1,10 +1,12 @@
 #pragma once
-// The two Bullet classes our world is built of, each with one change: structure changes (a
-// body switched between kinematic and dynamic, a collider leaving) cost what the object itself
-// touches, not a walk over everything in the world. Private to the PhysicsWorld sources.
+// The Bullet classes our world is built of, each changed so that structure changes (a body
+// switched between kinematic and dynamic, a collider leaving, a scene torn down) cost what the
+// objects themselves touch, not a walk over everything in the world. Private to the
+// PhysicsWorld sources.
 //
-// Both keep Bullet's own order of events exactly, so the simulation runs bit for bit as it
-// would on Bullet's stock classes: only the search for the one object's entries changes.
+// Removing one object keeps Bullet's own order of events exactly: only the search for the
+// object's entries changes. A switch made in place and a world emptied at once have no stock
+// counterpart (see docs/physics.md, "Structure changes").
 #include <btBulletDynamicsCommon.h>
 
 #include <vector>
@@ -33,6 +35,10 @@ public:
     // How many pairs the proxy is in (tests check the lists against the pair array with it).
     int PairCountOf(const btBroadphaseProxy* proxy) const;
 
+    // Every pair gone in one pass over the array (their algorithms freed in array order). The
+    // caller gives every object its list index back (DynamicsWorld::RemoveMost does).
+    void DropAll(btDispatcher* dispatcher);
+
 private:
     struct Ends {
         int in0, in1;  // where the pair sits in the lists of its first and second proxy
@@ -50,8 +56,20 @@ private:
     std::vector<int> scratch_;
 };
 
+// Bullet's tree broadphase, which can also be emptied at once: every proxy freed and both trees
+// cleared in one pass, instead of a leaf taken out of its tree (and the tree refitted) per proxy.
+class Broadphase final : public btDbvtBroadphase {
+public:
+    using btDbvtBroadphase::btDbvtBroadphase;
+
+    // Frees every proxy (the caller clears the handles its objects hold) and leaves the
+    // broadphase as a new one, unique ids starting again from 1.
+    void DropAll(btDispatcher* dispatcher);
+};
+
 // Bullet's dynamics world, finding a body in its list of non-static bodies by a remembered
-// place (the body's second user index) instead of a linear search, when the body leaves.
+// place (the body's second user index) instead of a linear search, when the body leaves or
+// its mass switches between 0 (kinematic) and more while it stays in the world.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -60,8 +78,21 @@ public:
     void addRigidBody(btRigidBody* body, int group, int mask) override;
     void removeRigidBody(btRigidBody* body) override;
 
+    // After a body in the world was given mass or had it taken away (setMassProps sets or
+    // clears CF_STATIC_OBJECT): puts it on the list of bodies Bullet integrates, or takes it
+    // off, as adding it afresh would. Everything else of it (proxy, pairs, places) stays.
+    void MassChanged(btRigidBody* body);
+
+    // Takes the objects out of the world. When they are at least half of it (a scene torn
+    // down), the world is emptied in one pass (pairs, proxies, lists) and the objects that stay
+    // are filed back in their order with their filters, as on a fresh world; otherwise each
+    // leaves on its own. The world must be built on `broadphase` and `pairs`.
+    void RemoveMost(const std::vector<btCollisionObject*>& leaving, Broadphase& broadphase,
+                    ProxyPairCache& pairs);
+
 private:
     void NoteAdded(btRigidBody* body, int before);
+    void Unlist(btRigidBody* body);
 };
 
 }  // namespace engine

@@ -53,8 +53,8 @@ btVector3 InertiaOf(const btRigidBody& body, float mass, bool hasParts) {
     return inertia;
 }
 
-// Flags, mass and activation for the body's current kind. The caller removes the body from
-// the simulation first when it is in: its filter group and list membership are fixed there.
+// Flags, mass and activation for the body's current kind, set on the body where it is: a
+// body in the world stays there (PhysicsWorld::BodyTypeChanged).
 void ApplyBodyType(Rigidbody& rb, btRigidBody& body, Vec3 gravity, bool hasParts) {
     if (rb.isKinematic()) {
         body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -87,8 +87,11 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     rb.slot_ = static_cast<std::int32_t>(w.bodies.size());
     w.bodies.push_back(&rb);
 
-    rb.compound_ = new btCompoundShape(false);  // a few parts: no tree needed
-    btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, rb.compound_);
+    // Its shape is made from its parts at the next sync, before it joins; until then it holds
+    // one empty shape all bodies share, so a body with a single part never makes a compound.
+    static btCompoundShape shapeless(false);
+    rb.compound_ = nullptr;
+    btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, &shapeless);
     rb.body_ = new btRigidBody(info);
     rb.body_->setUserPointer(&rb);
     rb.centreOfMass_ = vec3::Zero;  // at the pivot until its parts are known
@@ -142,8 +145,6 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
             dirty_ = true;  // it may join again when the body comes back
         }
     }
-    if (rb.inSimulation_) w.dynamics.removeRigidBody(rb.body_);
-    rb.inSimulation_ = false;
     // Its colliders look for a body again at the next sync (or leave before it).
     for (Collider* c : rb.parts_) {
         c->attached_ = nullptr;
@@ -155,8 +156,14 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
         Detach(*c);
         QueueCollider(*c);
     }
-    delete rb.body_;
-    delete rb.compound_;
+    if (rb.inSimulation_) {
+        Bury(*rb.body_);
+        if (rb.compound_) w.leavingShapes.push_back(rb.compound_);
+    } else {
+        delete rb.body_;
+        delete rb.compound_;
+    }
+    rb.inSimulation_ = false;
     rb.body_ = nullptr;
     rb.compound_ = nullptr;
 
@@ -170,15 +177,31 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
 
 void PhysicsWorld::BodyTypeChanged(Rigidbody& rb) {
     if (!rb.body_) return;
-    Impl& w = *impl_;
-    const bool wasIn = rb.inSimulation_;
-    if (wasIn) w.dynamics.removeRigidBody(rb.body_);
+    // In place: the body keeps its proxy, its tree leaf, its pairs with their manifolds and its
+    // places in Bullet's lists, so a switch costs the body alone. Its filter is its layer's
+    // whatever its kind, and the pairs it is in are the same for either kind (kinematic bodies
+    // stay awake, so every pair of theirs is tested); only the list of bodies Bullet integrates
+    // follows the mass.
     ApplyBodyType(rb, *rb.body_, gravity_, !rb.parts_.empty());
-    if (wasIn) {
-        rb.layer_ = rb.gameObject().layer();
-        w.dynamics.addRigidBody(rb.body_, w.Group(rb.layer_), w.Mask(rb.layer_));
-    }
+    if (rb.inSimulation_) impl_->dynamics.MassChanged(rb.body_);
     rb.awake_ = true;
+}
+
+void PhysicsWorld::Bury(btCollisionObject& object) {
+    // Nothing may find a component through it any more, should anything look before the sync.
+    object.setUserPointer(nullptr);
+    impl_->leaving.push_back(&object);
+    dirty_ = true;
+}
+
+void PhysicsWorld::TakeOutLeaving() {
+    Impl& w = *impl_;
+    if (w.leaving.empty() && w.leavingShapes.empty()) return;
+    w.dynamics.RemoveMost(w.leaving, w.broadphase, w.pairs);
+    for (btCollisionObject* object : w.leaving) delete object;
+    for (btCollisionShape* shape : w.leavingShapes) delete shape;
+    w.leaving.clear();
+    w.leavingShapes.clear();
 }
 
 void PhysicsWorld::QueueRebuild(Rigidbody& rb) {
@@ -218,7 +241,8 @@ void PhysicsWorld::RebuildShape(Rigidbody& rb) {
         IsIdentity(rb.parts_[0]->offsetPosition_ - com, rb.parts_[0]->offsetRotation_)) {
         shape = rb.parts_[0]->shape_;
     } else {
-        // A fresh compound: a reused one would keep the bounds of the parts it lost.
+        // A fresh compound (a few parts: no tree needed): a reused one would keep the bounds of
+        // the parts it lost.
         auto* compound = new btCompoundShape(false, static_cast<int>(rb.parts_.size()));
         for (Collider* c : rb.parts_)
             compound->addChildShape(Pose(c->offsetPosition_ - com, c->offsetRotation_), c->shape_);
@@ -286,7 +310,13 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     } else {
         Detach(c);
     }
-    delete c.shape_;
+    // A body that left holds its parts' shapes until the sync takes it out.
+    if (impl_->leaving.empty()) {
+        delete c.shape_;
+    } else if (c.shape_) {
+        c.shape_->setUserPointer(nullptr);
+        impl_->leavingShapes.push_back(c.shape_);
+    }
     c.shape_ = nullptr;
     c.physics_ = nullptr;
 }
@@ -352,16 +382,21 @@ void PhysicsWorld::Detach(Collider& c) {
     Rigidbody* rb = c.attached_;
     c.attached_ = nullptr;
     if (c.object_) {
-        w.dynamics.removeCollisionObject(c.object_);
-        delete c.object_;
+        Bury(*c.object_);
         c.object_ = nullptr;
         RemoveAtSlot(w.owned, c, [](Collider& o) -> std::int32_t& { return o.slot_; });
         if (rb) std::erase(rb->triggers_, &c);
         return;
     }
     if (!rb) return;
-    // A part: the body is rebuilt without it now, as its shape is about to go.
     std::erase(rb->parts_, &c);
+    // A part of a body that is going too (a scene torn down, children first): the body leaves
+    // now with the rest of the batch, rather than being rebuilt for every part it loses.
+    if (rb->isDestroying()) {
+        RemoveBody(*rb);
+        return;
+    }
+    // A part: the body is rebuilt without it now, as its shape is about to go.
     const bool wasIn = rb->inSimulation_;
     if (wasIn) w.dynamics.removeRigidBody(rb->body_);
     rb->inSimulation_ = false;
@@ -411,6 +446,7 @@ void PhysicsWorld::RemoveConstraint(btTypedConstraint& constraint) {
 void PhysicsWorld::SyncStructure() {
     Impl& w = *impl_;
     dirty_ = false;
+    TakeOutLeaving();  // before anything joins: what left is gone from the world
     // Colliders first: joining a body queues that body for a rebuild.
     for (std::size_t i = 0; i < w.pendingColliders.size(); ++i) {
         Collider* c = w.pendingColliders[i];

@@ -53,7 +53,7 @@ struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     ProxyPairCache pairs;  // before the broadphase, which uses it to its end
-    btDbvtBroadphase broadphase{&pairs};
+    Broadphase broadphase{&pairs};
     btSequentialImpulseConstraintSolver solver;
     DynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
 
@@ -63,6 +63,11 @@ struct PhysicsWorld::Impl {
     // An entry that left before the sync is blanked (nullptr), so leaving costs nothing.
     std::vector<Collider*> pendingColliders;
     std::vector<Rigidbody*> pendingBodies;
+    // Bullet objects whose components left since the last sync, and the shapes they may hold.
+    // They stay whole in the Bullet world until the sync takes them out together (a scene torn
+    // down leaves in one pass); nothing reads the Bullet world before a sync.
+    std::vector<btCollisionObject*> leaving;
+    std::vector<btCollisionShape*> leavingShapes;
     std::vector<SpringJoint*> springs;
     std::vector<Joint*> joints;
     std::array<LayerMask, GameObject::LAYER_COUNT> layerMasks;

@@ -79,6 +79,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (std::size_t i = 0; i < w.pendingColliders.size(); ++i)
         if (Collider* c = w.pendingColliders[i]) RemoveCollider(*c);
     w.pendingColliders.clear();
+    TakeOutLeaving();
 }
 
 std::size_t PhysicsWorld::simulatedObjectCount() {

@@ -19,6 +19,7 @@
 #include "engine/math/Vector.h"
 
 class btTypedConstraint;
+class btCollisionObject;
 class btDiscreteDynamicsWorld;
 
 namespace engine {
@@ -166,6 +167,10 @@ private:
     Rigidbody* FindBody(const Collider& collider) const;  // nearest simulated one at or above
     void Attach(Collider& collider);
     void Detach(Collider& collider);
+    // Leaving: the Bullet object stays in the world, whole, until the next sync takes out
+    // everything that left since the last one.
+    void Bury(btCollisionObject& object);
+    void TakeOutLeaving();
     void PushPoses();
     void PullPoses();
     void CollectTouches();

@@ -91,7 +91,7 @@ void Rigidbody::SetUseGravity(bool use) {
     if (use == useGravity_) return;
     useGravity_ = use;
     // A kinematic body has no gravity in Bullet whatever the flag says: it is read when the body
-    // turns dynamic, so the body does not leave and rejoin the world for nothing.
+    // turns dynamic, so nothing in Bullet changes now.
     if (physics_ && !isKinematic_) physics_->BodyTypeChanged(*this);
 }
 

@@ -46,10 +46,11 @@ enum RigidbodyConstraints : std::uint8_t {
 struct RigidbodyRunState {
     PhysicsWorld* physics_ = nullptr;
     btRigidBody* body_ = nullptr;
-    btCompoundShape* compound_ = nullptr;  // parts holder when one shape at the origin won't do
-    std::vector<Collider*> parts_;         // solid colliders, in the order they joined
-    std::vector<Collider*> triggers_;      // trigger colliders riding on this body
-    Vec3 writtenPosition_{0.0f};           // pose last written to (or read from) the transform
+    btCompoundShape* compound_ =
+        nullptr;                       // parts holder (made when one shape at the origin won't do)
+    std::vector<Collider*> parts_;     // solid colliders, in the order they joined
+    std::vector<Collider*> triggers_;  // trigger colliders riding on this body
+    Vec3 writtenPosition_{0.0f};       // pose last written to (or read from) the transform
     Quat writtenRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 moveTarget_{0.0f};
     Quat moveTargetRotation_{1.0f, 0.0f, 0.0f, 0.0f};

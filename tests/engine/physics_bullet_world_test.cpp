@@ -1,11 +1,13 @@
 // The pair cache and dynamics world our physics layer builds on (engine/physics/BulletWorld.h)
 // against Bullet's stock classes, fed the same calls: the pair array, the order in which a
 // proxy's pairs lose their algorithms, and the non-static body list must come out identical,
-// since the simulation (and the golden hashes) depend on those orders.
+// since the simulation (and the golden hashes) depend on those orders. What has no stock
+// counterpart (a switch in place, a world emptied at once) is checked for what it must leave.
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <new>
@@ -212,6 +214,141 @@ TEST(DynamicsWorldBodies, RemovalsKeepBulletsListOrder) {
     both([](Side& s) { s.Remove(7); });
     both([](Side& s) { s.Remove(2); });
     EXPECT_EQ(ours.List(), (std::vector<int>{4, 1, 6}));
+
+    // A switch in place lists the body as taking it out and adding it back does, and keeps
+    // its proxy. In the world now: 1, 4 and 6 dynamic, 3 and 5 with mass 0.
+    auto inPlace = [&](int i, btScalar mass) {
+        btRigidBody& b = *ours.bodies[static_cast<std::size_t>(i)];
+        const btBroadphaseProxy* proxy = b.getBroadphaseHandle();
+        b.setMassProps(mass, btVector3(0.1f, 0.1f, 0.1f));
+        static_cast<engine::DynamicsWorld&>(*ours.world).MassChanged(&b);
+        EXPECT_EQ(b.getBroadphaseHandle(), proxy);
+    };
+    auto switchBoth = [&](int i, btScalar mass) {
+        stock.Remove(i);
+        stock.Readd(i, mass);
+        inPlace(i, mass);
+        EXPECT_EQ(stock.List(), ours.List());
+    };
+    switchBoth(4, 0);  // to kinematic
+    switchBoth(5, 1);  // to dynamic
+    switchBoth(3, 1);
+    switchBoth(1, 0);
+    EXPECT_EQ(ours.List(), (std::vector<int>{6, 3, 5}));
+    // A mass that stays on its side of 0 keeps every place (a body taken out and added back
+    // would go to the end).
+    inPlace(3, 2);
+    inPlace(4, 0);
+    EXPECT_EQ(ours.List(), (std::vector<int>{6, 3, 5}));
+    const auto& list = ours.world->getNonStaticRigidBodies();
+    for (int k = 0; k < list.size(); ++k) EXPECT_EQ(list[k]->getUserIndex2(), k);
+}
+
+// A world on our pair cache and broadphase, with a static ground box under a row of touching
+// spheres, stepped once so every pair is found.
+struct Row {
+    static constexpr int SPHERES = 10;
+    static constexpr int LONER = 7;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    engine::ProxyPairCache pairs;
+    engine::Broadphase broadphase{&pairs};
+    btSequentialImpulseConstraintSolver solver;
+    engine::DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    btBoxShape groundShape{btVector3(50, 0.5f, 50)};
+    btSphereShape sphereShape{0.5f};
+    btCollisionObject ground;
+    std::vector<std::unique_ptr<btRigidBody>> spheres;
+
+    Row() {
+        ground.setCollisionShape(&groundShape);
+        ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        world.addCollisionObject(&ground, 1, -1);
+        for (int i = 0; i < SPHERES; ++i) {
+            // Every third one kinematic (mass 0), as our layer makes them.
+            const btScalar mass = i % 3 == 0 ? 0 : 1;
+            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, &sphereShape);
+            spheres.push_back(std::make_unique<btRigidBody>(info));
+            spheres.back()->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(btScalar(i) * 0.99f, 0.5f, 0)));
+            // Sphere 7 keeps to itself: its mask leaves out the spheres' group.
+            world.addRigidBody(spheres.back().get(), 2, i == LONER ? ~2 : -1);
+        }
+        world.stepSimulation(0.02f, 0, 0.02f);
+    }
+    ~Row() {
+        for (int i = world.getNumCollisionObjects() - 1; i >= 0; --i)
+            world.removeCollisionObject(world.getCollisionObjectArray()[i]);
+    }
+    btCollisionObject* Object(int i) { return i < 0 ? &ground : spheres[std::size_t(i)].get(); }
+};
+
+TEST(DynamicsWorldBodies, ObjectsLeavingTogetherLeaveTheRestAsAFreshWorldWouldHaveThem) {
+    struct Case {
+        std::vector<int> leaving;  // sphere numbers, -1 the ground
+        std::vector<int> staying;  // what the world holds after, in its order
+    };
+    const Case cases[] = {
+        // Few: each leaves on its own (the last object moves into a freed place).
+        {{4}, {-1, 0, 1, 2, 3, 9, 5, 6, 7, 8}},
+        // Most, or all: the world is emptied and the rest filed back in their order.
+        {{-1, 0, 1, 2, 4, 5, 9}, {3, 6, 7, 8}},
+        {{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.leaving));
+        Row row;
+        std::vector<btCollisionObject*> leaving;
+        for (int i : c.leaving) leaving.push_back(row.Object(i));
+        row.world.RemoveMost(leaving, row.broadphase, row.pairs);
+
+        std::vector<int> staying;
+        for (int k = 0; k < row.world.getNumCollisionObjects(); ++k) {
+            const btCollisionObject* o = row.world.getCollisionObjectArray()[k];
+            EXPECT_EQ(o->getWorldArrayIndex(), k);
+            ASSERT_NE(o->getBroadphaseHandle(), nullptr);
+            for (int i = -1; i < Row::SPHERES; ++i)
+                if (row.Object(i) == o) staying.push_back(i);
+        }
+        EXPECT_EQ(staying, c.staying);
+        for (btCollisionObject* o : leaving) {
+            EXPECT_EQ(o->getBroadphaseHandle(), nullptr);
+            EXPECT_EQ(o->getWorldArrayIndex(), -1);
+        }
+        // The bodies Bullet integrates are the staying dynamic ones, each knowing its place.
+        const auto& bodies = row.world.getNonStaticRigidBodies();
+        int dynamicStaying = 0;
+        for (int i : c.staying) dynamicStaying += i >= 0 && i % 3 != 0;
+        EXPECT_EQ(bodies.size(), dynamicStaying);
+        for (int k = 0; k < bodies.size(); ++k) EXPECT_EQ(bodies[k]->getUserIndex2(), k);
+
+        // Stepped again, the staying objects pair as before, filters included, and every
+        // proxy's list holds exactly its pairs.
+        row.world.stepSimulation(0.02f, 0, 0.02f);
+        const btBroadphasePairArray& pairs = row.pairs.getOverlappingPairArray();
+        for (int k = 0; k < row.world.getNumCollisionObjects(); ++k) {
+            const btBroadphaseProxy* proxy =
+                row.world.getCollisionObjectArray()[k]->getBroadphaseHandle();
+            int count = 0;
+            for (int p = 0; p < pairs.size(); ++p)
+                count += (pairs[p].m_pProxy0 == proxy) + (pairs[p].m_pProxy1 == proxy);
+            EXPECT_EQ(row.pairs.PairCountOf(proxy), count);
+        }
+        int expectedPairs = 0;
+        for (std::size_t a = 0; a < c.staying.size(); ++a) {
+            for (std::size_t b = a + 1; b < c.staying.size(); ++b) {
+                const int i = std::min(c.staying[a], c.staying[b]);
+                const int j = std::max(c.staying[a], c.staying[b]);
+                // The ground meets every sphere; two spheres meet when they are neighbours and
+                // neither is the loner.
+                if (i < 0)
+                    expectedPairs += 1;
+                else
+                    expectedPairs += j == i + 1 && i != Row::LONER && j != Row::LONER;
+            }
+        }
+        EXPECT_EQ(pairs.size(), expectedPairs);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // kinds of pair (static, trigger, kinematic, dynamic) and while objects come and go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,216 @@ TEST_F(physicsContacts, ADisabledColliderNeverTouches) {
     Run(60);
     EXPECT_LT(box.transform().position().y, -1.0f);
     EXPECT_EQ(ground.collisions, 0);
+}
+
+// --- switching a body's kind while it touches things ------------------------------------------
+
+// One world of a switch case: a ground, a journal of every message its objects get (tagged
+// with the phase, which each switch advances) and a way to make boxes of each kind.
+struct SwitchScene {
+    engine::World world;
+    engine::PhysicsWorld& physics = world.Service<engine::PhysicsWorld>();
+    std::vector<std::string> journal;
+    int phase = 0;
+
+    // Writes what its object hears to the scene's journal.
+    struct Journal : engine::Component {
+        SwitchScene* scene = nullptr;
+        void OnCollisionEnter(const engine::Collision& c) override {
+            Note("c:" + c.gameObject().name());
+        }
+        void OnTriggerEnter(engine::Collider& other) override {
+            Note("t:" + other.gameObject().name());
+        }
+        void Note(const std::string& what) {
+            scene->journal.push_back(std::to_string(scene->phase) + " " + gameObject().name() +
+                                     " " + what);
+        }
+    };
+
+    SwitchScene() { Box("ground", {0, -0.5f, 0}, Kind::Static, Vec3{50, 1, 50}); }
+
+    GameObject& Box(const char* name, Vec3 at, Kind kind, Vec3 size = Vec3{1, 1, 1}) {
+        GameObject& o = world.CreateObject(name);
+        o.transform().SetPosition(at);
+        if (kind == Kind::Kinematic || kind == Kind::Dynamic)
+            o.AddComponent<engine::Rigidbody>().SetKinematic(kind == Kind::Kinematic);
+        o.AddComponent<engine::BoxCollider>(size).SetTrigger(kind == Kind::StaticTrigger);
+        o.AddComponent<Journal>().scene = this;
+        return o;
+    }
+    engine::Rigidbody& Body(const char* name) {
+        return *world.Find(name)->GetComponent<engine::Rigidbody>();
+    }
+    // What the play tap does to an item.
+    void Release(const char* name) {
+        Body(name).SetUseGravity(true);
+        Body(name).SetKinematic(false);
+    }
+    void Run(int steps) {
+        for (int i = 0; i < steps; ++i) world.Tick(engine::PhysicsWorld::FIXED_STEP);
+    }
+};
+
+TEST(physicsSwitches, ASwitchedBodyKeepsItsTouchesAndGetsTheMessagesOfItsNewKind) {
+    using Scene = SwitchScene;
+    struct Case {
+        const char* name;
+        void (*build)(Scene&);   // makes the objects and runs up to the switch
+        void (*change)(Scene&);  // the switch (and whatever starts with it)
+        int after;               // steps run after the switch
+        // Every message, "phase receiver kind:other", sorted (a pair's two sides come in the
+        // order Bullet keeps the pair, which is not the game's business).
+        std::vector<std::string> expected;
+        const char* watched;  // an object whose height is checked at the end
+        float height;
+    };
+    const Case cases[] = {
+        {"a kinematic body resting in a trigger is released there",
+         [](Scene& s) {
+             s.Box("zone", {0, 1, 0}, Kind::StaticTrigger, Vec3{3, 3, 3});
+             s.Box("item", {0, 0.5f, 0}, Kind::Kinematic);
+             s.Run(10);
+         },
+         [](Scene& s) { s.Release("item"); },
+         60,
+         // Still in the zone and on the ground: nothing begins.
+         {"0 item t:zone", "0 zone t:item"},
+         "item",
+         0.5f},
+        {"two stacked kinematic bodies are released together and land",
+         [](Scene& s) {
+             s.Box("lower", {0, 2.5f, 0}, Kind::Kinematic);
+             s.Box("upper", {0, 3.5f, 0}, Kind::Kinematic);
+             s.Run(10);
+         },
+         [](Scene& s) {
+             s.Release("lower");
+             s.Release("upper");
+         },
+         120,
+         {"1 ground c:lower", "1 lower c:ground"},
+         "upper",
+         1.5f},
+        {"two released bodies slide into each other",
+         [](Scene& s) {
+             s.Box("a", {0, 0.5f, 0}, Kind::Kinematic);
+             s.Box("b", {2, 0.5f, 0}, Kind::Kinematic);
+             s.Run(10);
+         },
+         [](Scene& s) {
+             s.Release("a");
+             s.Release("b");
+             s.Body("a").SetVelocity({5, 0, 0});
+         },
+         100,
+         {"1 a c:b", "1 b c:a"},
+         "a",
+         0.5f},
+        {"a kinematic body held above the ground is released and lands",
+         [](Scene& s) {
+             s.Box("item", {0, 1.5f, 0}, Kind::Kinematic);
+             s.Run(10);
+         },
+         [](Scene& s) { s.Release("item"); },
+         100,
+         {"1 ground c:item", "1 item c:ground"},
+         "item",
+         0.5f},
+        {"a resting dynamic body turned kinematic is carried through a trigger into a box",
+         [](Scene& s) {
+             s.Box("item", {0, 0.5f, 0}, Kind::Dynamic);
+             s.Box("zone", {3, 0.5f, 0}, Kind::StaticTrigger);
+             s.Box("crate", {6, 0.5f, 0}, Kind::Dynamic);
+             s.Run(60);
+         },
+         [](Scene& s) {
+             s.Body("item").SetKinematic(true);
+             s.world.Find("item")->AddComponent<Mover>().kind = Kind::Kinematic;
+         },
+         70,
+         {"0 crate c:ground", "0 ground c:crate", "0 ground c:item", "0 item c:ground",
+          "1 crate c:item", "1 item c:crate", "1 item t:zone", "1 zone t:item"},
+         "item",
+         0.5f},
+        {"a body asleep in a trigger is turned kinematic and carried into another",
+         [](Scene& s) {
+             s.Box("zone", {0, 0.5f, 0}, Kind::StaticTrigger, Vec3{2, 2, 2});
+             s.Box("far", {4, 0.5f, 0}, Kind::StaticTrigger);
+             s.Box("item", {0, 0.5f, 0}, Kind::Dynamic);
+             s.Run(200);
+             EXPECT_TRUE(s.Body("item").isSleeping());
+         },
+         [](Scene& s) {
+             s.Body("item").SetKinematic(true);
+             s.world.Find("item")->AddComponent<Mover>().kind = Kind::Kinematic;
+         },
+         45,
+         {"0 ground c:item", "0 item c:ground", "0 item t:zone", "0 zone t:item", "1 far t:item",
+          "1 item t:far"},
+         "item",
+         0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        c.build(scene);
+        scene.phase = 1;
+        c.change(scene);
+        scene.Run(c.after);
+        std::sort(scene.journal.begin(), scene.journal.end());
+        EXPECT_EQ(scene.journal, c.expected);
+        EXPECT_NEAR(scene.world.Find(c.watched)->transform().position().y, c.height, 0.02f);
+    }
+}
+
+TEST(physicsTeardown, WhatIsKeptAcrossASceneChangeKeepsItsTouchesAndNothingGoneIsHit) {
+    // A few objects leaving go one by one; most of the world leaving empties it and files the
+    // kept ones back.
+    for (const int sceneBoxes : {1, 30}) {
+        SCOPED_TRACE(std::to_string(sceneBoxes) + " scene boxes");
+        SwitchScene s;
+        s.world.MarkKeepAlive(*s.world.Find("ground"));
+        s.world.MarkKeepAlive(s.Box("zone", {0, 0.5f, 0}, Kind::StaticTrigger, Vec3{2, 2, 2}));
+        s.world.MarkKeepAlive(s.Box("kept", {0, 0.5f, 0}, Kind::Dynamic));
+        for (int i = 0; i < sceneBoxes; ++i) {
+            GameObject& box = s.Box(
+                "scene",
+                {3.0f + 1.5f * static_cast<float>(i % 6), 0.5f + static_cast<float>(i / 6), 0},
+                Kind::Dynamic);
+            // A part on a child, as dressed models have: it goes before its body.
+            GameObject& part = s.world.CreateObject("scenePart", &box.transform());
+            part.transform().SetLocalPosition({0, 0, 1});
+            part.AddComponent<engine::SphereCollider>(0.25f);
+        }
+        s.Run(200);
+        ASSERT_TRUE(s.Body("kept").isSleeping());
+        const std::size_t keptObjects = 3;
+        const std::vector<std::string> before = s.journal;
+
+        s.world.DestroySceneObjects();
+        s.world.FlushDestroyed();
+        EXPECT_EQ(s.physics.simulatedObjectCount(), keptObjects);
+        EXPECT_EQ(s.physics.Raycast({3, 10, 0}, {0, -1, 0})->gameObject().name(), "ground");
+        s.Run(100);
+
+        // Still resting in the zone on the ground: no touch began again.
+        EXPECT_EQ(s.journal, before);
+        EXPECT_NEAR(s.world.Find("kept")->transform().position().y, 0.5f, 0.01f);
+        EXPECT_EQ(s.physics.Raycast({0, 10, 0}, {0, -1, 0}, 100, engine::ALL_LAYERS, false)
+                      ->gameObject()
+                      .name(),
+                  "kept");
+        // A box dropped on it afterwards lands as new, and waking it starts none of the kept
+        // box's old touches again.
+        s.Box("late", {0, 2, 0}, Kind::Dynamic);
+        s.Run(100);
+        std::vector<std::string> added(s.journal.begin() + static_cast<long>(before.size()),
+                                       s.journal.end());
+        std::sort(added.begin(), added.end());
+        EXPECT_EQ(added, (std::vector<std::string>{"0 kept c:late", "0 late c:kept",
+                                                   "0 late t:zone", "0 zone t:late"}));
+    }
 }
 
 }  // namespace
