@@ -231,7 +231,8 @@ struct Pairing {
 };
 const Pairing PAIRINGS[] = {{"human", "Humanoid"},    {"woman", "Woman"},   {"sleeper", "Man"},
                             {"hunter", "Hunter"},     {"barrel", "Barrel"}, {"hand", "HeroArm"},
-                            {"slaphand", "SlapHand"}, {"leap", "Hero"},     {"mannequin", "Hero"}};
+                            {"slaphand", "SlapHand"}, {"leap", "Hero"},     {"mannequin", "Hero"},
+                            {"runner", "Hunter"}};
 
 TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
     std::set<std::string> paired;
@@ -249,7 +250,9 @@ TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
         // The leaping hero's figure wears its own in its prefab (HeroLeap), the shop's skins
         // theirs in the shop (Shop.json).
         const std::string name = p.controller;
-        if (name != "woman" && name != "sleeper" && name != "leap" && name != "mannequin") {
+        // The swing levels' thief wears the runner where the level puts him.
+        if (name != "woman" && name != "sleeper" && name != "leap" && name != "mannequin" &&
+            name != "runner") {
             EXPECT_EQ(played->assetPath(),
                       std::string("controllers/") + p.controller + ".controller.json")
                 << p.model << " plays a different controller";
@@ -264,8 +267,10 @@ TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
     for (const auto& entry :
          fs::directory_iterator(fs::path(SNAPROPE_ASSETS_DIR) / "controllers", ec)) {
         const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(paired.contains(name.substr(0, name.find('.'))))
-            << name << " is paired with no model";
+        // The swing hero animates from his own root, which holds game components: his
+        // controller is checked on his prefab in tests/game/swing_test.cpp.
+        const std::string stem = name.substr(0, name.find('.'));
+        EXPECT_TRUE(paired.contains(stem) || stem == "swing") << name << " is paired with no model";
     }
 }
 

@@ -1,0 +1,98 @@
+// The swing levels played through the real binary with pointer scripts only: a press held
+// anywhere on the play area throws the rope to the next grapple point and the hero swings
+// from it; lifting the finger lets go. Each level is won by the pounce on the thief at the
+// goal, and lost by letting the thief escape, by a fall onto the spikes (or into the water),
+// and, where the level has birds, by hanging on while the bird comes past.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/scenarios/LevelScript.h"
+
+using scenario::Line;
+using scenario::PlayLevel;
+using scenario::Reached;
+using scenario::SimRun;
+
+namespace {
+
+using Holds = std::vector<std::pair<double, double>>;  // finger down, finger up
+
+std::string Swings(const Holds& holds) {
+    std::string s = scenario::Play();
+    for (const auto& [down, up] : holds) {
+        s += Line(down, "\"do\": \"pointer_down\", \"x\": 540, \"y\": 900");
+        s += Line(up, "\"do\": \"pointer_up\"");
+    }
+    return s;
+}
+
+int LevelLosses(const SimRun& run) {
+    int n = 0;
+    for (const auto& e : run.OfType("analytics")) n += e["event"] == "Level_Lose" ? 1 : 0;
+    return n;
+}
+
+enum class Outcome {
+    Pounce,   // the thief felled at the goal: the Win scene
+    Escape,   // the thief reached his goal: the Lose scene
+    Killed,   // the hero died (spikes, water, or knocked off by a bird): the lose panel in place
+    Nothing,  // still playing at the end
+};
+
+struct SwingRun {
+    const char* name;
+    int level;
+    Holds holds;
+    double seconds;
+    Outcome outcome;
+};
+
+// The courses' releases come about a second into each hold, near the bottom of the swing;
+// each hold starts once he has landed. The windows that work are wide (0.7 to 1.2 s for most
+// points), so these sit in their middles.
+const Holds LEVEL7_WIN = {{4.5, 5.5}, {7.15, 8.1}, {9.75, 10.7}, {12.35, 13.5}};
+
+const SwingRun RUNS[] = {
+    {"7: four swings and the pounce", 7, LEVEL7_WIN, 23, Outcome::Pounce},
+    {"7: standing still lets the thief escape", 7, {}, 35, Outcome::Escape},
+    {"7: letting go at once drops him onto the spikes", 7, {{4.5, 4.85}}, 12, Outcome::Killed},
+    {"7: hanging on is safe without birds", 7, {{8.0, 10.5}}, 17, Outcome::Nothing},
+};
+
+TEST(SwingLevels, EachIsWonByThePounceAndLostEveryWayItCanBe) {
+    for (const SwingRun& r : RUNS) {
+        SCOPED_TRACE(r.name);
+        std::string script = Swings(r.holds);
+        script += Line(r.seconds - 0.05, "\"do\": \"object\", \"name\": \"LosePanel\"");
+        const SimRun run = PlayLevel(r.level, script, r.seconds);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const bool won = Reached(run, "Win"), escaped = Reached(run, "Lose");
+        switch (r.outcome) {
+            case Outcome::Pounce:
+                EXPECT_TRUE(won);
+                EXPECT_EQ(scenario::StoredLevel(run), r.level + 1);
+                EXPECT_EQ(scenario::Sounds(run, "hit"), 2) << "two blows of the pounce";
+                break;
+            case Outcome::Escape:
+                EXPECT_TRUE(escaped);
+                EXPECT_FALSE(won);
+                break;
+            case Outcome::Killed:
+                EXPECT_FALSE(won);
+                EXPECT_FALSE(escaped) << "the loss is shown in place";
+                EXPECT_EQ(LevelLosses(run), 1);
+                EXPECT_TRUE(scenario::ShownAtEnd(run, "LosePanel"));
+                break;
+            case Outcome::Nothing:
+                EXPECT_FALSE(won);
+                EXPECT_FALSE(escaped);
+                EXPECT_EQ(LevelLosses(run), 0);
+                break;
+        }
+    }
+}
+
+}  // namespace
