@@ -290,10 +290,13 @@ def course(spans, gap=3.0, end=83.5):
 
 
 def levels():
-    g = "ground"
+    g, p = "ground", "plank"
     made = []
     c = course([(3, g)] + [(2.5, g)] * 3 + [(3, g)])
     made.append(level(7, "Swing after him", c, hero_x=c[0][0] + 1.5, thief_start=c[0][0] + 4, thief_speed=1.3))
+    c = course([(3, g), (2.5, p), (2.5, g), (2.5, p), (3, g)])
+    made.append(level(11, "Mind the planks", c, hero_x=c[0][0] + 1.5, thief_start=c[0][0] + 4, thief_speed=1.35,
+                      money_at=[((c[2][1] + c[3][0]) / 2, 5.6)]))
     return made
 
 

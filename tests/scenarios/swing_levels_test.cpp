@@ -60,6 +60,9 @@ const SwingRun RUNS[] = {
     {"7: standing still lets the thief escape", 7, {}, 35, Outcome::Escape},
     {"7: letting go at once drops him onto the spikes", 7, {{4.5, 4.85}}, 12, Outcome::Killed},
     {"7: hanging on is safe without birds", 7, {{8.0, 10.5}}, 17, Outcome::Nothing},
+    {"11: swings off both planks in time and the pounce", 11, LEVEL7_WIN, 23, Outcome::Pounce},
+    {"11: waiting on the first plank breaks it under him", 11, {{4.5, 5.5}}, 16, Outcome::Killed},
+    {"11: standing still lets the thief escape", 11, {}, 34, Outcome::Escape},
 };
 
 TEST(SwingLevels, EachIsWonByThePounceAndLostEveryWayItCanBe) {
