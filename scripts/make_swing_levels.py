@@ -297,6 +297,8 @@ def levels():
     c = course([(3, g), (2.5, p), (2.5, g), (2.5, p), (3, g)])
     made.append(level(11, "Mind the planks", c, hero_x=c[0][0] + 1.5, thief_start=c[0][0] + 4, thief_speed=1.35,
                       money_at=[((c[2][1] + c[3][0]) / 2, 5.6)]))
+    c = course([(3, g)] + [(2.5, g)] * 3 + [(3, g)])
+    made.append(level(17, "Birds!", c, hero_x=c[0][0] + 1.5, thief_start=c[0][0] + 4, thief_speed=1.4, birds=4.0))
     return made
 
 

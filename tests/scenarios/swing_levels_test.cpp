@@ -54,6 +54,7 @@ struct SwingRun {
 // each hold starts once he has landed. The windows that work are wide (0.7 to 1.2 s for most
 // points), so these sit in their middles.
 const Holds LEVEL7_WIN = {{4.5, 5.5}, {7.15, 8.1}, {9.75, 10.7}, {12.35, 13.5}};
+const Holds LEVEL17_WIN = {{4.5, 5.5}, {7.15, 8.1}, {9.75, 10.7}, {12.35, 13.4}};
 
 const SwingRun RUNS[] = {
     {"7: four swings and the pounce", 7, LEVEL7_WIN, 23, Outcome::Pounce},
@@ -63,6 +64,9 @@ const SwingRun RUNS[] = {
     {"11: swings off both planks in time and the pounce", 11, LEVEL7_WIN, 23, Outcome::Pounce},
     {"11: waiting on the first plank breaks it under him", 11, {{4.5, 5.5}}, 16, Outcome::Killed},
     {"11: standing still lets the thief escape", 11, {}, 34, Outcome::Escape},
+    {"17: swinging between the birds and the pounce", 17, LEVEL17_WIN, 22, Outcome::Pounce},
+    {"17: hanging on as the bird comes knocks him off", 17, {{8.0, 10.5}}, 17, Outcome::Killed},
+    {"17: standing still lets the thief escape", 17, {}, 33, Outcome::Escape},
 };
 
 TEST(SwingLevels, EachIsWonByThePounceAndLostEveryWayItCanBe) {
