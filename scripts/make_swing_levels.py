@@ -290,7 +290,7 @@ def course(spans, gap=3.0, end=83.5):
 
 
 def levels():
-    g, p = "ground", "plank"
+    g, p, b = "ground", "plank", "bob"
     made = []
     c = course([(3, g)] + [(2.5, g)] * 3 + [(3, g)])
     made.append(level(7, "Swing after him", c, hero_x=c[0][0] + 1.5, thief_start=c[0][0] + 4, thief_speed=1.3))
@@ -299,6 +299,8 @@ def levels():
                       money_at=[((c[2][1] + c[3][0]) / 2, 5.6)]))
     c = course([(3, g)] + [(2.5, g)] * 3 + [(3, g)])
     made.append(level(17, "Birds!", c, hero_x=c[0][0] + 1.5, thief_start=c[0][0] + 4, thief_speed=1.4, birds=4.0))
+    c = course([(3, g)] + [(2.5, b), (2.5, g)] * 3 + [(3, g)])
+    made.append(level(23, "Long swing", c, hero_x=c[0][0] + 1.5, thief_start=c[0][0] + 4, thief_speed=1.7, water=True))
     return made
 
 

@@ -55,6 +55,8 @@ struct SwingRun {
 // points), so these sit in their middles.
 const Holds LEVEL7_WIN = {{4.5, 5.5}, {7.15, 8.1}, {9.75, 10.7}, {12.35, 13.5}};
 const Holds LEVEL17_WIN = {{4.5, 5.5}, {7.15, 8.1}, {9.75, 10.7}, {12.35, 13.4}};
+const Holds LEVEL23_WIN = {{4.5, 5.55},    {7.2, 8.15},   {9.8, 10.75}, {12.4, 13.4},
+                           {15.05, 16.05}, {17.7, 18.55}, {20.2, 21.25}};
 
 const SwingRun RUNS[] = {
     {"7: four swings and the pounce", 7, LEVEL7_WIN, 23, Outcome::Pounce},
@@ -67,6 +69,9 @@ const SwingRun RUNS[] = {
     {"17: swinging between the birds and the pounce", 17, LEVEL17_WIN, 22, Outcome::Pounce},
     {"17: hanging on as the bird comes knocks him off", 17, {{8.0, 10.5}}, 17, Outcome::Killed},
     {"17: standing still lets the thief escape", 17, {}, 33, Outcome::Escape},
+    {"23: seven swings over the water and the pounce", 23, LEVEL23_WIN, 30, Outcome::Pounce},
+    {"23: letting go at once drops him into the water", 23, {{4.5, 4.85}}, 12, Outcome::Killed},
+    {"23: standing still lets the thief escape", 23, {}, 39, Outcome::Escape},
 };
 
 TEST(SwingLevels, EachIsWonByThePounceAndLostEveryWayItCanBe) {
