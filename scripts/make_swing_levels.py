@@ -301,6 +301,9 @@ def levels():
     made.append(level(17, "Birds!", c, hero_x=c[0][0] + 1.5, thief_start=c[0][0] + 4, thief_speed=1.4, birds=4.0))
     c = course([(3, g)] + [(2.5, b), (2.5, g)] * 3 + [(3, g)])
     made.append(level(23, "Long swing", c, hero_x=c[0][0] + 1.5, thief_start=c[0][0] + 4, thief_speed=1.7, water=True))
+    c = course([(3, g), (2.5, g), (2.5, p), (2.5, g), (2.5, g), (2.5, p), (2.5, g), (2.5, g), (3, g)])
+    made.append(level(31, "The big swing", c, hero_x=c[0][0] + 1.5, thief_start=c[0][0] + 4, thief_speed=1.7, birds=5.0,
+                      money_at=[((c[4][1] + c[5][0]) / 2, 5.6)]))
     return made
 
 

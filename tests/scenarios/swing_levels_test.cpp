@@ -57,6 +57,9 @@ const Holds LEVEL7_WIN = {{4.5, 5.5}, {7.15, 8.1}, {9.75, 10.7}, {12.35, 13.5}};
 const Holds LEVEL17_WIN = {{4.5, 5.5}, {7.15, 8.1}, {9.75, 10.7}, {12.35, 13.4}};
 const Holds LEVEL23_WIN = {{4.5, 5.55},    {7.2, 8.15},   {9.8, 10.75}, {12.4, 13.4},
                            {15.05, 16.05}, {17.7, 18.55}, {20.2, 21.25}};
+// The third hold waits for the bird that comes past at 10.2 s.
+const Holds LEVEL31_WIN = {{4.5, 5.5},    {7.15, 8.1},   {10.15, 11.15}, {12.8, 13.75},
+                           {15.4, 16.35}, {18.0, 18.95}, {20.6, 21.55},  {23.2, 24.35}};
 
 const SwingRun RUNS[] = {
     {"7: four swings and the pounce", 7, LEVEL7_WIN, 23, Outcome::Pounce},
@@ -72,6 +75,18 @@ const SwingRun RUNS[] = {
     {"23: seven swings over the water and the pounce", 23, LEVEL23_WIN, 30, Outcome::Pounce},
     {"23: letting go at once drops him into the water", 23, {{4.5, 4.85}}, 12, Outcome::Killed},
     {"23: standing still lets the thief escape", 23, {}, 39, Outcome::Escape},
+    {"31: eight swings, planks, birds and the pounce", 31, LEVEL31_WIN, 33, Outcome::Pounce},
+    {"31: hanging on as the bird comes knocks him off",
+     31,
+     {{4.5, 5.5}, {7.15, 8.1}, {9.0, 11.5}},
+     18,
+     Outcome::Killed},
+    {"31: waiting on the first plank breaks it under him",
+     31,
+     {{4.5, 5.5}, {7.15, 8.1}},
+     19,
+     Outcome::Killed},
+    {"31: standing still lets the thief escape", 31, {}, 42, Outcome::Escape},
 };
 
 TEST(SwingLevels, EachIsWonByThePounceAndLostEveryWayItCanBe) {
