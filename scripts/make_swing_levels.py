@@ -23,6 +23,7 @@ POINT_HEIGHT = 7.0  # grapple points above the tops
 GOAL_X = 86.0
 ESCAPE_X = 96.0
 GROUND = 0.0
+WATER = 3.2  # the water levels' surface
 CAMERA_LEAD = 1.73  # the hero keeps the camera this far ahead (the controller's follow)
 CAMERA = {"height": 3.4, "distance": 17.0, "angle": 4.0}
 
@@ -114,7 +115,7 @@ def plank_counter(pid, x_screen):
     hidden until the hero lands on the plank."""
     return [
         obj(pid + "Panel", name=pid + "Panel", parent="levelUI", shown=False,
-            components=[rect((0.5, 1), (x_screen, -330), (180, 120)),
+            components=[rect((0.5, 1), (x_screen, -640), (180, 120)),
                         {"type": "Image", "fields": {"color": [0.12, 0.1, 0.08, 0.7]}}]),
         obj(pid + "Frame", parent=pid + "Panel", components=[rect((0.5, 0.5), (0, 0), (180, 120))]),
         obj(pid + "Count", parent=pid + "Frame",
@@ -217,10 +218,13 @@ def level(number, title, platforms, hero_x, thief_start, thief_speed, planks=3.0
     length = ESCAPE_X + 10 - (first - 10)
     mid = (first - 10 + ESCAPE_X + 10) / 2
     if water:
-        objects.append(obj("water", prefab="props/Water", position=[mid, 0.6, PLANE_Z], scale=[length / 10, 1, 0.8]))
-        objects.append(obj("waterBed", name="WaterBed", tag="Knife", position=[mid, 0.3, PLANE_Z],
-                           components=[{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [length, 0.8, 4]}}]))
-        objects.append(box("seaFloor", (mid, -0.6, PLANE_Z), (length, 1.0, 6), [0.2, 0.35, 0.45, 1], collider={}))
+        # High water: the rafts float on it, and a fall into it ends the run.
+        objects.append(obj("water", prefab="props/Water", position=[mid, WATER, PLANE_Z], scale=[length / 10, 1, 0.8]))
+        objects.append(obj("waterBed", name="WaterBed", tag="Knife", position=[mid, WATER - 0.5, PLANE_Z],
+                           components=[{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [length, 1.0, 4]}}]))
+        # The deep water under the surface, down past the bottom of the view.
+        objects.append(box("deepWater", (mid, (WATER - 0.05 - 4) / 2, PLANE_Z + 1), (length, WATER - 0.05 + 4, 10),
+                           [0.13, 0.36, 0.6, 1], collider={}))
     else:
         objects.append(box("ground", (mid, GROUND - 0.5, PLANE_Z + 2), (length, 1.0, 12), [0.42, 0.6, 0.32, 1], collider={}))
         # One bed of spikes along the whole course: the pillars cover it except in the gaps.
@@ -269,8 +273,10 @@ def level(number, title, platforms, hero_x, thief_start, thief_speed, planks=3.0
         "listCondition": [{"nameCondition": title, "listTargetItem": [
             {"id": 0, "nameItem": "Hunter", "numNeed": 1, "listItem": []}]}],
         "listItemUIState": []}}]))
-    objects.append(obj("levelUI", prefab="LevelUI", inner={"cell1": {"shown": False}, "cell2": {"shown": False},
-                                                        "cell3": {"shown": False}}))
+    # A swing hero dies on spikes or in the water, not by a bomb: the lose panel says so.
+    objects.append(obj("levelUI", prefab="LevelUI", inner={
+        "cell1": {"shown": False}, "cell2": {"shown": False}, "cell3": {"shown": False},
+        "loseReason": {"components": {"LoseReasonLabel": {"deadly": "Ouch! He fell.", "caught": "The thief got away!"}}}}))
     objects += bar("heroBar", -250, [0.4, 0.7, 1, 1], "YOU")
     objects += bar("thiefBar", -300, [1, 0.45, 0.4, 1], "THIEF")
     for k, pid in enumerate(plank_ids):
