@@ -558,7 +558,9 @@ TEST(SwingPhysics, ASwingKeepsItsEnergyThroughTheArc) {
 }
 
 TEST(SwingPhysics, TheFastestLandingNeverFallsThroughAPlatform) {
-    // Faster than any release of the shipped courses, at the steepest angles they reach.
+    // The fastest landing of the shipped courses comes at about 8.7 m/s (5.8 across, 6.5
+    // down); these are up to three times that, and steeper. At 25 m/s he moves 0.5 a step,
+    // more than the platform is thick.
     struct Case {
         Vec3 velocity;
     } cases[] = {{{8, -8, 0}}, {{4, -16, 0}}, {{0, -25, 0}}, {{14, -4, 0}}};
