@@ -116,6 +116,10 @@ void SpiderGrapping::OnBeginHold() {
 
 void SpiderGrapping::StartThrow() {
     if (!isPress_ || joint_) return;
+    // A point that is gone holds no rope: he stays frozen until the release, whose landing
+    // walk drops it.
+    const engine::GameObject* point = listSticks.empty() ? nullptr : listSticks.front().Get();
+    if (!point) return;
     if (BrokenPlank* plank = br.Get()) plank->DeActive();
     br.Reset();
     isGrapping_ = true;
@@ -123,8 +127,7 @@ void SpiderGrapping::StartThrow() {
     transform().SetParent(nullptr, true);
     SetFrozen(false);
 
-    const engine::GameObject* point = listSticks.front().Get();
-    const engine::Vec3 anchor = point ? point->transform().position() : transform().position();
+    const engine::Vec3 anchor = point->transform().position();
     const float d = glm::length(transform().position() - anchor);
     engine::SpringJoint& spring = gameObject().AddComponent<engine::SpringJoint>();
     spring.SetConnectedAnchor(anchor);

@@ -28,6 +28,7 @@
 #include "game/modes/ThiefRun.h"
 #include "game/ui/GUIManager.h"
 #include "tests/game/LevelObjectRig.h"
+#include "tests/game/ShippedScenes.h"
 
 using namespace game;
 using engine::GameObject;
@@ -303,6 +304,23 @@ TEST(SwingLanding, ALandingPastTwoPointsRemovesBothInOneWalk) {
     EXPECT_FALSE(r.swing.IsInvoking("RunToGoal"));
 }
 
+TEST(SwingLanding, AGrapplePointThatIsGoneHoldsNoRopeAndIsDroppedAtTheRelease) {
+    SwingRig r;
+    GameObject& gone = r.Point({3, 6, 0});
+    GameObject& next = r.Point({8, 6, 0});
+    r.world.Destroy(gone);
+    r.Frame();
+    r.Throw();
+    EXPECT_EQ(r.swing.joint(), nullptr);
+    EXPECT_FALSE(r.swing.isGrapping());
+    r.swing.OnEndDrag();
+    ASSERT_EQ(r.swing.listSticks.size(), 1u);
+    EXPECT_EQ(r.swing.listSticks[0].Get(), &next);
+    r.Throw();
+    ASSERT_NE(r.swing.joint(), nullptr);
+    EXPECT_TRUE(Near(r.swing.joint()->connectedAnchor(), {8, 6, 0}));
+}
+
 // --- breaking planks ---------------------------------------------------------------------------
 
 struct PlankRig : SwingRig {
@@ -524,6 +542,32 @@ TEST(SwingHazards, TheProgressBarRunsFromHisStartToTheGoal) {
     r.hero.transform().SetPosition({20, 0, 0});
     r.Frame();
     EXPECT_FLOAT_EQ(slider.value(), 0.4f);
+}
+
+// --- the shipped hero ----------------------------------------------------------------------
+
+// The swing hero as a level holds him: his animator on the root (where the controller gets
+// the clips' calls) animates his figure, the throw clip attaches the rope and the pounce clip
+// strikes and wins.
+TEST(SwingHeroPrefab, HisClipsAnimateHisFigureAndCallTheController) {
+    gametest::ShippedScenes s;
+    s.Open("Level7");
+    GameObject& hero = Must(s.world.Find("SwingHero"), "SwingHero");
+    const engine::Animator& animator = Must(hero.GetComponent<engine::Animator>(), "animator");
+    const auto& controller = Must(animator.controller().get(), "controller");
+    EXPECT_EQ(controller.assetPath(), "controllers/swing.controller.json");
+    for (const std::string& path : controller.nodePaths())
+        EXPECT_NE(hero.transform().Find(path), nullptr) << "no node '" << path << "'";
+    const engine::ComponentType& type =
+        Must(hero.GetComponent<SpiderGrapping>(), "controller").type();
+    std::vector<std::string> calls;
+    for (const engine::AnimationClip& clip : controller.clips())
+        for (const engine::AnimationEvent& e : clip.events) {
+            EXPECT_NE(type.FindOperation(e.operation), nullptr) << clip.name << ": " << e.operation;
+            calls.push_back(clip.name + ":" + e.operation);
+        }
+    EXPECT_EQ(calls, (std::vector<std::string>{"swing_throw:StartThrow", "swing_pounce:Hit",
+                                               "swing_pounce:HitFinal"}));
 }
 
 // --- the physics of a swing --------------------------------------------------------------------
