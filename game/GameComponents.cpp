@@ -19,11 +19,13 @@
 #include "game/level/RotateObject.h"
 #include "game/level/WinEffect.h"
 #include "game/level/WomanCry.h"
+#include "game/modes/BrokenPlank.h"
 #include "game/modes/CameraControl.h"
 #include "game/modes/ClimbWallController.h"
 #include "game/modes/GrapplingGun.h"
 #include "game/modes/JumpPlane.h"
 #include "game/modes/NPCHunt.h"
+#include "game/modes/SpiderGrapping.h"
 #include "game/modes/ThiefChase.h"
 #include "game/modes/ThiefRun.h"
 #include "game/modes/ThiefThrow.h"
@@ -173,6 +175,9 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<GrapplingGun>();
     ComponentRegistry::Get<JumpPlane>();
     ComponentRegistry::Get<RotateObject>();
+    // The swing levels' controller and their planks that give way.
+    ComponentRegistry::Get<SpiderGrapping>();
+    ComponentRegistry::Get<BrokenPlank>();
     // Scripted actors.
     ComponentRegistry::Get<Level_16>();
     ComponentRegistry::Get<Window>();

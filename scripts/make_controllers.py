@@ -595,6 +595,84 @@ def jump_pad():
                       extra=[{"from": "Jump", "to": "Idle", "exitTime": 1}])
 
 
+# --- the swing levels: the swinging hero and the fleeing thief ---------------------------
+
+
+SWING_MODEL = "Model"  # the swing hero's animator sits on his root, the figure under it
+
+
+def rerooted(c, under):
+    """The clip with every track moved under the child `under` of the animated object."""
+    c = dict(c, tracks=[dict(t, path=under + "/" + t["path"]) for t in c["tracks"]])
+    return c
+
+
+def with_events(c, events):
+    return dict(c, events=[{"time": t, "operation": op} for t, op in events])
+
+
+SWING_THROW_AT = 0.15  # the rope leaves the hand this far into the throw
+
+
+def swing_clips():
+    """The swinging hero: the throw (the right arm flung up at the point, StartThrow as the
+    hand opens), the hang (both hands up the rope, legs trailing), the goal jump (tucked), the
+    pounce (arms forward, two blows: Hit, then HitFinal) and the people's idle."""
+    idle = next(c for c in human_clips() if c["name"] == "human_idle")
+    reach = pose(planted=False, Spine=(-6, 0, 0), Head=(-12, 0, 0), UpperArm_R=(-20, 0, 168), LowerArm_R=(0, 0, 0),
+                 UpperArm_L=(-10, 0, -40), LowerArm_L=(-20, 0, 0), **legs((-10, 0, -2), (14, 0, 0)))
+    wind = pose(Spine=(4, 0, 0), UpperArm_R=(-40, 0, 120), LowerArm_R=(-50, 0, 0))
+    throw = [stand(), wind, reach, reach]
+    hang = cycle(
+        pose(planted=False, Spine=(-4, 0, 0), Head=(-14, 0, 0), UpperArm_R=(-8, 0, 172), LowerArm_R=(0, 0, 0),
+             UpperArm_L=(-8, 0, -166), LowerArm_L=(-10, 0, 0), **legs((-22, 0, -4), (30, 0, 0))),
+        pose(planted=False, Spine=(-2, 0, 0), Head=(-10, 0, 0), UpperArm_R=(-8, 0, 170), LowerArm_R=(0, 0, 0),
+             UpperArm_L=(-8, 0, -164), LowerArm_L=(-14, 0, 0), **legs((-30, 0, -4), (40, 0, 0))))
+    tuck = pose(planted=False, Spine=(16, 0, 0), Head=(-10, 0, 0), **arms((-70, 0, -20), (-60, 0, 0)),
+                **legs((-80, 0, -6), (110, 0, 0)))
+    jump_goal = [stand(), tuck, tuck, stand()]
+    crouch = pose(Spine=(24, 0, 0), Head=(-20, 0, 0), **arms((-50, 0, -12), (-40, 0, 0)), **legs((-50, 0, -4), (80, 0, 0)))
+    strike = pose(planted=False, Spine=(30, 0, 0), Head=(-24, 0, 0), **arms((-150, 0, -8), (-6, 0, 0)),
+                  **legs((-20, 0, -4), (20, 0, 0)))
+    pounce = [stand(), crouch, strike, crouch, strike, stand()]
+    clips = [
+        idle,
+        with_events(clip("swing_throw", 0.3, throw, loop=False, times=[0, 0.08, SWING_THROW_AT, 0.3]),
+                    [(SWING_THROW_AT, "StartThrow")]),
+        clip("swing_hang", 1.4, hang),
+        clip("swing_jump_goal", 1.0, jump_goal, loop=False, times=[0, 0.3, 0.8, 1.0]),
+        with_events(clip("swing_pounce", 1.0, pounce, loop=False, times=[0, 0.15, 0.3, 0.5, 0.7, 1.0]),
+                    [(0.3, "Hit"), (0.7, "HitFinal")]),
+    ]
+    return [rerooted(c, SWING_MODEL) for c in clips]
+
+
+def swing():
+    """The swinging hero: "Throw" throws and then hangs on, "EndJump" stands him on a platform,
+    "JumpGoal" jumps to the goal and "JumpAttack" pounces."""
+    states = {"Idle": ("human_idle", "EndJump", ()), "Throw": ("swing_throw", "Throw", ()),
+              "Hang": ("swing_hang", None, ()), "JumpGoal": ("swing_jump_goal", "JumpGoal", ()),
+              "JumpAttack": ("swing_pounce", "JumpAttack", ())}
+    return controller(swing_clips(), states, "Idle", extra=[{"from": "Throw", "to": "Hang", "exitTime": 1}])
+
+
+def runner():
+    """The swing levels' thief: runs from the start, falls at the pounce ("Fall"), staggers
+    at a hit ("Hit") and cheers when the hero dies ("Bravo"). "Speed" is set as he runs."""
+    people = {c["name"]: c for c in human_clips()}
+    fallen = pose(planted=False, Hips=(90, 0, 0), Hips_pos=(0, 0.14, 0), Head=(-20, 0, 8),
+                  **arms((0, 0, -70), (-20, 0, 0)), **legs((4, 0, -6), (10, 0, 0)))
+    fall = [stand(), pose(planted=False, Hips=(45, 0, 0), Hips_pos=(0, 0.6, 0), **arms((-120, 0, -30), (-10, 0, 0))),
+            fallen, fallen]
+    clips = [people["human_run"], people["human_stun"], people["human_win"],
+             clip("runner_fall", 0.8, fall, loop=False, times=[0, 0.25, 0.5, 0.8])]
+    states = {"Run": ("human_run", None, ()), "Fall": ("runner_fall", "Fall", ()), "Hit": ("human_stun", "Hit", ()),
+              "Bravo": ("human_win", "Bravo", ())}
+    c = controller(clips, states, "Run")
+    c["parameters"].append({"name": "Speed", "type": "float", "default": 0})
+    return c
+
+
 # The arm the shop's mannequin holds a rope look up with points along the look (Shop.json turns
 # the look 118 degrees about Z from +X): the upper arm turned from hanging down to that line.
 MANNEQUIN_ROPE_ARM = -152
@@ -726,6 +804,8 @@ def main():
         "climb": climb(),
         "hanging": hanging(),
         "thrower": thrower(),
+        "swing": swing(),  # the swing levels' hero (prefabs/SwingHero.json)
+        "runner": runner(),  # the thief he chases there
         "mannequin": mannequin(),  # the shop's, on each skin model it wears (Shop.json)
     }
     for name, document in made.items():

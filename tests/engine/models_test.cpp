@@ -238,7 +238,8 @@ const Pairing PAIRINGS[] = {{"human", "Humanoid"},        {"woman", "Woman"},
                             {"slaphand", "SlapHand"},     {"leap", "Hero"},
                             {"mannequin", "Hero"},        {"climb", "Hero"},
                             {"hanging", "Child"},         {"thrower", "Hunter", "Model/"},
-                            {"grapple", "Hero", "Hero/"}, {"jumppad", "JumpPad"}};
+                            {"grapple", "Hero", "Hero/"}, {"jumppad", "JumpPad"},
+                            {"runner", "Hunter"}};
 
 TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
     std::set<std::string> paired;
@@ -258,8 +259,10 @@ TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
         // (Shop.json), and the roof thief's and the grapple hero's play above their figures
         // (ThiefThrower, GrappleHero).
         const std::string name = p.controller;
-        const std::set<std::string> wornElsewhere = {"woman", "sleeper", "leap",    "mannequin",
-                                                     "climb", "hanging", "thrower", "grapple"};
+        // The swing levels' thief wears the runner where the level puts him.
+        const std::set<std::string> wornElsewhere = {"woman",     "sleeper", "leap",
+                                                     "mannequin", "climb",   "hanging",
+                                                     "thrower",   "grapple", "runner"};
         if (!wornElsewhere.contains(name)) {
             EXPECT_EQ(played->assetPath(),
                       std::string("controllers/") + p.controller + ".controller.json")
@@ -279,8 +282,10 @@ TEST_F(ShippedControllers, EveryTrackAnimatesANodeOfItsModel) {
     for (const auto& entry :
          fs::directory_iterator(fs::path(SNAPROPE_ASSETS_DIR) / "controllers", ec)) {
         const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(paired.contains(name.substr(0, name.find('.'))))
-            << name << " is paired with no model";
+        // The swing hero animates from his own root, which holds game components: his
+        // controller is checked on his prefab in tests/game/swing_test.cpp.
+        const std::string stem = name.substr(0, name.find('.'));
+        EXPECT_TRUE(paired.contains(stem) || stem == "swing") << name << " is paired with no model";
     }
 }
 

@@ -62,13 +62,14 @@ TEST(LevelScreen, TheSettingsButtonOpensThePanelAndItsCloseButtonClosesIt) {
     EXPECT_TRUE(s.SettingsPanel().activeSelf()) << "and it opens again";
 }
 
-// The picker offers the levels whose scenes ship, and nothing past them.
+// The picker offers the levels whose scenes ship, up to its six and nothing past the first
+// level without a scene.
 TEST(LevelScreen, TheLevelPickerListsExactlyTheShippedLevels) {
     ShippedScenes s;
     s.Open("Level1");
     s.Click("SettingsButton");
     std::vector<std::string> expected{"PICK A LEVEL"};
-    for (int n = 1; s.world.scenes().InList("Level" + std::to_string(n)); ++n)
+    for (int n = 1; n <= 6 && s.world.scenes().InList("Level" + std::to_string(n)); ++n)
         expected.push_back("Level " + std::to_string(n));
     ASSERT_GE(expected.size(), 5u) << "Level1 to Level4 ship";
     EXPECT_EQ(Must(s.Shown("LevelPicker").GetComponent<engine::Dropdown>(), "Dropdown").options(),

@@ -110,8 +110,8 @@ TEST(Spine, ASavedLevelWithoutASceneStartsTheNextShippedLevel) {
     struct Case {
         int storedLevel, storedRound;
         int level, round;
-    } cases[] = {{4, 0, 4, 0},  {7, 1, 8, 1},   {11, 0, 12, 0}, {23, 2, 24, 2}, {31, 1, 32, 1},
-                 {33, 0, 1, 1}, {999, 3, 1, 4}, {0, 1, 1, 1},   {-1, 0, 1, 0}};
+    } cases[] = {{4, 0, 4, 0},   {7, 1, 7, 1},  {11, 0, 11, 0}, {12, 1, 12, 1}, {25, 2, 25, 2},
+                 {31, 1, 31, 1}, {33, 0, 1, 1}, {999, 3, 1, 4}, {0, 1, 1, 1},   {-1, 0, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE("stored level " + std::to_string(c.storedLevel));
         const std::string data = TempFolder("data");
