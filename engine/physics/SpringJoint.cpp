@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/PhysicsWorld.h"
@@ -41,7 +42,9 @@ SpringJoint::~SpringJoint() {
 }
 
 void SpringJoint::OnEnable() {
-    if (!physics_) world().Service<PhysicsWorld>().AddSpring(*this);
+    if (physics_) return;
+    reel_ = -1.0f;  // measured afresh at the first tick
+    world().Service<PhysicsWorld>().AddSpring(*this);
 }
 void SpringJoint::OnDisable() {
     Leave();
@@ -85,8 +88,14 @@ void SpringJoint::Apply(float dt) {
     btScalar separating = (va - vb).dot(dir);
 
     // Past the slack the rope is a hard stop: cut back to length at once (split by how easily
-    // each end moves), and no faster apart than still ends this tick within the stop.
-    const btScalar limit = maxDistance_ + Slack(maxDistance_);
+    // each end moves), and no faster apart than still ends this tick within the stop. A rope
+    // fastened from further away starts its stop at that length and reels it in.
+    const btScalar stop = maxDistance_ + Slack(maxDistance_);
+    const btScalar reeled = reel_ < 0.0f
+                                ? std::max(d, stop)
+                                : std::min<btScalar>(reel_, std::max(d, stop)) - REEL_SPEED * dt;
+    reel_ = static_cast<float>(std::max(stop, reeled));
+    const btScalar limit = reel_;
     const btScalar invA = moveA ? a->getInvMass() / massScale_ : 0;
     const btScalar invB = moveB ? b->getInvMass() : 0;
     const btScalar total = invA + invB;

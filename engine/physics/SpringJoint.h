@@ -3,7 +3,8 @@
 // from a point of another body (or of the world). Inside the range it does nothing; beyond it
 // a spring pulls (or, below the minimum, pushes) with damping on the speed along the line,
 // and past a small slack over the maximum the stretch is cut back outright, so the rope can
-// never run away however hard it is yanked. Goes on the object with the Rigidbody.
+// never run away however hard it is yanked. One fastened from further away is reeled in
+// to that stop over a few ticks. Goes on the object with the Rigidbody.
 #include "engine/math/Vector.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Component.h"
@@ -19,6 +20,7 @@ class PhysicsWorld;
 struct SpringJointRunState {
     PhysicsWorld* physics_ = nullptr;
     std::int32_t slot_ = -1;
+    float reel_ = -1.0f;  // where the hard stop stands now; below 0 until the first tick
 };
 
 class SpringJoint final : public Component, private NotCopied<SpringJointRunState> {
@@ -63,6 +65,10 @@ public:
 
     // How far past the maximum the joint may stretch before it is cut back outright.
     static float Slack(float maxDistance) { return 0.05f + 0.1f * maxDistance; }
+    // A joint fastened with its anchors further apart than that is not cut back in one tick
+    // (a body jumping metres in a frame): its stop starts where the anchors are and closes in
+    // at this speed, metres a second, until it stands at the maximum plus the slack.
+    static constexpr float REEL_SPEED = 8.0f;
 
 private:
     friend class PhysicsWorld;

@@ -2,6 +2,7 @@
 // limits, plus joints that are re-pointed, lose their body and are destroyed at run time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/Joint.h"
@@ -53,11 +54,34 @@ TEST(physicsSpring, ABodySettlesInsideTheRopesRangeWhereverItStarts) {
         EXPECT_GE(rope.currentDistance(), 2.5f - 0.01f);
         EXPECT_LE(rope.currentDistance(), 7.0f + 0.01f);
         EXPECT_LT(glm::length(rb.velocity()), 0.05f);
-        EXPECT_LE(longest, 7.0f + engine::SpringJoint::Slack(7.0f) + 0.01f);
+        // Fastened from beyond its reach, the rope only ever reels in.
+        EXPECT_LE(longest, std::max(start, 7.0f + engine::SpringJoint::Slack(7.0f)) + 0.01f);
         if (start == 5.0f) {
             EXPECT_NEAR(weight.transform().position().x, 5.0f, 1e-4f);  // slack rope: untouched
         }
     }
+}
+
+// A rope fastened 3 m beyond its stop does not jerk the body over in one tick: the stop starts
+// at the body and closes in at the reel speed, never letting it out again on the way.
+TEST(physicsSpring, ARopeFastenedFromTooFarReelsTheBodyInOverTicks) {
+    engine::World world;
+    GameObject& weight = world.CreateObject("weight");
+    FloatingBody(weight, {10, 0, 0}, 0.0f);
+    auto& rope = Rope(weight, 0.0f, 7.0f);
+    const float stop = 7.0f + engine::SpringJoint::Slack(7.0f);
+    const float dt = engine::PhysicsWorld::FIXED_STEP;
+    world.Tick(dt);
+    float last = rope.currentDistance();
+    EXPECT_GT(last, 10.0f - 2.0f * engine::SpringJoint::REEL_SPEED * dt) << "no snap";
+    const int ticks =
+        static_cast<int>(std::ceil((10.0f - stop) / (engine::SpringJoint::REEL_SPEED * dt)));
+    for (int i = 0; i < ticks + 5; ++i) {
+        world.Tick(dt);
+        ASSERT_LE(rope.currentDistance(), last + 0.01f) << "tick " << i;
+        last = rope.currentDistance();
+    }
+    EXPECT_LE(last, stop + 0.01f);
 }
 
 // Pulls its body away from the origin with a steady force.
