@@ -21,6 +21,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "engine/render/ContactShadow.h"
+#include "engine/render/FrameRecord.h"
 
 namespace engine {
 
@@ -41,8 +42,18 @@ public:
 
     // Compiles the shaders and builds the primitive meshes. False with `error` on failure.
     bool Init(std::string& error);
-    // Draws the world into the current framebuffer of `width` x `height` pixels.
+    // Draws the world into the current framebuffer of `width` x `height` pixels: Prepare, then
+    // Submit.
     void Draw(const World& world, int width, int height);
+    // Builds the frame from the world (what is drawn and from where) without touching the
+    // framebuffer. True when it differs from the frame last submitted (FrameRecord), or when
+    // none has been since the renderer was made or told to Forget.
+    bool Prepare(const World& world, int width, int height);
+    // Draws the frame Prepare built into the current framebuffer; it becomes the one the next
+    // Prepare compares with.
+    void Submit();
+    // What was drawn is gone from the screen: the next Prepare reads as changed.
+    void Forget() { record_.Forget(); }
 
     // What the last Draw put on screen (for logs, tests and the frame benchmark).
     int lastMeshDraws() const { return lastMeshDraws_; }
@@ -97,7 +108,7 @@ private:
     const GpuMesh* AssetMesh(const std::shared_ptr<const Mesh>& mesh);
     const GpuMesh* NamedMesh(const std::string& path);  // nullptr when it does not load
     std::uint32_t TextureNamed(const std::string& path);
-    void DrawSky(const Camera* camera, Vec3 right, Vec3 up, Vec3 forward, float aspect);
+    void DrawSky();
     void Collect(const World& world);
     void BuildUnlit(Vec3 eye, Vec3 right, Vec3 up);
     void DrawShadows();
@@ -105,6 +116,18 @@ private:
     void DrawParticles();
 
     bool ready_ = false;
+    // The frame Prepare built: where it is seen from and how it is lit.
+    struct View {
+        int width = 0, height = 0;
+        float aspect = 1.0f, tanHalf = 1.0f;
+        Vec3 eye{0.0f}, right{0.0f}, up{0.0f}, forward{0.0f};
+        Vec3 sky{0.0f};  // the camera's clear colour: the sky's zenith and the ambient light
+        Mat4 viewProj{1.0f};
+        Vec3 toLight{0.0f}, lightColor{0.0f};
+    };
+    View view_;
+    bool prepared_ = false;  // Prepare found something to draw on
+    FrameRecord record_;
     std::uint32_t litProgram_ = 0, skyProgram_ = 0, flatProgram_ = 0;
     LitUniforms lit_{};
     SkyUniforms sky_{};

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
+#include <span>
 
 #include <epoxy/gl.h>
 
@@ -365,16 +367,26 @@ void UiRenderer::UseClip(const Rect& clip, bool clipped) {
 }
 
 void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* overlay, float fade) {
-    lastDrawCalls_ = 0;
-    if (!font_ || width <= 0 || height <= 0) return;
+    Prepare(world, width, height, overlay, fade);
+    Submit();
+}
+
+bool UiRenderer::Prepare(World& world, int width, int height, const AdOverlay* overlay,
+                         float fade) {
+    record_.Begin();
+    record_.Add(width);
+    record_.Add(height);
+    vertices_.clear();
+    batches_.clear();
+    width_ = width;
+    height_ = height;
+    if (!font_ || width <= 0 || height <= 0) return record_.Changed();
     const Pointer& pointer = world.Service<Pointer>();
     screen_ = world.Service<Screen>().size();
     if (screen_.x <= 0.0f || screen_.y <= 0.0f)
         screen_ = {static_cast<float>(width), static_cast<float>(height)};
 
     CollectUiDrawOrder(world, items_, canvases_);
-    vertices_.clear();
-    batches_.clear();
     batches_.push_back({0, 0, Rect{}, false});
 
     // The button held down sinks, and everything on it (its label, its icon) with it.
@@ -420,7 +432,24 @@ void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* over
     if (fade > 0.0f) RoundRect({{0.0f, 0.0f}, screen_}, 0.0f, Color{0.0f, 0.0f, 0.0f, fade}, 0.0f);
     if (overlay && overlay->active()) DrawAdOverlay(*overlay);
     if (panel_ && !panel_->empty()) DrawPanel(*panel_);
+
+    // Everything Submit reads.
+    record_.Add(screen_);
+    record_.AddAll(std::span<const Vertex>(vertices_));
+    for (const Batch& b : batches_) {
+        record_.Add(b.texture);
+        record_.Add(static_cast<std::uint64_t>(b.first));
+        record_.Add(b.clipped ? 1 : 0);
+        if (b.clipped) record_.Add(b.clip);
+    }
+    return record_.Changed();
+}
+
+void UiRenderer::Submit() {
+    record_.Keep();
+    lastDrawCalls_ = 0;
     if (vertices_.empty()) return;
+    const int width = width_, height = height_;
 
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
     const GLboolean cull = glIsEnabled(GL_CULL_FACE);

@@ -18,6 +18,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+#include "engine/render/FrameRecord.h"
 #include "engine/render/gl/SpriteTextures.h"
 #include "engine/render/gl/UiLayout.h"
 #include "engine/ui/Rect.h"
@@ -44,6 +45,14 @@ public:
     // stretched over the framebuffer.
     void Draw(World& world, int width, int height, const AdOverlay* overlay = nullptr,
               float fade = 0.0f);
+    // Draw in two halves: Prepare builds the frame's vertices from the world without touching
+    // the framebuffer, and says whether they differ from the frame last submitted (FrameRecord;
+    // always before the first and after Forget); Submit draws what Prepare built.
+    bool Prepare(World& world, int width, int height, const AdOverlay* overlay = nullptr,
+                 float fade = 0.0f);
+    void Submit();
+    // What was drawn is gone from the screen: the next Prepare reads as changed.
+    void Forget() { record_.Forget(); }
 
     // GL draw calls of the last Draw: 0 when there was nothing to draw, else 1 and one more
     // each time a sprite's texture differs from the previous sprite's, and each time the
@@ -114,6 +123,8 @@ private:
     };
     std::vector<OpenList> openLists_;
     int lastDrawCalls_ = 0;
+    int width_ = 0, height_ = 0;  // the framebuffer Prepare built for
+    FrameRecord record_;
     const std::vector<std::string>* panel_ = nullptr;
     Vec2 screen_{1.0f};
     unsigned program_ = 0;
