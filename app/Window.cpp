@@ -48,6 +48,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SceneFade.h"
 #include "engine/render/gl/DebugView.h"
+#include "engine/render/gl/FrameArea.h"
+#include "engine/render/gl/GlFrameTarget.h"
 #include "engine/render/gl/GlWindow.h"
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/scene/World.h"
@@ -331,6 +333,7 @@ public:
     ~Window() {
         // The GL objects go while their context is still current.
         renderer_.reset();
+        target_.reset();
 #ifdef SNAPROPE_HAVE_UI_RENDERER
         ui_.reset();
 #endif
@@ -352,6 +355,7 @@ public:
         engine::Log::Write(std::string("window: ") +
                            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
         renderer_ = std::make_unique<engine::SceneRenderer>();
+        target_ = std::make_unique<engine::GlFrameTarget>();
         return renderer_->Init(error);
     }
 
@@ -399,16 +403,33 @@ public:
         return changed;
     }
 
-    // Draws what Prepare built: the scene, the debug view's lines over it, then the UI.
-    void Submit(engine::World& world, int width, int height, engine::DebugView& debug) {
+    // Draws what Prepare built into the kept frame (the scene, the debug view's lines over it,
+    // then the UI), only where it changed unless `whole`, and copies the frame to the window.
+    void Submit(engine::World& world, int width, int height, engine::DebugView& debug, bool whole) {
+        const bool kept = target_->Bind(width, height);
+        int area[4] = {0, 0, 0, 0};
+        bool partial = false;
+        if (kept && !whole) {
+            const engine::UiRenderer* ui = nullptr;
+#ifdef SNAPROPE_HAVE_UI_RENDERER
+            ui = ui_.get();
+#endif
+            partial = engine::ChangedArea(*renderer_, ui, width, height, area);
+        }
+        if (partial) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(area[0], area[1], area[2], area[3]);
+        }
         renderer_->Submit();
         debug.Draw(world, *renderer_, width, height, uiDrawCalls_);
 #ifdef SNAPROPE_HAVE_UI_RENDERER
         if (ui_) {
-            ui_->Submit();
+            ui_->Submit(partial ? area : nullptr);
             uiDrawCalls_ = ui_->lastDrawCalls();
         }
 #endif
+        glDisable(GL_SCISSOR_TEST);
+        target_->CopyToWindow();
     }
 
     // What was drawn is no longer on screen: the next frame draws whatever it holds.
@@ -469,6 +490,7 @@ private:
     const WindowOptions& options_;
     engine::GlWindow gl_;
     std::unique_ptr<engine::SceneRenderer> renderer_;
+    std::unique_ptr<engine::GlFrameTarget> target_;
 #ifdef SNAPROPE_HAVE_UI_RENDERER
     std::unique_ptr<engine::UiRenderer> ui_;
 #endif
@@ -797,7 +819,7 @@ int RunWindow(int argc, char** argv) {
                 if (window.TakeSurfaceLost()) window.Forget();
                 const bool changed = window.Prepare(world, width, height, overlay, fade, panel);
                 draw = changed || screenshot || debug.on();
-                if (draw) window.Submit(world, width, height, debug);
+                if (draw) window.Submit(world, width, height, debug, screenshot || debug.on());
                 if (changed) lastChange = std::chrono::steady_clock::now();
             }
             // The float sum of frame times may land a hair short of a whole time.

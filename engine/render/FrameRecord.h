@@ -14,6 +14,14 @@
 
 namespace engine {
 
+// Copies `from` into `to`, growing `to` as far as `from` has grown (not only to its size): a
+// copy kept of a list that comes and goes in length then allocates only when the list does.
+template <class T>
+void CopyKept(std::vector<T>& to, const std::vector<T>& from) {
+    if (to.capacity() < from.capacity()) to.reserve(from.capacity());
+    to.assign(from.begin(), from.end());
+}
+
 class FrameRecord {
 public:
     // Starts this frame's record.
@@ -43,6 +51,8 @@ public:
     // This frame was drawn: its record is what the next frames compare with.
     void Keep() {
         current_.swap(drawn_);
+        // Both grow to the largest record alike, so a steady run never allocates.
+        if (current_.capacity() < drawn_.capacity()) current_.reserve(drawn_.capacity());
         kept_ = true;
     }
     // What is on screen is no longer what was drawn (a new surface, a lost one): the next frame

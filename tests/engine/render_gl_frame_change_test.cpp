@@ -17,8 +17,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #ifdef SNAPROPE_TEST_GL
+#include <epoxy/gl.h>
+
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/assets/Assets.h"
@@ -28,6 +31,8 @@
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/gl/FrameArea.h"
+#include "engine/render/gl/GlFrameTarget.h"
 #include "engine/render/gl/GlWindow.h"
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/render/gl/UiRenderer.h"
@@ -120,6 +125,70 @@ struct Renderers {
     }
 };
 
+// A frame drawn again only where it changed, into a kept frame, must come out pixel for pixel
+// as the same frame drawn whole: one menu drawn both ways through a run of changes.
+std::vector<unsigned char> Pixels(GlFrameTarget& target) {
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(WIDTH) * HEIGHT * 4);
+    target.Bind(WIDTH, HEIGHT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return rgba;
+}
+
+void CheckPartialFramesMatchWholeOnes(const std::shared_ptr<const AnimatorController>& swing,
+                                      const std::string& font) {
+    std::string error;
+    Menu menu;
+    Renderers partial, whole;
+    for (Renderers* r : {&partial, &whole}) {
+        ASSERT_TRUE(r->scene.Init(error)) << error;
+        ASSERT_TRUE(r->ui.Init(font, error)) << error;
+    }
+    GlFrameTarget kept, fresh;
+    int partialFrames = 0;
+    for (int i = 0; i < 60; ++i) {
+        if (i == 5) menu.hero->AddComponent<Animator>().SetController(swing);
+        if (i == 20) menu.title->SetText("Grab the coconuts");
+        if (i == 25) {
+            RectTransform* b = menu.button;
+            menu.world.Service<Tweener>().Value<Vec2>({60, 100}, {200, 300}, 0.3f,
+                                                      [b](Vec2 p) { b->SetAnchoredPosition(p); });
+        }
+        if (i == 35) menu.armPaint->SetColor({1, 0, 0, 1});
+        if (i == 45) menu.camera->GetComponent<CameraShake>()->Play();
+        if (i == 40) menu.hero->transform().SetPosition({1.5f, 1.5f, 0});  // a jump: two places
+        menu.world.Tick(FRAME);
+
+        const bool sceneChanged = partial.scene.Prepare(menu.world, WIDTH, HEIGHT);
+        const bool uiChanged = partial.ui.Prepare(menu.world, WIDTH, HEIGHT);
+        const bool changed = sceneChanged || uiChanged;
+        if (changed) {
+            int area[4];
+            const bool had = kept.Bind(WIDTH, HEIGHT);
+            const bool part = had && ChangedArea(partial.scene, &partial.ui, WIDTH, HEIGHT, area);
+            if (part) {
+                ++partialFrames;
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(area[0], area[1], area[2], area[3]);
+            }
+            partial.scene.Submit();
+            partial.ui.Submit(part ? area : nullptr);
+            glDisable(GL_SCISSOR_TEST);
+        }
+        fresh.Bind(WIDTH, HEIGHT);
+        whole.scene.Draw(menu.world, WIDTH, HEIGHT);
+        whole.ui.Draw(menu.world, WIDTH, HEIGHT);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const std::vector<unsigned char> a = Pixels(kept), b = Pixels(fresh);
+        std::size_t differ = 0;
+        for (std::size_t k = 0; k < a.size(); ++k) differ += a[k] != b[k];
+        EXPECT_EQ(differ, 0u) << "frame " << i;
+    }
+    EXPECT_GT(partialFrames, 20) << "most frames changed in part only";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 void CheckFrameChanges() {
     GlWindow window;
     std::string error;
@@ -190,20 +259,24 @@ void CheckFrameChanges() {
     }
 
     // A new size changes every pixel though nothing in the world moved; so does a lost screen.
-    Menu menu;
-    Renderers r;
-    ASSERT_TRUE(r.scene.Init(error)) << error;
-    ASSERT_TRUE(r.ui.Init(font, error)) << error;
-    menu.world.Tick(FRAME);
-    r.Frame(menu.world);
-    EXPECT_FALSE(r.Frame(menu.world));
-    EXPECT_TRUE(r.Frame(menu.world, WIDTH, HEIGHT - 40)) << "resized";
-    EXPECT_FALSE(r.Frame(menu.world, WIDTH, HEIGHT - 40));
-    EXPECT_TRUE(r.Frame(menu.world)) << "and back";
-    r.scene.Forget();
-    EXPECT_TRUE(r.scene.Prepare(menu.world, WIDTH, HEIGHT)) << "after Forget";
-    r.ui.Forget();
-    EXPECT_TRUE(r.ui.Prepare(menu.world, WIDTH, HEIGHT)) << "after Forget";
+    {
+        Menu menu;
+        Renderers r;
+        ASSERT_TRUE(r.scene.Init(error)) << error;
+        ASSERT_TRUE(r.ui.Init(font, error)) << error;
+        menu.world.Tick(FRAME);
+        r.Frame(menu.world);
+        EXPECT_FALSE(r.Frame(menu.world));
+        EXPECT_TRUE(r.Frame(menu.world, WIDTH, HEIGHT - 40)) << "resized";
+        EXPECT_FALSE(r.Frame(menu.world, WIDTH, HEIGHT - 40));
+        EXPECT_TRUE(r.Frame(menu.world)) << "and back";
+        r.scene.Forget();
+        EXPECT_TRUE(r.scene.Prepare(menu.world, WIDTH, HEIGHT)) << "after Forget";
+        r.ui.Forget();
+        EXPECT_TRUE(r.ui.Prepare(menu.world, WIDTH, HEIGHT)) << "after Forget";
+    }
+
+    CheckPartialFramesMatchWholeOnes(swing, font);
 }
 
 #endif

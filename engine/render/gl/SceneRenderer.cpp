@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -328,6 +329,92 @@ bool SceneRenderer::Prepare(const World& world, int width, int height) {
     return record_.Changed();
 }
 
+bool SceneRenderer::AddPoint(Vec3 p, PixelBox& box) const {
+    const Vec4 clip = view_.viewProj * Vec4(p, 1.0f);
+    if (!(clip.w > 1e-4f) || !std::isfinite(clip.x) || !std::isfinite(clip.y)) return false;
+    box.Add((clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(view_.width),
+            (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(view_.height));
+    return true;
+}
+
+// The corners of the mesh's local bounds, where the model puts them.
+bool SceneRenderer::AddItem(const Item& item, PixelBox& box) const {
+    const Vec3 c = item.mesh->boundsCenter, h = item.mesh->boundsHalf;
+    for (int k = 0; k < 8; ++k) {
+        const Vec3 corner =
+            c + Vec3((k & 1) ? h.x : -h.x, (k & 2) ? h.y : -h.y, (k & 4) ? h.z : -h.z);
+        if (!AddPoint(Vec3(item.model * Vec4(corner, 1.0f)), box)) return false;
+    }
+    return true;
+}
+
+bool SceneRenderer::AddVertices(const std::vector<float>& buffer, int first, int count,
+                                PixelBox& box) const {
+    for (int v = first; v < first + count; ++v) {
+        const float* p = &buffer[static_cast<std::size_t>(v) * FLAT_FLOATS];
+        if (!AddPoint({p[0], p[1], p[2]}, box)) return false;
+    }
+    return true;
+}
+
+bool SceneRenderer::ChangedBox(PixelBox& box) const {
+    if (!hasDrawn_ || !prepared_) return false;
+    const auto same = [](const auto& a, const auto& b) {
+        return std::memcmp(&a, &b, sizeof(a)) == 0;
+    };
+    static_assert(sizeof(View) == 2 * sizeof(int) + 2 * sizeof(float) + 5 * sizeof(Vec3) +
+                                      sizeof(Mat4) + 2 * sizeof(Vec3),
+                  "View has padding: compare it field by field");
+    if (!same(view_, drawnView_) || items_.size() != drawnItems_.size() ||
+        shadowVertices_ != drawnShadowVertices_ || buffer_.size() != drawnBuffer_.size() ||
+        ribbons_.size() != drawnRibbons_.size() || sprites_.size() != drawnSprites_.size())
+        return false;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& a = items_[i];
+        const Item& b = drawnItems_[i];
+        if (a.mesh == b.mesh && same(a.model, b.model) && same(a.color, b.color) &&
+            a.texture == b.texture && same(a.uvOffset, b.uvOffset))
+            continue;
+        if (!AddItem(a, box) || !AddItem(b, box)) return false;
+    }
+    // A run of unlit vertices that differs adds where it was and where it is.
+    const auto run = [&](int first, int count) {
+        const auto from = buffer_.begin() + first * FLAT_FLOATS;
+        if (std::equal(from, from + count * FLAT_FLOATS,
+                       drawnBuffer_.begin() + first * FLAT_FLOATS))
+            return true;
+        return AddVertices(buffer_, first, count, box) &&
+               AddVertices(drawnBuffer_, first, count, box);
+    };
+    for (int disc = 0; disc + 6 <= shadowVertices_; disc += 6)
+        if (!run(disc, 6)) return false;
+    for (std::size_t i = 0; i < ribbons_.size(); ++i) {
+        const Ribbon& a = ribbons_[i];
+        const Ribbon& b = drawnRibbons_[i];
+        if (a.first != b.first || a.count != b.count) return false;
+        if (!same(a.color, b.color)) {
+            if (!AddVertices(buffer_, a.first, a.count, box) ||
+                !AddVertices(drawnBuffer_, b.first, b.count, box))
+                return false;
+        } else if (!run(a.first, a.count)) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < sprites_.size(); ++i) {
+        const Sprites& a = sprites_[i];
+        const Sprites& b = drawnSprites_[i];
+        if (a.first != b.first || a.count != b.count) return false;
+        if (!same(a.start, b.start) || !same(a.end, b.end)) {
+            if (!AddVertices(buffer_, a.first, a.count, box) ||
+                !AddVertices(drawnBuffer_, b.first, b.count, box))
+                return false;
+        } else if (!run(a.first, a.count)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void SceneRenderer::Draw(const World& world, int width, int height) {
     Prepare(world, width, height);
     Submit();
@@ -335,6 +422,14 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
 
 void SceneRenderer::Submit() {
     record_.Keep();
+    // Copies into kept storage: a steady frame allocates nothing.
+    drawnView_ = view_;
+    CopyKept(drawnItems_, items_);
+    CopyKept(drawnBuffer_, buffer_);
+    CopyKept(drawnRibbons_, ribbons_);
+    CopyKept(drawnSprites_, sprites_);
+    drawnShadowVertices_ = shadowVertices_;
+    hasDrawn_ = prepared_;
     lastMeshDraws_ = 0;
     lastLineDraws_ = 0;
     lastParticleDraws_ = 0;

@@ -22,6 +22,7 @@
 #include "engine/math/Vector.h"
 #include "engine/render/ContactShadow.h"
 #include "engine/render/FrameRecord.h"
+#include "engine/render/gl/PixelBox.h"
 
 namespace engine {
 
@@ -53,7 +54,15 @@ public:
     // Prepare compares with.
     void Submit();
     // What was drawn is gone from the screen: the next Prepare reads as changed.
-    void Forget() { record_.Forget(); }
+    void Forget() {
+        record_.Forget();
+        hasDrawn_ = false;
+    }
+    // Where the frame Prepare built differs from the one last submitted, in framebuffer pixels:
+    // every pixel outside `box` would come out as it is. False when the whole frame must be
+    // drawn (nothing submitted yet, the view or the light changed, something came or went, or
+    // a changed thing reaches behind the eye).
+    bool ChangedBox(PixelBox& box) const;
 
     // What the last Draw put on screen (for logs, tests and the frame benchmark).
     int lastMeshDraws() const { return lastMeshDraws_; }
@@ -128,6 +137,17 @@ private:
     View view_;
     bool prepared_ = false;  // Prepare found something to draw on
     FrameRecord record_;
+    // The frame last submitted, to find what changed since (ChangedBox).
+    View drawnView_;
+    std::vector<Item> drawnItems_;
+    std::vector<float> drawnBuffer_;
+    int drawnShadowVertices_ = 0;
+    bool hasDrawn_ = false;
+    // Adds where the world point lands on the framebuffer; false when it is behind the eye.
+    bool AddPoint(Vec3 p, PixelBox& box) const;
+    bool AddItem(const Item& item, PixelBox& box) const;
+    // Adds the unlit vertices [first, first + count) of `buffer`.
+    bool AddVertices(const std::vector<float>& buffer, int first, int count, PixelBox& box) const;
     std::uint32_t litProgram_ = 0, skyProgram_ = 0, flatProgram_ = 0;
     LitUniforms lit_{};
     SkyUniforms sky_{};
@@ -170,6 +190,8 @@ private:
         Color start, end;
     };
     std::vector<Sprites> sprites_;
+    std::vector<Ribbon> drawnRibbons_;
+    std::vector<Sprites> drawnSprites_;
     std::vector<Vec3> points_;
     std::vector<Vec3> ribbon_;
 };
