@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -29,6 +31,7 @@
 #include "app/SdlInput.h"
 #include "app/SimScript.h"
 #include "app/WindowInput.h"
+#include "app/WindowPace.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/base/OpenAddress.h"
@@ -45,6 +48,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SceneFade.h"
 #include "engine/render/gl/DebugView.h"
+#include "engine/render/gl/FrameArea.h"
+#include "engine/render/gl/GlFrameTarget.h"
 #include "engine/render/gl/GlWindow.h"
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/scene/World.h"
@@ -56,6 +61,7 @@
 #include "engine/time/Clock.h"
 #include "engine/time/DeviceClock.h"
 #include "engine/time/FramePacer.h"
+#include "engine/tween/Tweener.h"
 
 #if defined(SNAPROPE_UI_RENDERER_BUILT) && __has_include("engine/render/gl/UiRenderer.h")
 #include "engine/render/gl/UiRenderer.h"
@@ -307,12 +313,27 @@ bool IsPlayerInput(Uint32 type) {
     }
 }
 
+// Window events after which the screen no longer shows the last frame drawn.
+bool ShowsOldPixels(Uint8 event) {
+    switch (event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            return true;
+        default:
+            return false;
+    }
+}
+
 class Window {
 public:
     explicit Window(const WindowOptions& options) : options_(options) {}
     ~Window() {
         // The GL objects go while their context is still current.
         renderer_.reset();
+        target_.reset();
 #ifdef SNAPROPE_HAVE_UI_RENDERER
         ui_.reset();
 #endif
@@ -334,6 +355,7 @@ public:
         engine::Log::Write(std::string("window: ") +
                            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
         renderer_ = std::make_unique<engine::SceneRenderer>();
+        target_ = std::make_unique<engine::GlFrameTarget>();
         return renderer_->Init(error);
     }
 
@@ -358,27 +380,85 @@ public:
                 engine::Prefs::Store().Flush();  // the writer's batch too, before we are frozen
             }
             if (IsPlayerInput(e.type)) lastInput_ = std::chrono::steady_clock::now();
+            if (e.type == SDL_WINDOWEVENT && ShowsOldPixels(e.window.event)) surfaceLost_ = true;
             if (!sdlInput_.Translate(e, view, input, keys)) running = false;
         }
         input.Screen(view.drawableWidth, view.drawableHeight);
         return running;
     }
 
-    // The scene, the debug view's lines over it, then the UI with the developer text panel
-    // (`panel`, empty for none).
-    void Draw(engine::World& world, int width, int height,
-              [[maybe_unused]] const engine::AdOverlay& overlay,
-              [[maybe_unused]] const engine::SceneFade& fade, engine::DebugView& debug,
-              [[maybe_unused]] const std::vector<std::string>& panel) {
-        renderer_->Draw(world, width, height);
-        debug.Draw(world, *renderer_, width, height, uiDrawCalls_);
+    // Builds the frame (the scene, then the UI with the developer text panel, `panel`, empty for
+    // none) without drawing it. True when it differs from what is on screen.
+    bool Prepare(engine::World& world, int width, int height,
+                 [[maybe_unused]] const engine::AdOverlay& overlay,
+                 [[maybe_unused]] const engine::SceneFade& fade,
+                 [[maybe_unused]] const std::vector<std::string>& panel) {
+        bool changed = renderer_->Prepare(world, width, height);
 #ifdef SNAPROPE_HAVE_UI_RENDERER
         if (ui_) {
             ui_->SetPanel(panel.empty() ? nullptr : &panel);
-            ui_->Draw(world, width, height, &overlay, fade.alpha());
+            changed = ui_->Prepare(world, width, height, &overlay, fade.alpha()) || changed;
+        }
+#endif
+        return changed;
+    }
+
+    // Draws what Prepare built into the kept frame (the scene, the debug view's lines over it,
+    // then the UI), only where it changed unless `whole`, and copies the frame to the window.
+    void Submit(engine::World& world, int width, int height, engine::DebugView& debug, bool whole) {
+        const bool kept = target_->Bind(width, height);
+        int area[4] = {0, 0, 0, 0};
+        bool partial = false;
+        if (kept && !whole) {
+            const engine::UiRenderer* ui = nullptr;
+#ifdef SNAPROPE_HAVE_UI_RENDERER
+            ui = ui_.get();
+#endif
+            partial = engine::ChangedArea(*renderer_, ui, width, height, area);
+        }
+        if (partial) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(area[0], area[1], area[2], area[3]);
+        }
+        renderer_->Submit();
+        debug.Draw(world, *renderer_, width, height, uiDrawCalls_);
+#ifdef SNAPROPE_HAVE_UI_RENDERER
+        if (ui_) {
+            ui_->Submit(partial ? area : nullptr);
             uiDrawCalls_ = ui_->lastDrawCalls();
         }
 #endif
+        glDisable(GL_SCISSOR_TEST);
+        target_->CopyToWindow();
+    }
+
+    // What was drawn is no longer on screen: the next frame draws whatever it holds.
+    void Forget() {
+        renderer_->Forget();
+#ifdef SNAPROPE_HAVE_UI_RENDERER
+        if (ui_) ui_->Forget();
+#endif
+    }
+
+    // True once after the window showed something other than the last frame drawn (uncovered,
+    // resized, shown again).
+    bool TakeSurfaceLost() {
+        return std::exchange(surfaceLost_, false);
+    }
+
+    // Sleeps until `until` or until an event comes, whichever is first.
+    static void WaitForEvent(std::chrono::steady_clock::time_point until) {
+        using namespace std::chrono;
+        for (;;) {
+            const auto left = until - steady_clock::now();
+            if (left <= steady_clock::duration::zero()) return;
+            const auto ms = duration_cast<milliseconds>(left).count();
+            if (ms < 1) {
+                std::this_thread::sleep_until(until);
+                return;
+            }
+            if (SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1) return;
+        }
     }
 
     void StartUi([[maybe_unused]] const std::string& assetsDir) {
@@ -399,6 +479,9 @@ public:
     int RefreshRate() const {
         return gl_.RefreshRate();
     }
+    void NoteInput() {
+        lastInput_ = std::chrono::steady_clock::now();
+    }
     double SecondsSinceInput() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - lastInput_).count();
     }
@@ -407,12 +490,14 @@ private:
     const WindowOptions& options_;
     engine::GlWindow gl_;
     std::unique_ptr<engine::SceneRenderer> renderer_;
+    std::unique_ptr<engine::GlFrameTarget> target_;
 #ifdef SNAPROPE_HAVE_UI_RENDERER
     std::unique_ptr<engine::UiRenderer> ui_;
 #endif
     SdlInput sdlInput_;
     std::chrono::steady_clock::time_point lastInput_ = std::chrono::steady_clock::now();
     int uiDrawCalls_ = 0;
+    bool surfaceLost_ = false;
 };
 
 // SDL's own messages join the log; its warnings and errors count as warnings.
@@ -583,8 +668,11 @@ int RunWindow(int argc, char** argv) {
         // Script actions run first in the frame's input phase, then the player's own input
         // (or a replay's), before the pointer's own step, so what they feed applies in that
         // frame; what they report goes to stdout. Everything carried out is recorded.
-        ScriptPlayer player(world, std::move(script), [](nlohmann::ordered_json record) {
-            std::printf("%s\n", record.dump().c_str());
+        // Each line starts with the frame it came from, as the harness's do.
+        ScriptPlayer player(world, std::move(script), [&world](nlohmann::ordered_json record) {
+            nlohmann::ordered_json line = {{"frame", world.time().frameCount()}};
+            for (auto it = record.begin(); it != record.end(); ++it) line[it.key()] = it.value();
+            std::printf("%s\n", line.dump().c_str());
             std::fflush(stdout);
         });
         if (recorder.recording())
@@ -638,12 +726,25 @@ int RunWindow(int argc, char** argv) {
         // time shows the same moment whatever the machine's speed.
         const bool screenshot = !options.screenshot.empty();
         std::unique_ptr<engine::Clock> clock;
+        // Paced below the full rate, the wait ends at the first event, so a touch on an idle
+        // screen is read within one full-rate frame.
+        bool wakeOnEvents = false;
         if (screenshot)
             clock = std::make_unique<engine::SteppedClock>();
         else
-            clock = std::make_unique<engine::RealClock>();
+            clock = std::make_unique<engine::RealClock>(
+                [&wakeOnEvents](std::chrono::steady_clock::time_point until) {
+                    if (wakeOnEvents)
+                        Window::WaitForEvent(until);
+                    else
+                        std::this_thread::sleep_until(until);
+                });
+        const engine::Tweener& tweener = world.Service<engine::Tweener>();
+        auto lastChange = std::chrono::steady_clock::now();
         std::vector<SDL_Keycode> keys;
         auto frameStart = std::chrono::steady_clock::now();
+        WindowPace pacing;
+        const engine::Pointer& pointer = world.Service<engine::Pointer>();
         for (int frame = 0;; ++frame) {
             keys.clear();
             if (!window.Pump(input, keys)) break;
@@ -668,8 +769,11 @@ int RunWindow(int argc, char** argv) {
             const int target = world.time().targetFrameRate();
             const bool hidden = lifecycle.inBackground() && !screenshot;
             double step = 0;
+            int fps = 0;
+            std::optional<engine::FramePacer::Reason> why;
             if (screenshot) {
-                step = clock->NextFrame(target > 0 ? target : FALLBACK_FRAME_RATE);
+                fps = target > 0 ? target : FALLBACK_FRAME_RATE;
+                step = clock->NextFrame(fps);
             } else {
                 engine::FramePacer::State pace;
                 pace.targetFps = target;
@@ -677,11 +781,23 @@ int RunWindow(int argc, char** argv) {
                 pace.background = hidden;
                 pace.secondsSinceInput = replaying ? 0.0 : window.SecondsSinceInput();
                 pace.busy = overlay.active();
-                step = clock->NextFrame(engine::FramePacer::FramesPerSecond(pace));
+                pace.inPlay = world.time().inPlay();
+                pace.settling = tweener.endingCount() > 0 || fade.alpha() > 0.0f;
+                pace.secondsStill =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - lastChange)
+                        .count();
+                fps = engine::FramePacer::FramesPerSecond(pace);
+                why = engine::FramePacer::Why(pace);
+                wakeOnEvents = fps < engine::FramePacer::FullFramesPerSecond(pace);
+                step = clock->NextFrame(fps);
             }
             const double dt = replaying ? replay.frames[replayFrame].dt : step;
             recorder.BeginFrame(dt);
             world.Tick(dt);
+            pacing.Frame(world.time().frameCount(), fps, why);
+            // A press from a script or a replay is the player's too: the next frame is at full
+            // rate, as after a touch on the screen.
+            if (pointer.isHeld() || pointer.wasReleasedThisFrame()) window.NoteInput();
             store.Poll();  // what the writer finished shows in the save notice
             if (replaying) ++replayFrame;
             window.DrawableSize(width, height);
@@ -694,7 +810,18 @@ int RunWindow(int argc, char** argv) {
             if (menu.open())
                 for (std::string& line : menu.Lines()) panel.push_back(std::move(line));
             // Hidden, nobody sees a frame: the loop only turns for its events and the clock.
-            if (!hidden) window.Draw(world, width, height, overlay, fade, debug, panel);
+            // Shown, a frame that would draw what is already on screen is not drawn again (a
+            // screenshot run and the debug view, whose figures change every frame, always draw).
+            bool draw = false;
+            if (hidden) {
+                window.Forget();
+            } else {
+                if (window.TakeSurfaceLost()) window.Forget();
+                const bool changed = window.Prepare(world, width, height, overlay, fade, panel);
+                draw = changed || screenshot || debug.on();
+                if (draw) window.Submit(world, width, height, debug, screenshot || debug.on());
+                if (changed) lastChange = std::chrono::steady_clock::now();
+            }
             // The float sum of frame times may land a hair short of a whole time.
             const double now = world.time().unscaledTime() + 1e-6;
             const bool due = options.frames > 0 ? frame + 1 >= options.frames : now >= options.at;
@@ -707,7 +834,10 @@ int RunWindow(int argc, char** argv) {
                 }
                 break;
             }
-            if (!hidden) window.Present();
+            if (draw) {
+                window.Present();
+                pacing.Presented();
+            }
             if (debug.on()) {
                 const auto end = std::chrono::steady_clock::now();
                 debug.SetFrameSeconds(std::chrono::duration<double>(end - frameStart).count());
@@ -715,6 +845,7 @@ int RunWindow(int argc, char** argv) {
             }
             if (options.seconds > 0 && now >= options.seconds) break;
         }
+        engine::Log::Write("window: " + pacing.Summary());
         // A normal quit: the store is flushed before anything goes away, then the session's
         // last line closes its replay.
         store.Save();

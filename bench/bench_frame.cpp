@@ -30,10 +30,17 @@ namespace {
 
 constexpr int WIDTH = 540, HEIGHT = 1170;
 
-double ThreadSeconds() {
+double CpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+double ThreadSeconds() {
+    return CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+// Every thread of the process: ours and the rasteriser's.
+double ProcessSeconds() {
+    return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 // The window, the renderers and Level1, made once for every run of the benchmarks.
@@ -161,5 +168,52 @@ void BM_Level1FrameUnderAnAd(benchmark::State& state) {
     net.Reset();
 }
 BENCHMARK(BM_Level1FrameUnderAnAd)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// What a drawn frame costs the whole process, the rasteriser's threads included (under Xvfb
+// Mesa draws on the CPU; on a phone this is the GPU's work): the scene and the UI, then each
+// alone. This is what an idle screen saves for every frame it does not draw.
+void DrawWithRasteriser(benchmark::State& state, bool drawScene, bool drawUi) {
+    Stage* stage = TheStage(state);
+    if (!stage) return;
+    glFinish();
+    for (auto _ : state) {
+        const double start = ProcessSeconds();
+        if (drawScene) stage->scene->Draw(*stage->world, WIDTH, HEIGHT);
+        if (drawUi) stage->ui->Draw(*stage->world, WIDTH, HEIGHT);
+        glFinish();
+        state.SetIterationTime(ProcessSeconds() - start);
+    }
+}
+void BM_Level1FrameWithRasteriser(benchmark::State& state) {
+    DrawWithRasteriser(state, true, true);
+}
+BENCHMARK(BM_Level1FrameWithRasteriser)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_Level1SceneWithRasteriser(benchmark::State& state) {
+    DrawWithRasteriser(state, true, false);
+}
+BENCHMARK(BM_Level1SceneWithRasteriser)->UseManualTime()->Unit(benchmark::kMillisecond);
+void BM_Level1UiWithRasteriser(benchmark::State& state) {
+    DrawWithRasteriser(state, false, true);
+}
+BENCHMARK(BM_Level1UiWithRasteriser)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Finding that nothing changed: both renderers build the frame and compare it with the one
+// drawn, and draw nothing.
+void BM_Level1UnchangedFrameCheck(benchmark::State& state) {
+    Stage* stage = TheStage(state);
+    if (!stage) return;
+    stage->scene->Draw(*stage->world, WIDTH, HEIGHT);
+    stage->ui->Draw(*stage->world, WIDTH, HEIGHT);
+    glFinish();
+    bool changed = false;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        changed = stage->scene->Prepare(*stage->world, WIDTH, HEIGHT) || changed;
+        changed = stage->ui->Prepare(*stage->world, WIDTH, HEIGHT) || changed;
+        state.SetIterationTime(ThreadSeconds() - start);
+    }
+    if (changed) state.SkipWithError("a frame of the unchanged world read as changed");
+}
+BENCHMARK(BM_Level1UnchangedFrameCheck)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

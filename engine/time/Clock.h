@@ -3,6 +3,7 @@
 // rate; the headless harness and tests run on the stepped clock, where every frame is exactly
 // 1/fps of unscaled time, so runs replay exactly.
 #include <chrono>
+#include <functional>
 
 namespace engine {
 
@@ -26,11 +27,16 @@ private:
 
 class RealClock final : public Clock {
 public:
-    RealClock();
+    // Waits until `until`, or returns sooner when something came that the frame should not
+    // wait for (the window's events while it runs slowly).
+    using Wait = std::function<void(std::chrono::steady_clock::time_point until)>;
+    // Without `wait`, the thread sleeps out the whole interval.
+    explicit RealClock(Wait wait = nullptr);
     double NextFrame(int targetFrameRate) override;
 
 private:
     std::chrono::steady_clock::time_point last_;
+    Wait wait_;
 };
 
 }  // namespace engine

@@ -38,6 +38,11 @@ public:
     // Frames per second the game asks for; -1 means the platform default.
     int targetFrameRate() const { return targetFrameRate_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    // The game is being played (a level runs): the window keeps the target rate however long
+    // the player's hands rest. Off, it may slow down once nobody touches it (a menu, a result
+    // screen). Only the window's pace reads it; game logic never does.
+    bool inPlay() const { return inPlay_; }
+    void SetInPlay(bool inPlay) { inPlay_ = inPlay; }
 
     // Frame loop side: start a frame of `unscaledDelta` seconds (clamped to MAX_DELTA).
     void BeginFrame(double unscaledDelta);
@@ -63,6 +68,7 @@ private:
     int targetFrameRate_ = -1;
     bool inFixedStep_ = false;
     bool paused_ = false;
+    bool inPlay_ = false;
 };
 
 }  // namespace engine

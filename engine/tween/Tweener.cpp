@@ -281,6 +281,15 @@ bool Tweener::IsTweeningId(int id) const {
 
 // --- the frame ---------------------------------------------------------------------------
 
+std::size_t Tweener::endingCount() const {
+    std::size_t n = 0;
+    for (const std::uint32_t slot : running_) {
+        const Tween& t = pool_[slot];
+        if (t.state == State::Running && t.loops >= 0) ++n;
+    }
+    return n;
+}
+
 void Tweener::Update(float deltaTime, float unscaledDeltaTime) {
     if (updating_) {
         ENGINE_ASSERT(false, "Tweener::Update called from inside a tween callback");

@@ -145,6 +145,9 @@ public:
     bool IsTweeningId(int id) const;
     // Tweens waiting or running.
     std::size_t activeCount() const { return activeCount_; }
+    // Tweens past their delay that will end by themselves (not looping forever): a screen still
+    // moving into place.
+    std::size_t endingCount() const;
 
     // The frame's tween phase (the hook passes the frame's scaled and unscaled time). Public
     // for tools and benchmarks that drive tweens without running a whole frame.

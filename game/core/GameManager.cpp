@@ -227,6 +227,8 @@ engine::Routine GameManager::CoChangeScene(float time, std::string name) {
 
 void GameManager::SetGameState(GameState state) {
     gameState = state;
+    // A level being played keeps the window at its full rate; menus and results may slow down.
+    world().time().SetInPlay(state == GameState::Running);
 }
 
 void GameManager::PassLevel() {

@@ -461,3 +461,22 @@ TEST_F(tweenValues, RelativeEndsAreOffsetsFromTheStart) {
 }
 
 }  // namespace
+
+// What the window reads to keep its full rate while a screen moves into place: tweens past
+// their delay that will end by themselves, never the endless ones of an idle menu.
+TEST_F(tweenBasics, EndingCountCountsRunningTweensThatEndButNoEndlessOrWaitingOnes) {
+    GameObject& other = world.CreateObject("other");
+    tweens.Move(other, {0, 4, 0}, 0.5f).SetLoops(-1, LoopType::Yoyo);  // an idle bob
+    const TweenHandle later = tweens.Move(node, {8, 0, 0}, 1.0f).SetDelay(0.5f);
+    const TweenHandle twice = tweens.Scale(node, 2.0f, 0.5f).SetLoops(2);
+    Tick();
+    EXPECT_EQ(tweens.endingCount(), 1u) << "the two-loop scale; the move still waits";
+    Tick(2);
+    EXPECT_EQ(tweens.endingCount(), 2u) << "the move started, the scale in its second loop";
+    later.Kill();
+    EXPECT_EQ(tweens.endingCount(), 1u) << "a killed tween no longer counts";
+    Tick(2);
+    EXPECT_FALSE(twice.IsActive());
+    EXPECT_EQ(tweens.endingCount(), 0u) << "only the endless bob is left";
+    EXPECT_EQ(tweens.activeCount(), 1u);
+}

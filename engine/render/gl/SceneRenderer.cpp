@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -160,19 +161,15 @@ void SceneRenderer::BuildRibbon(std::span<const Vec3> points, Vec3 eye, float st
     out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
-void SceneRenderer::DrawSky(const Camera* camera, Vec3 right, Vec3 up, Vec3 forward, float aspect) {
-    const Color clear = camera ? camera->clearColor() : DEFAULT_SKY;
-    const Vec3 zenith = Rgb(clear);
-    const float fov = camera ? camera->fieldOfView() : Camera::DEFAULT_FIELD_OF_VIEW;
-    const float tanHalf = std::tan(glm::radians(fov) * 0.5f);
+void SceneRenderer::DrawSky() {
     glUseProgram(skyProgram_);
-    SetVec3(sky_.right, right);
-    SetVec3(sky_.up, up);
-    SetVec3(sky_.forward, forward);
-    glUniform2f(sky_.tanHalf, tanHalf * aspect, tanHalf);
-    SetVec3(sky_.zenith, zenith);
-    SetVec3(sky_.horizon, Brighter(zenith, 0.55f));
-    SetVec3(sky_.below, Brighter(zenith, 0.3f) * 0.85f);
+    SetVec3(sky_.right, view_.right);
+    SetVec3(sky_.up, view_.up);
+    SetVec3(sky_.forward, view_.forward);
+    glUniform2f(sky_.tanHalf, view_.tanHalf * view_.aspect, view_.tanHalf);
+    SetVec3(sky_.zenith, view_.sky);
+    SetVec3(sky_.horizon, Brighter(view_.sky, 0.55f));
+    SetVec3(sky_.below, Brighter(view_.sky, 0.3f) * 0.85f);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
@@ -245,34 +242,35 @@ void SceneRenderer::Collect(const World& world) {
     });
 }
 
-void SceneRenderer::Draw(const World& world, int width, int height) {
-    lastMeshDraws_ = 0;
-    lastLineDraws_ = 0;
-    lastParticleDraws_ = 0;
-    lastDrawCalls_ = 0;
-    if (!ready_ || width <= 0 || height <= 0) return;
-    glViewport(0, 0, width, height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+bool SceneRenderer::Prepare(const World& world, int width, int height) {
+    record_.Begin();
+    record_.Add(width);
+    record_.Add(height);
+    prepared_ = ready_ && width > 0 && height > 0;
+    if (!prepared_) return record_.Changed();
+    View& v = view_;
+    v.width = width;
+    v.height = height;
+    v.aspect = static_cast<float>(width) / static_cast<float>(height);
 
-    Camera* camera = Camera::Main();
-    Vec3 eye{0.0f, 1.0f, -10.0f}, right = vec3::Right, up = vec3::Up, forward = vec3::Forward;
+    const Camera* camera = Camera::Main();
+    v.eye = {0.0f, 1.0f, -10.0f};
+    v.right = vec3::Right, v.up = vec3::Up, v.forward = vec3::Forward;
     if (camera) {
         const Transform& t = camera->transform();
-        eye = t.position() + camera->renderOffset();
-        right = t.right();
-        up = t.up();
-        forward = t.forward();
+        v.eye = t.position() + camera->renderOffset();
+        v.right = t.right();
+        v.up = t.up();
+        v.forward = t.forward();
     }
-    DrawSky(camera, right, up, forward, aspect);
-
     const float nearPlane = camera ? camera->nearClipPlane() : Camera::DEFAULT_NEAR;
     const float farPlane = camera ? camera->farClipPlane() : Camera::DEFAULT_FAR;
     const float fov = camera ? camera->fieldOfView() : Camera::DEFAULT_FIELD_OF_VIEW;
-    const Mat4 viewProj =
-        Projection(fov, aspect, nearPlane, farPlane) * ViewMatrix(eye, right, up, forward);
-    lastViewProj_ = viewProj;
+    v.tanHalf = std::tan(glm::radians(fov) * 0.5f);
+    v.sky = Rgb(camera ? camera->clearColor() : DEFAULT_SKY);
+    v.viewProj = Projection(fov, v.aspect, nearPlane, farPlane) *
+                 ViewMatrix(v.eye, v.right, v.up, v.forward);
+    lastViewProj_ = v.viewProj;
 
     Collect(world);
     // Opaque first, transparent after (back to front); opaque grouped by mesh, texture and
@@ -282,8 +280,8 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
         const bool at = a.color.a < 0.999f, bt = b.color.a < 0.999f;
         if (at != bt) return !at;
         if (at) {
-            const float da = glm::dot(a.position - eye, forward),
-                        db = glm::dot(b.position - eye, forward);
+            const float da = glm::dot(a.position - v.eye, v.forward),
+                        db = glm::dot(b.position - v.eye, v.forward);
             if (da != db) return da > db;
         } else {
             if (a.mesh != b.mesh) return a.mesh < b.mesh;
@@ -293,12 +291,155 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
         }
         return a.order < b.order;
     });
-
-    const Vec3 toLight =
+    v.toLight =
         light_ ? -SafeNormalize(light_->direction()) : SafeNormalize(Vec3(0.3f, 1.0f, -0.5f));
-    const Vec3 lightColor =
-        light_ ? Rgb(light_->color()) * light_->intensity() * 0.85f : Vec3(0.8f);
-    const Vec3 sky = Rgb(camera ? camera->clearColor() : DEFAULT_SKY);
+    v.lightColor = light_ ? Rgb(light_->color()) * light_->intensity() * 0.85f : Vec3(0.8f);
+    BuildUnlit(v.eye, v.right, v.up);
+
+    // Everything Submit reads, in the order it reads it.
+    record_.Add(v.right);
+    record_.Add(v.up);
+    record_.Add(v.forward);
+    record_.Add(v.eye);
+    record_.Add(v.tanHalf);
+    record_.Add(v.sky);
+    record_.Add(v.viewProj);
+    record_.Add(v.toLight);
+    record_.Add(v.lightColor);
+    for (const Item& item : items_) {
+        record_.Add(reinterpret_cast<std::uintptr_t>(item.mesh));
+        record_.Add(item.model);
+        record_.Add(item.color);
+        record_.Add(item.texture);
+        record_.Add(item.uvOffset);
+    }
+    record_.Add(shadowVertices_);
+    record_.AddAll(std::span<const float>(buffer_));
+    for (const Ribbon& r : ribbons_) {
+        record_.Add(r.first);
+        record_.Add(r.count);
+        record_.Add(r.color);
+    }
+    for (const Sprites& sp : sprites_) {
+        record_.Add(sp.first);
+        record_.Add(sp.count);
+        record_.Add(sp.start);
+        record_.Add(sp.end);
+    }
+    return record_.Changed();
+}
+
+bool SceneRenderer::AddPoint(Vec3 p, PixelBox& box) const {
+    const Vec4 clip = view_.viewProj * Vec4(p, 1.0f);
+    if (!(clip.w > 1e-4f) || !std::isfinite(clip.x) || !std::isfinite(clip.y)) return false;
+    box.Add((clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(view_.width),
+            (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(view_.height));
+    return true;
+}
+
+// The corners of the mesh's local bounds, where the model puts them.
+bool SceneRenderer::AddItem(const Item& item, PixelBox& box) const {
+    const Vec3 c = item.mesh->boundsCenter, h = item.mesh->boundsHalf;
+    for (int k = 0; k < 8; ++k) {
+        const Vec3 corner =
+            c + Vec3((k & 1) ? h.x : -h.x, (k & 2) ? h.y : -h.y, (k & 4) ? h.z : -h.z);
+        if (!AddPoint(Vec3(item.model * Vec4(corner, 1.0f)), box)) return false;
+    }
+    return true;
+}
+
+bool SceneRenderer::AddVertices(const std::vector<float>& buffer, int first, int count,
+                                PixelBox& box) const {
+    for (int v = first; v < first + count; ++v) {
+        const float* p = &buffer[static_cast<std::size_t>(v) * FLAT_FLOATS];
+        if (!AddPoint({p[0], p[1], p[2]}, box)) return false;
+    }
+    return true;
+}
+
+bool SceneRenderer::ChangedBox(PixelBox& box) const {
+    if (!hasDrawn_ || !prepared_) return false;
+    const auto same = [](const auto& a, const auto& b) {
+        return std::memcmp(&a, &b, sizeof(a)) == 0;
+    };
+    static_assert(sizeof(View) == 2 * sizeof(int) + 2 * sizeof(float) + 5 * sizeof(Vec3) +
+                                      sizeof(Mat4) + 2 * sizeof(Vec3),
+                  "View has padding: compare it field by field");
+    if (!same(view_, drawnView_) || items_.size() != drawnItems_.size() ||
+        shadowVertices_ != drawnShadowVertices_ || buffer_.size() != drawnBuffer_.size() ||
+        ribbons_.size() != drawnRibbons_.size() || sprites_.size() != drawnSprites_.size())
+        return false;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& a = items_[i];
+        const Item& b = drawnItems_[i];
+        if (a.mesh == b.mesh && same(a.model, b.model) && same(a.color, b.color) &&
+            a.texture == b.texture && same(a.uvOffset, b.uvOffset))
+            continue;
+        if (!AddItem(a, box) || !AddItem(b, box)) return false;
+    }
+    // A run of unlit vertices that differs adds where it was and where it is.
+    const auto run = [&](int first, int count) {
+        const auto from = buffer_.begin() + first * FLAT_FLOATS;
+        if (std::equal(from, from + count * FLAT_FLOATS,
+                       drawnBuffer_.begin() + first * FLAT_FLOATS))
+            return true;
+        return AddVertices(buffer_, first, count, box) &&
+               AddVertices(drawnBuffer_, first, count, box);
+    };
+    for (int disc = 0; disc + 6 <= shadowVertices_; disc += 6)
+        if (!run(disc, 6)) return false;
+    for (std::size_t i = 0; i < ribbons_.size(); ++i) {
+        const Ribbon& a = ribbons_[i];
+        const Ribbon& b = drawnRibbons_[i];
+        if (a.first != b.first || a.count != b.count) return false;
+        if (!same(a.color, b.color)) {
+            if (!AddVertices(buffer_, a.first, a.count, box) ||
+                !AddVertices(drawnBuffer_, b.first, b.count, box))
+                return false;
+        } else if (!run(a.first, a.count)) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < sprites_.size(); ++i) {
+        const Sprites& a = sprites_[i];
+        const Sprites& b = drawnSprites_[i];
+        if (a.first != b.first || a.count != b.count) return false;
+        if (!same(a.start, b.start) || !same(a.end, b.end)) {
+            if (!AddVertices(buffer_, a.first, a.count, box) ||
+                !AddVertices(drawnBuffer_, b.first, b.count, box))
+                return false;
+        } else if (!run(a.first, a.count)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SceneRenderer::Draw(const World& world, int width, int height) {
+    Prepare(world, width, height);
+    Submit();
+}
+
+void SceneRenderer::Submit() {
+    record_.Keep();
+    // Copies into kept storage: a steady frame allocates nothing.
+    drawnView_ = view_;
+    CopyKept(drawnItems_, items_);
+    CopyKept(drawnBuffer_, buffer_);
+    CopyKept(drawnRibbons_, ribbons_);
+    CopyKept(drawnSprites_, sprites_);
+    drawnShadowVertices_ = shadowVertices_;
+    hasDrawn_ = prepared_;
+    lastMeshDraws_ = 0;
+    lastLineDraws_ = 0;
+    lastParticleDraws_ = 0;
+    lastDrawCalls_ = 0;
+    if (!prepared_) return;
+    const View& v = view_;
+    glViewport(0, 0, v.width, v.height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawSky();
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -310,12 +451,12 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     glUseProgram(litProgram_);
-    glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    SetVec3(lit_.toLight, toLight);
-    SetVec3(lit_.lightColor, lightColor);
-    SetVec3(lit_.skyAmbient, Brighter(sky, 0.6f) * 0.45f);
+    glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(v.viewProj));
+    SetVec3(lit_.toLight, v.toLight);
+    SetVec3(lit_.lightColor, v.lightColor);
+    SetVec3(lit_.skyAmbient, Brighter(v.sky, 0.6f) * 0.45f);
     SetVec3(lit_.groundAmbient, Vec3(0.22f, 0.2f, 0.18f));
-    SetVec3(lit_.eye, eye);
+    SetVec3(lit_.eye, v.eye);
     const GpuMesh* boundMesh = nullptr;
     Color boundColor{-1.0f, -1.0f, -1.0f, -1.0f};
     std::uint32_t boundTexture = 0;
@@ -372,10 +513,9 @@ void SceneRenderer::Draw(const World& world, int width, int height) {
 
     // Unlit passes: contact shadows, then the lines.
     glUseProgram(flatProgram_);
-    glUniformMatrix4fv(flat_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(flat_.viewProj, 1, GL_FALSE, glm::value_ptr(v.viewProj));
     glBindVertexArray(dynamicVao_);
     glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
-    BuildUnlit(eye, right, up);
     if (!buffer_.empty())
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer_.size() * sizeof(float)),
                      buffer_.data(), GL_STREAM_DRAW);

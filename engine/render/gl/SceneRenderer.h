@@ -21,6 +21,8 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 #include "engine/render/ContactShadow.h"
+#include "engine/render/FrameRecord.h"
+#include "engine/render/gl/PixelBox.h"
 
 namespace engine {
 
@@ -41,8 +43,26 @@ public:
 
     // Compiles the shaders and builds the primitive meshes. False with `error` on failure.
     bool Init(std::string& error);
-    // Draws the world into the current framebuffer of `width` x `height` pixels.
+    // Draws the world into the current framebuffer of `width` x `height` pixels: Prepare, then
+    // Submit.
     void Draw(const World& world, int width, int height);
+    // Builds the frame from the world (what is drawn and from where) without touching the
+    // framebuffer. True when it differs from the frame last submitted (FrameRecord), or when
+    // none has been since the renderer was made or told to Forget.
+    bool Prepare(const World& world, int width, int height);
+    // Draws the frame Prepare built into the current framebuffer; it becomes the one the next
+    // Prepare compares with.
+    void Submit();
+    // What was drawn is gone from the screen: the next Prepare reads as changed.
+    void Forget() {
+        record_.Forget();
+        hasDrawn_ = false;
+    }
+    // Where the frame Prepare built differs from the one last submitted, in framebuffer pixels:
+    // every pixel outside `box` would come out as it is. False when the whole frame must be
+    // drawn (nothing submitted yet, the view or the light changed, something came or went, or
+    // a changed thing reaches behind the eye).
+    bool ChangedBox(PixelBox& box) const;
 
     // What the last Draw put on screen (for logs, tests and the frame benchmark).
     int lastMeshDraws() const { return lastMeshDraws_; }
@@ -97,7 +117,7 @@ private:
     const GpuMesh* AssetMesh(const std::shared_ptr<const Mesh>& mesh);
     const GpuMesh* NamedMesh(const std::string& path);  // nullptr when it does not load
     std::uint32_t TextureNamed(const std::string& path);
-    void DrawSky(const Camera* camera, Vec3 right, Vec3 up, Vec3 forward, float aspect);
+    void DrawSky();
     void Collect(const World& world);
     void BuildUnlit(Vec3 eye, Vec3 right, Vec3 up);
     void DrawShadows();
@@ -105,6 +125,29 @@ private:
     void DrawParticles();
 
     bool ready_ = false;
+    // The frame Prepare built: where it is seen from and how it is lit.
+    struct View {
+        int width = 0, height = 0;
+        float aspect = 1.0f, tanHalf = 1.0f;
+        Vec3 eye{0.0f}, right{0.0f}, up{0.0f}, forward{0.0f};
+        Vec3 sky{0.0f};  // the camera's clear colour: the sky's zenith and the ambient light
+        Mat4 viewProj{1.0f};
+        Vec3 toLight{0.0f}, lightColor{0.0f};
+    };
+    View view_;
+    bool prepared_ = false;  // Prepare found something to draw on
+    FrameRecord record_;
+    // The frame last submitted, to find what changed since (ChangedBox).
+    View drawnView_;
+    std::vector<Item> drawnItems_;
+    std::vector<float> drawnBuffer_;
+    int drawnShadowVertices_ = 0;
+    bool hasDrawn_ = false;
+    // Adds where the world point lands on the framebuffer; false when it is behind the eye.
+    bool AddPoint(Vec3 p, PixelBox& box) const;
+    bool AddItem(const Item& item, PixelBox& box) const;
+    // Adds the unlit vertices [first, first + count) of `buffer`.
+    bool AddVertices(const std::vector<float>& buffer, int first, int count, PixelBox& box) const;
     std::uint32_t litProgram_ = 0, skyProgram_ = 0, flatProgram_ = 0;
     LitUniforms lit_{};
     SkyUniforms sky_{};
@@ -147,6 +190,8 @@ private:
         Color start, end;
     };
     std::vector<Sprites> sprites_;
+    std::vector<Ribbon> drawnRibbons_;
+    std::vector<Sprites> drawnSprites_;
     std::vector<Vec3> points_;
     std::vector<Vec3> ribbon_;
 };

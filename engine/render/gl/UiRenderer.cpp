@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <span>
 
 #include <epoxy/gl.h>
 
@@ -373,16 +376,26 @@ void UiRenderer::UseClip(const Rect& clip, bool clipped) {
 }
 
 void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* overlay, float fade) {
-    lastDrawCalls_ = 0;
-    if (!font_ || width <= 0 || height <= 0) return;
+    Prepare(world, width, height, overlay, fade);
+    Submit();
+}
+
+bool UiRenderer::Prepare(World& world, int width, int height, const AdOverlay* overlay,
+                         float fade) {
+    record_.Begin();
+    record_.Add(width);
+    record_.Add(height);
+    vertices_.clear();
+    batches_.clear();
+    width_ = width;
+    height_ = height;
+    if (!font_ || width <= 0 || height <= 0) return record_.Changed();
     const Pointer& pointer = world.Service<Pointer>();
     screen_ = world.Service<Screen>().size();
     if (screen_.x <= 0.0f || screen_.y <= 0.0f)
         screen_ = {static_cast<float>(width), static_cast<float>(height)};
 
     CollectUiDrawOrder(world, items_, canvases_);
-    vertices_.clear();
-    batches_.clear();
     batches_.push_back({0, 0, Rect{}, false});
 
     // The button held down sinks, and everything on it (its label, its icon) with it.
@@ -428,7 +441,55 @@ void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* over
     if (fade > 0.0f) RoundRect({{0.0f, 0.0f}, screen_}, 0.0f, Color{0.0f, 0.0f, 0.0f, fade}, 0.0f);
     if (overlay && overlay->active()) DrawAdOverlay(*overlay);
     if (panel_ && !panel_->empty()) DrawPanel(*panel_);
+
+    // Everything Submit reads.
+    record_.Add(screen_);
+    record_.AddAll(std::span<const Vertex>(vertices_));
+    for (const Batch& b : batches_) {
+        record_.Add(b.texture);
+        record_.Add(static_cast<std::uint64_t>(b.first));
+        record_.Add(b.clipped ? 1 : 0);
+        if (b.clipped) record_.Add(b.clip);
+    }
+    return record_.Changed();
+}
+
+bool UiRenderer::ChangedBox(PixelBox& box) const {
+    if (!hasDrawn_ || width_ != drawnWidth_ || height_ != drawnHeight_ || screen_ != drawnScreen_ ||
+        vertices_.size() != drawnVertices_.size() || batches_.size() != drawnBatches_.size())
+        return false;
+    for (std::size_t i = 0; i < batches_.size(); ++i) {
+        const Batch& a = batches_[i];
+        const Batch& b = drawnBatches_[i];
+        if (a.texture != b.texture || a.first != b.first || a.clipped != b.clipped ||
+            (a.clipped && !(a.clip.min == b.clip.min && a.clip.max == b.clip.max)))
+            return false;
+    }
+    // Layout units to framebuffer pixels, both with y up.
+    const float kx = static_cast<float>(width_) / screen_.x;
+    const float ky = static_cast<float>(height_) / screen_.y;
+    for (std::size_t t = 0; t + 3 <= vertices_.size(); t += 3) {
+        if (std::memcmp(&vertices_[t], &drawnVertices_[t], 3 * sizeof(Vertex)) == 0) continue;
+        for (std::size_t k = t; k < t + 3; ++k) {
+            box.Add(vertices_[k].x * kx, vertices_[k].y * ky);
+            box.Add(drawnVertices_[k].x * kx, drawnVertices_[k].y * ky);
+        }
+    }
+    return true;
+}
+
+void UiRenderer::Submit(const int* area) {
+    record_.Keep();
+    // Copies into kept storage: a steady frame allocates nothing.
+    CopyKept(drawnVertices_, vertices_);
+    CopyKept(drawnBatches_, batches_);
+    drawnScreen_ = screen_;
+    drawnWidth_ = width_;
+    drawnHeight_ = height_;
+    hasDrawn_ = true;
+    lastDrawCalls_ = 0;
     if (vertices_.empty()) return;
+    const int width = width_, height = height_;
 
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
     const GLboolean cull = glIsEnabled(GL_CULL_FACE);
@@ -455,15 +516,22 @@ void UiRenderer::Draw(World& world, int width, int height, const AdOverlay* over
     for (std::size_t i = 0; i < batches_.size(); ++i) {
         const std::size_t end = i + 1 < batches_.size() ? batches_[i + 1].first : vertices_.size();
         glBindTexture(GL_TEXTURE_2D, batches_[i].texture);
+        int x0 = 0, y0 = 0, x1 = width, y1 = height;
         if (batches_[i].clipped) {
             // Screen units to framebuffer pixels, both with y up.
             const Vec2 k{static_cast<float>(width) / screen_.x,
                          static_cast<float>(height) / screen_.y};
             const Rect& c = batches_[i].clip;
-            const int x0 = static_cast<int>(std::floor(c.min.x * k.x));
-            const int y0 = static_cast<int>(std::floor(c.min.y * k.y));
-            const int x1 = static_cast<int>(std::ceil(c.max.x * k.x));
-            const int y1 = static_cast<int>(std::ceil(c.max.y * k.y));
+            x0 = static_cast<int>(std::floor(c.min.x * k.x));
+            y0 = static_cast<int>(std::floor(c.min.y * k.y));
+            x1 = static_cast<int>(std::ceil(c.max.x * k.x));
+            y1 = static_cast<int>(std::ceil(c.max.y * k.y));
+        }
+        if (area) {
+            x0 = std::max(x0, area[0]), y0 = std::max(y0, area[1]);
+            x1 = std::min(x1, area[0] + area[2]), y1 = std::min(y1, area[1] + area[3]);
+        }
+        if (batches_[i].clipped || area) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
         } else {

@@ -18,6 +18,8 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
+#include "engine/render/FrameRecord.h"
+#include "engine/render/gl/PixelBox.h"
 #include "engine/render/gl/SpriteTextures.h"
 #include "engine/render/gl/UiLayout.h"
 #include "engine/ui/Rect.h"
@@ -44,6 +46,23 @@ public:
     // stretched over the framebuffer.
     void Draw(World& world, int width, int height, const AdOverlay* overlay = nullptr,
               float fade = 0.0f);
+    // Draw in two halves: Prepare builds the frame's vertices from the world without touching
+    // the framebuffer, and says whether they differ from the frame last submitted (FrameRecord;
+    // always before the first and after Forget); Submit draws what Prepare built.
+    bool Prepare(World& world, int width, int height, const AdOverlay* overlay = nullptr,
+                 float fade = 0.0f);
+    // `area`, when given, is a scissor (x, y, w, h in framebuffer pixels) that nothing drawn
+    // leaves: only that part of the frame is drawn again.
+    void Submit(const int* area = nullptr);
+    // What was drawn is gone from the screen: the next Prepare reads as changed.
+    void Forget() {
+        record_.Forget();
+        hasDrawn_ = false;
+    }
+    // Where the frame Prepare built differs from the one last submitted, in framebuffer pixels.
+    // False when the whole frame must be drawn (nothing submitted yet, a new size, a different
+    // run of textures or clips, a different number of vertices).
+    bool ChangedBox(PixelBox& box) const;
 
     // GL draw calls of the last Draw: 0 when there was nothing to draw, else 1 and one more
     // each time a sprite's texture differs from the previous sprite's, and each time the
@@ -114,6 +133,14 @@ private:
     };
     std::vector<OpenList> openLists_;
     int lastDrawCalls_ = 0;
+    int width_ = 0, height_ = 0;  // the framebuffer Prepare built for
+    FrameRecord record_;
+    // The frame last submitted, to find what changed since (ChangedBox).
+    std::vector<Vertex> drawnVertices_;
+    std::vector<Batch> drawnBatches_;
+    Vec2 drawnScreen_{0.0f};
+    int drawnWidth_ = 0, drawnHeight_ = 0;
+    bool hasDrawn_ = false;
     const std::vector<std::string>* panel_ = nullptr;
     Vec2 screen_{1.0f};
     unsigned program_ = 0;
