@@ -104,17 +104,11 @@ void GrapplingGun::StartGrapple() {
     // One rope at a time: a second throw on the same hold replaces the first rope, which the
     // release could no longer reach.
     StopGrapple();
-    engine::SpringJoint& spring = hero->AddComponent<engine::SpringJoint>();
+    const float d = glm::length(hero->transform().position() - grapplePoint);
+    engine::SpringJoint& spring = ROPE.Fasten(*hero, grapplePoint, d);
     // He hangs by the hand that holds the gun, where the drawn rope starts.
     if (const engine::GameObject* hand = spiderRope.Get())
         spring.SetAnchor(hero->transform().InverseTransformPoint(hand->transform().position()));
-    spring.SetConnectedAnchor(grapplePoint);
-    const float d = glm::length(hero->transform().position() - grapplePoint);
-    spring.SetMaxDistance(MAX_SHARE * d);
-    spring.SetMinDistance(MIN_SHARE * d);
-    spring.SetSpring(SPRING);
-    spring.SetDamper(DAMPER);
-    spring.SetMassScale(MASS_SCALE);
     joint = &spring;
 }
 

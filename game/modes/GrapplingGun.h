@@ -14,6 +14,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/GameObject.h"
+#include "game/modes/SwingRope.h"
 #include "game/modes/ThiefRun.h"
 #include "game/player/Throwhook.h"
 
@@ -23,12 +24,9 @@ class GrapplingGun : public engine::Component {
 public:
     static void DeclareType(engine::ComponentType& t);
 
-    // The joint's range as shares of the hero's distance to the point when it attaches.
-    static constexpr float MAX_SHARE = 0.8f;
-    static constexpr float MIN_SHARE = 0.25f;
-    static constexpr float SPRING = 9.0f;
-    static constexpr float DAMPER = 1.0f;
-    static constexpr float MASS_SCALE = 4.5f;
+    // The joint's range as shares of the hero's distance to the point when it attaches, and
+    // the spring that holds him between them.
+    static constexpr SwingRope ROPE{0.8f, 0.25f, 9.0f, 1.0f, 4.5f};
     static constexpr float LANDING_RAY = 15.0f;  // straight down from pointCheckRay
     static constexpr float TURN_TIME = 0.5f;     // to face along the course after a landing
     static constexpr engine::Vec3 LANDED_EULER{0.0f, 90.0f, 0.0f};

@@ -129,14 +129,7 @@ void SpiderGrapping::StartThrow() {
 
     const engine::Vec3 anchor = point->transform().position();
     const float d = glm::length(transform().position() - anchor);
-    engine::SpringJoint& spring = gameObject().AddComponent<engine::SpringJoint>();
-    spring.SetConnectedAnchor(anchor);
-    spring.SetMaxDistance(MAX_SHARE * d);
-    spring.SetMinDistance(MIN_SHARE * d);
-    spring.SetSpring(SPRING);
-    spring.SetDamper(DAMPER);
-    spring.SetMassScale(MASS_SCALE);
-    joint_ = &spring;
+    joint_ = &ROPE.Fasten(gameObject(), anchor, d);
 
     if (engine::LineRenderer* line = lr.Get()) line->SetPositionCount(2);
     if (const engine::GameObject* rope = ropeRoot.Get())

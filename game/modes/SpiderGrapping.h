@@ -18,6 +18,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Slider.h"
 #include "game/modes/CameraControl.h"
+#include "game/modes/SwingRope.h"
 #include "game/modes/ThiefRun.h"
 #include "game/player/Throwhook.h"
 #include "game/props/Bird.h"
@@ -32,8 +33,7 @@ public:
 
     // The rope's limits as shares of the distance to the point when it is thrown, and the
     // spring that holds him between them.
-    static constexpr float MAX_SHARE = 0.7f, MIN_SHARE = 0.25f;
-    static constexpr float SPRING = 10.0f, DAMPER = 1.0f, MASS_SCALE = 4.5f;
+    static constexpr SwingRope ROPE{0.7f, 0.25f, 10.0f, 1.0f, 4.5f};
     static constexpr float THROW_PUSH = 3.0f;    // impulse along his forward as the rope goes
     static constexpr float RELEASE_PUSH = 1.0f;  // impulse along his motion at the release
     static constexpr float AT_REST = 1e-5f;      // speeds up to this get no release push
