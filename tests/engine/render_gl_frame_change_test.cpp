@@ -8,16 +8,13 @@
 // window's front end is missing.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/engine/GlChildRun.h"
 
 #ifdef SNAPROPE_TEST_GL
 #include <epoxy/gl.h>
@@ -281,10 +278,6 @@ void CheckFrameChanges() {
 
 #endif
 
-bool HaveXvfb() {
-    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
-}
-
 }  // namespace
 
 TEST(RenderFrameChanges, OnlyAFrameThatDrawsWhatIsOnScreenReadsAsUnchanged) {
@@ -292,19 +285,8 @@ TEST(RenderFrameChanges, OnlyAFrameThatDrawsWhatIsOnScreenReadsAsUnchanged) {
     GTEST_SKIP() << "the window's front end is not built";
 #else
     if (std::getenv(CHILD_FLAG)) return CheckFrameChanges();
-    if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string command =
-        std::string(CHILD_FLAG) +
-        "=1 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1400x24' '" + self +
-        "' --gtest_filter='RenderFrameChanges.*' 2>&1";
-    // Runs under xvfb-run take turns (as the window tests do); the lock stays out of the server.
-    const int lock = ::open((std::filesystem::temp_directory_path() / "snaprope-xvfb.lock").c_str(),
-                            O_CREAT | O_RDWR | O_CLOEXEC, 0666);
-    if (lock >= 0) ::flock(lock, LOCK_EX);
-    const int status = std::system(command.c_str());
-    if (lock >= 0) ::close(lock);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    if (!gltest::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    EXPECT_TRUE(gltest::PassesUnderXvfb(CHILD_FLAG, "RenderFrameChanges.*"))
         << "the run under xvfb-run failed (its output is above)";
 #endif
 }
