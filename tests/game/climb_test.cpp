@@ -403,7 +403,8 @@ TEST(ClimbWallController, TheThiefThrowsAtTheClimbersXAndStopsOnceHeRetreatsAtTh
     EXPECT_TRUE(won.thief.retreated());
     won.game().SetGameState(GameState::Running);  // even were play to go on
     won.thiefAnimator.ResetTrigger("Throw");
-    won.Run(3.0);
+    // Long enough for the retreat, short of the win's scene change, which takes the thief away.
+    won.Run(game::ClimbWallController::WIN_DELAY - 0.5);
     EXPECT_FALSE(won.thiefAnimator.GetTrigger("Throw")) << "no throw after the retreat";
     EXPECT_TRUE(Near(won.thiefObject.transform().position(), {3, 7, 2}));
 }

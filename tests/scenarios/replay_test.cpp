@@ -72,29 +72,30 @@ std::string Frames(int count) {
 // then on the result screen the rate-me popup put off, the reward ad watched and on to Level2,
 // where the shop sells the Fire rope for the winnings, equipped before going back. The shop
 // makes one cell a frame the first time it opens and the ropes come last, so the taps wait
-// long enough for a slow (sanitizer) build's frames on this real clock.
-constexpr const char* WIN_AND_SHOP = R"({"t": 4.0, "do": "click", "object": "PlayButton"}
-{"t": 4.40, "do": "pointer_down", "x": 270, "y": 650}
-{"t": 4.45, "do": "pointer_move", "x": 270.0, "y": 650.0}
-{"t": 4.50, "do": "pointer_move", "x": 120.0, "y": 850.0}
-{"t": 4.70, "do": "pointer_move", "x": 120.0, "y": 850.0}
-{"t": 5.10, "do": "pointer_up"}
-{"t": 7.00, "do": "pointer_down", "x": 270, "y": 650}
-{"t": 7.05, "do": "pointer_move", "x": 270.0, "y": 650.0}
-{"t": 7.10, "do": "pointer_move", "x": 342.5, "y": 406.1}
-{"t": 7.30, "do": "pointer_move", "x": 342.5, "y": 406.1}
-{"t": 7.70, "do": "pointer_up"}
-{"t": 12.6, "do": "click", "object": "RateLaterButton"}
-{"t": 12.8, "do": "click", "object": "RewardButton"}
-{"t": 13.3, "do": "ad", "outcome": "reward"}
-{"t": 13.6, "do": "click", "object": "BonusNextButton"}
-{"t": 13.9, "do": "click", "object": "NextButton"}
-{"t": 14.4, "do": "ad", "outcome": "close"}
-{"t": 15.6, "do": "click", "object": "ShopButton"}
-{"t": 19.0, "do": "click", "object": "RopesTab"}
-{"t": 19.4, "do": "click", "object": "Cell Fire/BuyGroup/BuyButton"}
-{"t": 19.8, "do": "click", "object": "Cell Fire/UseGroup/EquipButton"}
-{"t": 20.2, "do": "click", "object": "BackButton"}
+// long enough for a slow (sanitizer) build's frames on this real clock. Play is pressed at
+// 5.5 s: on a loaded machine a sanitizer build's start-up screens have run past 4 s.
+constexpr const char* WIN_AND_SHOP = R"({"t": 5.50, "do": "click", "object": "PlayButton"}
+{"t": 5.90, "do": "pointer_down", "x": 270, "y": 650}
+{"t": 5.95, "do": "pointer_move", "x": 270.0, "y": 650.0}
+{"t": 6.00, "do": "pointer_move", "x": 120.0, "y": 850.0}
+{"t": 6.20, "do": "pointer_move", "x": 120.0, "y": 850.0}
+{"t": 6.60, "do": "pointer_up"}
+{"t": 8.50, "do": "pointer_down", "x": 270, "y": 650}
+{"t": 8.55, "do": "pointer_move", "x": 270.0, "y": 650.0}
+{"t": 8.60, "do": "pointer_move", "x": 342.5, "y": 406.1}
+{"t": 8.80, "do": "pointer_move", "x": 342.5, "y": 406.1}
+{"t": 9.20, "do": "pointer_up"}
+{"t": 14.10, "do": "click", "object": "RateLaterButton"}
+{"t": 14.30, "do": "click", "object": "RewardButton"}
+{"t": 14.80, "do": "ad", "outcome": "reward"}
+{"t": 15.10, "do": "click", "object": "BonusNextButton"}
+{"t": 15.40, "do": "click", "object": "NextButton"}
+{"t": 15.90, "do": "ad", "outcome": "close"}
+{"t": 17.10, "do": "click", "object": "ShopButton"}
+{"t": 20.50, "do": "click", "object": "RopesTab"}
+{"t": 20.90, "do": "click", "object": "Cell Fire/BuyGroup/BuyButton"}
+{"t": 21.30, "do": "click", "object": "Cell Fire/UseGroup/EquipButton"}
+{"t": 21.70, "do": "click", "object": "BackButton"}
 )";
 
 std::vector<std::string> OfType(const SimRun& run, const std::string& type) {
@@ -111,7 +112,7 @@ TEST(Replay, AWindowSessionReplaysHeadlessAsThePlayerSawItAndTheSameEachTime) {
     std::string log;
     // On the real clock: frame steps vary with the machine, and the replay still matches.
     ASSERT_EQ(scenario::RunWindowUnderXvfb("--window 540x1170 --data-dir '" + data +
-                                               "' --script '" + script + "' --seconds 22",
+                                               "' --script '" + script + "' --seconds 24",
                                            log),
               0)
         << log;
