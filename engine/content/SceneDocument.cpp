@@ -201,6 +201,7 @@ public:
             ReadObject(root["objects"][i], i, *doc);
         Order(*doc);
         if (problems_.Any()) return nullptr;
+        IndexSceneDocument(*doc);
         return doc;
     }
 
@@ -380,24 +381,37 @@ private:
     Problems problems_;
 };
 
-// Resolves ids within one build.
+// Resolves ids within one build, through the document's lookups.
 class BuildResolver final : public FieldResolver {
 public:
-    std::map<std::string, Ref<GameObject>, std::less<>> objects;
-    std::map<std::string, Ref<Component>, std::less<>> components;
+    BuildResolver(const SceneDocument& doc, std::size_t componentCount) : doc_(doc) {
+        objects.reserve(doc.objects.size());
+        firstComponent.reserve(doc.objects.size());
+        components.reserve(componentCount);
+    }
+    std::vector<Ref<GameObject>> objects;     // made, in document order
+    std::vector<std::size_t> firstComponent;  // where each object's components start below
+    std::vector<Ref<Component>> components;   // made, object after object (empty: not made)
 
+    Component* MadeComponent(std::size_t object, std::size_t k) const {
+        return components[firstComponent[object] + k].Get();
+    }
     GameObject* FindObject(std::string_view id) const override {
-        auto it = objects.find(id);
-        return it == objects.end() ? nullptr : it->second.Get();
+        auto it = doc_.objectIndex.find(id);
+        return it == doc_.objectIndex.end() ? nullptr : objects[it->second].Get();
     }
     Component* FindComponent(std::string_view id) const override {
-        auto it = components.find(id);
-        return it == components.end() ? nullptr : it->second.Get();
+        auto it = doc_.componentIndex.find(id);
+        return it == doc_.componentIndex.end() ? nullptr
+                                               : MadeComponent(it->second.first, it->second.second);
     }
     std::shared_ptr<const void> FindAsset(std::string_view path, std::type_index type,
                                           std::string& error) const override {
         return AssetStore::Global().Load(path, type, error);
     }
+
+private:
+    const SceneDocument& doc_;
 };
 
 }  // namespace
@@ -424,19 +438,55 @@ std::shared_ptr<const SceneDocument> ParseSceneDocument(std::string_view text,
     return Parser(file, errors).Parse(text);
 }
 
+void IndexSceneDocument(SceneDocument& doc) {
+    doc.objectIndex.clear();
+    doc.componentIndex.clear();
+    doc.objectIndex.reserve(doc.objects.size());
+    for (std::size_t i = 0; i < doc.objects.size(); ++i) {
+        ObjectSpec& o = doc.objects[i];
+        doc.objectIndex.emplace(o.id, i);
+        auto parentAt = doc.objectIndex.find(o.parent);
+        o.parentIndex =
+            parentAt == doc.objectIndex.end() ? ObjectSpec::NO_PARENT : parentAt->second;
+        for (std::size_t k = 0; k < o.components.size(); ++k) {
+            ComponentSpec& c = o.components[k];
+            if (!c.id.empty()) doc.componentIndex.emplace(c.id, std::make_pair(i, k));
+            c.knownType = ComponentRegistry::Find(c.type);
+            c.knownFields.clear();
+            c.knownFields.reserve(c.fields.size());
+            for (const auto& [name, value] : c.fields.items())
+                c.knownFields.push_back(c.knownType ? c.knownType->FindField(name) : nullptr);
+        }
+    }
+}
+
+namespace {
+bool BuildIndexed(World& world, const SceneDocument& doc, Transform* parent,
+                  std::vector<Ref<GameObject>>& roots, std::vector<std::string>& errors);
+}
+
 bool BuildDocument(World& world, const SceneDocument& doc, Transform* parent,
                    std::vector<Ref<GameObject>>& roots, std::vector<std::string>& errors) {
+    if (doc.objectIndex.size() == doc.objects.size())
+        return BuildIndexed(world, doc, parent, roots, errors);
+    SceneDocument indexed = doc;  // put together in code rather than parsed
+    IndexSceneDocument(indexed);
+    return BuildIndexed(world, indexed, parent, roots, errors);
+}
+
+namespace {
+bool BuildIndexed(World& world, const SceneDocument& doc, Transform* parent,
+                  std::vector<Ref<GameObject>>& roots, std::vector<std::string>& errors) {
     Problems problems{errors};
-    BuildResolver resolver;
-    std::vector<Ref<GameObject>> made;
-    made.reserve(doc.objects.size());
+    std::size_t componentCount = 0;
+    for (const ObjectSpec& desc : doc.objects) componentCount += desc.components.size();
+    BuildResolver made(doc, componentCount);
 
     // Phase 1: every object and component, dormant, with no field read yet.
-    std::vector<std::vector<Ref<Component>>> madeComponents(doc.objects.size());
-    for (std::size_t i = 0; i < doc.objects.size(); ++i) {
-        const ObjectSpec& desc = doc.objects[i];
-        Transform* p =
-            desc.parent.empty() ? parent : &resolver.FindObject(desc.parent)->transform();
+    for (const ObjectSpec& desc : doc.objects) {
+        Transform* p = desc.parentIndex == ObjectSpec::NO_PARENT
+                           ? parent
+                           : &made.objects[desc.parentIndex].Get()->transform();
         GameObject& o = world.CreateDormantObject(desc.name, p);
         o.SetTag(desc.tag);
         o.SetLayer(desc.layer);
@@ -444,20 +494,21 @@ bool BuildDocument(World& world, const SceneDocument& doc, Transform* parent,
         o.transform().SetLocalPosition(desc.position);
         o.transform().SetLocalEulerAngles(desc.euler);
         o.transform().SetLocalScale(desc.scale);
-        resolver.objects.emplace(desc.id, &o);
-        made.emplace_back(&o);
+        made.objects.emplace_back(&o);
+        made.firstComponent.push_back(made.components.size());
         for (const ComponentSpec& cs : desc.components) {
-            const ComponentType* type = ComponentRegistry::Find(cs.type);
+            // A type registered after the file was parsed is looked up now.
+            const ComponentType* type =
+                cs.knownType ? cs.knownType : ComponentRegistry::Find(cs.type);
             Component* c = type ? type->Create(o) : nullptr;
             if (!c) {
                 problems.Add(At(desc.where, desc.id) + ": component " + cs.type,
                              type ? "cannot be made from data" : "unknown component type");
-                madeComponents[i].emplace_back();
+                made.components.emplace_back();
                 continue;
             }
             c->SetEnabled(cs.enabled);
-            if (!cs.id.empty()) resolver.components.emplace(cs.id, c);
-            madeComponents[i].emplace_back(c);
+            made.components.emplace_back(c);
         }
     }
 
@@ -465,22 +516,24 @@ bool BuildDocument(World& world, const SceneDocument& doc, Transform* parent,
     for (std::size_t i = 0; i < doc.objects.size(); ++i) {
         const ObjectSpec& desc = doc.objects[i];
         for (std::size_t k = 0; k < desc.components.size(); ++k) {
-            Component* c = madeComponents[i][k].Get();
+            Component* c = made.MadeComponent(i, k);
             if (!c) continue;
             const ComponentSpec& cs = desc.components[k];
-            const ComponentType& type = c->type();
+            const bool known = cs.knownType && cs.knownFields.size() == cs.fields.size();
+            std::size_t entry = 0;
             for (const auto& [name, value] : cs.fields.items()) {
+                const ComponentType::Field* field =
+                    known ? cs.knownFields[entry++] : c->type().FindField(name);
                 // The place is spelled out only when there is something to report.
                 auto where = [&, &fieldName = name] {
                     return At(desc.where, desc.id) + ": component " + cs.type + ": field '" +
                            fieldName + "'";
                 };
-                const ComponentType::Field* field = type.FindField(name);
                 if (!field) {
                     problems.Add(where(), "unknown field");
                     continue;
                 }
-                if (std::string e = field->read(*c, value, resolver); !e.empty())
+                if (std::string e = field->read(*c, value, made); !e.empty())
                     problems.Add(where(), e);
             }
         }
@@ -489,13 +542,14 @@ bool BuildDocument(World& world, const SceneDocument& doc, Transform* parent,
     if (problems.Any()) {
         // Dormant, so nothing saw them; they go at the end of the frame like any destroy.
         for (std::size_t i = 0; i < doc.objects.size(); ++i)
-            if (doc.objects[i].parent.empty()) world.Destroy(*made[i].Get());
+            if (doc.objects[i].parent.empty()) world.Destroy(*made.objects[i].Get());
         return false;
     }
     for (std::size_t i = 0; i < doc.objects.size(); ++i)
-        if (doc.objects[i].parent.empty()) roots.push_back(made[i]);
+        if (doc.objects[i].parent.empty()) roots.push_back(made.objects[i]);
     return true;
 }
+}  // namespace
 
 GameObject* Prefab::Instantiate(World& world, Transform* parent) const {
     std::vector<Ref<GameObject>> roots;

@@ -16,15 +16,21 @@
 //      "inner": {"hand": {"shown": false, "components": {...}}}}  // overrides inside
 //   ]}
 // Objects inside a prefab instance get the ids "<instance id>/<id in the prefab>".
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Assets.h"
+#include "engine/base/StringHash.h"
 #include "engine/math/Vector.h"
+#include "engine/scene/ComponentType.h"
 #include "engine/scene/Handle.h"
 
 namespace engine {
@@ -38,6 +44,11 @@ struct ComponentSpec {
     std::string id;  // optional, unique in the document
     bool enabled = true;
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    // Looked up when the file is parsed, off the main thread, so that a build finds nothing by
+    // name: the type (nullptr when unknown) and, entry for entry of `fields`, the declared field
+    // (nullptr when the type has none of that name).
+    const ComponentType* knownType = nullptr;
+    std::vector<const ComponentType::Field*> knownFields;
 };
 
 struct ObjectSpec {
@@ -46,7 +57,9 @@ struct ObjectSpec {
     std::string tag = "Untagged";
     int layer = 0;
     bool shown = true;
-    std::string parent;  // id, empty for a root
+    std::string parent;                   // id, empty for a root
+    std::size_t parentIndex = NO_PARENT;  // the parent's place in the document's objects
+    static constexpr std::size_t NO_PARENT = static_cast<std::size_t>(-1);
     Vec3 position{0.0f};
     Vec3 euler{0.0f};
     Vec3 scale{1.0f};
@@ -57,6 +70,12 @@ struct ObjectSpec {
 struct SceneDocument {
     std::string file;
     std::vector<ObjectSpec> objects;  // parents before children
+    // Every id's place, so that a build resolves references without searching:
+    // an object id to its index in `objects`, a component id to (object index, component index).
+    std::unordered_map<std::string, std::size_t, StringHash, std::equal_to<>> objectIndex;
+    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>, StringHash,
+                       std::equal_to<>>
+        componentIndex;
 };
 
 // A prefab file as an asset: its document, instanced with BuildDocument.
@@ -89,6 +108,10 @@ void PreloadAssets(const SceneDocument& doc);
 // roots are appended to `roots`.
 bool BuildDocument(World& world, const SceneDocument& doc, Transform* parent,
                    std::vector<Ref<GameObject>>& roots, std::vector<std::string>& errors);
+
+// Fills the document's lookups (ids, parents, component types and fields); parsing does it, and
+// so must code that puts a document together by hand and changes it afterwards.
+void IndexSceneDocument(SceneDocument& doc);
 
 // Registers the prefab loader with the asset store (done once at start-up).
 void RegisterSceneAssetLoaders();

@@ -10,21 +10,16 @@
 #include <utility>
 #include <variant>
 
+#include "engine/base/StringHash.h"
+
 namespace engine {
 
 using PrefsValue = std::variant<int, std::string>;
 
-struct PrefsKeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const noexcept {
-        return std::hash<std::string_view>{}(key);
-    }
-};
-
 struct PrefsChanges {
     bool cleared = false;  // every row goes before the keys below are written
     // A key's value to write, or nullopt: delete its row.
-    std::unordered_map<std::string, std::optional<PrefsValue>, PrefsKeyHash, std::equal_to<>> keys;
+    std::unordered_map<std::string, std::optional<PrefsValue>, StringHash, std::equal_to<>> keys;
 
     bool empty() const { return !cleared && keys.empty(); }
 

@@ -134,7 +134,7 @@ public:
 
 private:
     using Value = PrefsValue;
-    using KeyHash = PrefsKeyHash;
+    using KeyHash = StringHash;
     using ValueMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
     using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
 

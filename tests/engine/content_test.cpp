@@ -141,6 +141,41 @@ TEST_F(ContentTest, ReadsEveryKindOfFieldAndResolvesReferences) {
     EXPECT_EQ(door->hinge->transform().parent(), &gate->transform());
 }
 
+// Code may put a document together itself, without the lookups parsing makes: the build
+// makes them, so parents and references still resolve.
+TEST_F(ContentTest, ADocumentPutTogetherInCodeBuildsLikeAParsedOne) {
+    SceneDocument doc;
+    ObjectSpec gate;
+    gate.id = "gate";
+    gate.name = "Gate";
+    ComponentSpec door;
+    door.type = "Door";
+    door.fields = {{"hinge", "post"}, {"key", "postKey"}, {"width", 3}};
+    gate.components.push_back(door);
+    ObjectSpec post;
+    post.id = "post";
+    post.name = "Post";
+    post.parent = "gate";
+    ComponentSpec key;
+    key.type = "Key";
+    key.id = "postKey";
+    post.components.push_back(key);
+    doc.objects = {gate, post};
+
+    std::vector<Ref<GameObject>> roots;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(BuildDocument(world, doc, nullptr, roots, errors)) << errors.front();
+    ASSERT_EQ(roots.size(), 1u);
+    world.BringToLife(*roots[0].Get());
+    auto* built = roots[0]->GetComponent<Door>();
+    ASSERT_NE(built, nullptr);
+    EXPECT_FLOAT_EQ(built->width, 3.0f);
+    ASSERT_TRUE(built->hinge);
+    EXPECT_EQ(built->hinge->transform().parent(), &roots[0]->transform());
+    ASSERT_TRUE(built->key);
+    EXPECT_EQ(&built->key->gameObject(), built->hinge.Get());
+}
+
 TEST_F(ContentTest, PrefabInstancesKeepInnerReferencesAndTakeOverrides) {
     const auto errors = Build(R"({"version": 1, "objects": [
         {"id": "left", "prefab": "House", "name": "LeftHouse", "position": [-5, 0, 0]},
