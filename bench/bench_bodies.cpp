@@ -1,8 +1,10 @@
 // Structure changes against the number of bodies: the play tap (every item body switched from
 // kinematic to dynamic, as Item::ActiveItem does) and a scene teardown (every object
-// destroyed), for 200 and 2,000 items. The items stand on one ground box in rows, each touching
-// its neighbours, and have been stepped once, so the pair cache is full: the cost of a switch
-// or a removal should follow the body's own pairs, not every pair in the world.
+// destroyed), for 200 and 2,000 items. The items stand on one ground box in blocks of 200 (five
+// rows of 40, each item touching its neighbours; the blocks apart), so 2,000 items are ten
+// times the scene of 200, pair for pair; they have been stepped once, so the pair cache is
+// full: the cost of a switch or a removal should follow the body's own pairs, not every pair
+// in the world.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -16,6 +18,8 @@
 namespace {
 
 constexpr int ROW = 40;
+constexpr int BLOCK = 200;      // items in a block: five rows
+constexpr float BLOCK_GAP = 3;  // metres between blocks, so that no item touches another block
 
 struct Shelf {
     engine::World world;
@@ -28,8 +32,12 @@ struct Shelf {
         ground.AddComponent<engine::BoxCollider>(engine::Vec3{200, 1, 200});
         for (int i = 0; i < count; ++i) {
             engine::GameObject& item = world.CreateObject("item");
-            item.transform().SetPosition({static_cast<float>(i % ROW) - ROW / 2.0f, 0.5f,
-                                          static_cast<float>(i / ROW) - 40.0f});
+            const int block = i / BLOCK, inBlock = i % BLOCK;
+            const float rows = static_cast<float>(BLOCK / ROW);
+            item.transform().SetPosition({static_cast<float>(inBlock % ROW) - ROW / 2.0f, 0.5f,
+                                          static_cast<float>(inBlock / ROW) +
+                                              static_cast<float>(block) * (rows + BLOCK_GAP) -
+                                              40.0f});
             auto& rb = item.AddComponent<engine::Rigidbody>();
             rb.SetUseGravity(false);
             rb.SetKinematic(true);
@@ -69,13 +77,19 @@ void PlayTap(benchmark::State& state) {
 }
 
 // Every object of the scene destroyed and the destruction run, as a scene change does, up to
-// the Bullet world holding none of them.
+// the Bullet world holding none of them. The second argument, when not 0, is how many KB of
+// other memory are written between building the scene and tearing it down: 65,536 (twice this
+// machine's last-level cache) tears it down from memory rather than from the caches, as a
+// scene is after a level's worth of other work.
 void Teardown(benchmark::State& state) {
     std::unique_ptr<Shelf> shelf;
+    std::vector<char> other(static_cast<std::size_t>(state.range(1)) << 10);
     for (auto _ : state) {
         state.PauseTiming();
         shelf.reset();
         shelf = std::make_unique<Shelf>(static_cast<int>(state.range(0)));
+        for (std::size_t i = 0; i < other.size(); i += 64) ++other[i];
+        benchmark::DoNotOptimize(other.data());
         state.ResumeTiming();
         shelf->world.DestroySceneObjects();
         shelf->world.FlushDestroyed();
@@ -87,6 +101,10 @@ void Teardown(benchmark::State& state) {
 }
 
 BENCHMARK(PlayTap)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(Teardown)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(Teardown)
+    ->ArgsProduct({{200, 2000}, {0, 65536}})
+    ->ArgNames({"items", "evicted_kb"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace

@@ -2,6 +2,8 @@
 // dynamics world with remembered places in its body list (BulletWorld.h).
 #include "engine/physics/BulletWorld.h"
 
+#include <LinearMath/btPoolAllocator.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <utility>
@@ -153,13 +155,13 @@ void ProxyPairCache::DropAll(btDispatcher* dispatcher) {
 
 // --- Broadphase ------------------------------------------------------------------------------
 
-void Broadphase::DropAll(btDispatcher* dispatcher) {
+void Broadphase::DropAll(btDispatcher* dispatcher, std::vector<void*>& blocks) {
     // Every proxy is on one of the stage lists.
     for (btDbvtProxy*& root : m_stageRoots) {
         for (btDbvtProxy* proxy = root; proxy;) {
             btDbvtProxy* next = proxy->links[1];
             proxy->~btDbvtProxy();
-            btAlignedFree(proxy);
+            blocks.push_back(proxy);
             proxy = next;
         }
         root = nullptr;
@@ -167,6 +169,59 @@ void Broadphase::DropAll(btDispatcher* dispatcher) {
     // No leaves counted: Bullet's own reset then clears both trees and its counters.
     m_sets[0].m_leaves = m_sets[1].m_leaves = 0;
     resetPool(dispatcher);
+}
+
+// --- Dispatcher ------------------------------------------------------------------------------
+
+void Dispatcher::releaseManifold(btPersistentManifold* manifold) {
+    if (!dropping_) {
+        btCollisionDispatcher::releaseManifold(manifold);
+        return;
+    }
+    // Bullet clears the points first for the contact callbacks; with none set that only reads.
+    if (gContactDestroyedCallback || gContactEndedCallback) clearManifold(manifold);
+    released_[static_cast<std::size_t>(manifold->m_index1a)] = 1;
+    ++releasedCount_;
+    manifold->~btPersistentManifold();
+    if (m_persistentManifoldPoolAllocator->validPtr(manifold))
+        m_persistentManifoldPoolAllocator->freeMemory(manifold);
+    else
+        dropping_->push_back(manifold);
+}
+
+void Dispatcher::freeCollisionAlgorithm(void* block) {
+    if (!dropping_) {
+        btCollisionDispatcher::freeCollisionAlgorithm(block);
+        return;
+    }
+    if (m_collisionAlgorithmPoolAllocator->validPtr(block))
+        m_collisionAlgorithmPoolAllocator->freeMemory(block);
+    else
+        dropping_->push_back(block);
+}
+
+void Dispatcher::BeginDropping(std::vector<void*>& heapBlocks) {
+    dropping_ = &heapBlocks;
+    released_.assign(static_cast<std::size_t>(m_manifoldsPtr.size()), 0);
+    releasedCount_ = 0;
+}
+
+void Dispatcher::EndDropping() {
+    dropping_ = nullptr;
+    // Every pair's manifold went with its pair; one made outside a pair stays, in its order.
+    if (releasedCount_ < m_manifoldsPtr.size()) {
+        int kept = 0;
+        for (int i = 0; i < m_manifoldsPtr.size(); ++i) {
+            if (released_[static_cast<std::size_t>(i)]) continue;
+            m_manifoldsPtr[kept] = m_manifoldsPtr[i];
+            m_manifoldsPtr[kept]->m_index1a = kept;
+            ++kept;
+        }
+        m_manifoldsPtr.resize(kept);
+    } else {
+        m_manifoldsPtr.resize(0);
+    }
+    released_.clear();
 }
 
 // --- DynamicsWorld ---------------------------------------------------------------------------
@@ -218,8 +273,9 @@ void DynamicsWorld::MassChanged(btRigidBody* body) {
     }
 }
 
-void DynamicsWorld::RemoveMost(const std::vector<btCollisionObject*>& leaving,
-                               Broadphase& broadphase, ProxyPairCache& pairs) {
+bool DynamicsWorld::RemoveMost(const std::vector<btCollisionObject*>& leaving,
+                               Dispatcher& dispatcher, Broadphase& broadphase,
+                               ProxyPairCache& pairs, std::vector<void*>& heapBlocks) {
     if (leaving.size() * 2 < static_cast<std::size_t>(m_collisionObjects.size())) {
         for (btCollisionObject* object : leaving) {
             if (btRigidBody* body = btRigidBody::upcast(object))
@@ -227,7 +283,7 @@ void DynamicsWorld::RemoveMost(const std::vector<btCollisionObject*>& leaving,
             else
                 removeCollisionObject(object);
         }
-        return;
+        return false;
     }
     // The leaving objects are marked by having no place in the object list; the others are
     // noted with their filters, to be filed back.
@@ -248,8 +304,10 @@ void DynamicsWorld::RemoveMost(const std::vector<btCollisionObject*>& leaving,
         object->setUserIndex2(-1);
         object->setUserIndex3(-1);
     }
-    pairs.DropAll(m_dispatcher1);
-    broadphase.DropAll(m_dispatcher1);
+    dispatcher.BeginDropping(heapBlocks);
+    pairs.DropAll(&dispatcher);
+    dispatcher.EndDropping();
+    broadphase.DropAll(&dispatcher, heapBlocks);
     m_collisionObjects.resize(0);
     m_nonStaticRigidBodies.resize(0);
     for (const Staying& s : staying) {
@@ -262,6 +320,7 @@ void DynamicsWorld::RemoveMost(const std::vector<btCollisionObject*>& leaving,
             addCollisionObject(s.object, s.group, s.mask);
         }
     }
+    return true;
 }
 
 }  // namespace engine

@@ -62,9 +62,32 @@ class Broadphase final : public btDbvtBroadphase {
 public:
     using btDbvtBroadphase::btDbvtBroadphase;
 
-    // Frees every proxy (the caller clears the handles its objects hold) and leaves the
-    // broadphase as a new one, unique ids starting again from 1.
-    void DropAll(btDispatcher* dispatcher);
+    // Drops every proxy (the caller clears the handles its objects hold) and leaves the
+    // broadphase as a new one, unique ids starting again from 1. The proxies' blocks are
+    // destroyed and left in `blocks`, for the caller to free with btAlignedFree.
+    void DropAll(btDispatcher* dispatcher, std::vector<void*>& blocks);
+};
+
+// Bullet's collision dispatcher, which can also let every pair go at once (a world emptied by a
+// scene teardown). While it drops, a released manifold leaves the manifold list together with
+// all the others at the end, instead of each moving the last one into its place (a second
+// scattered read and write per pair), and the manifold and algorithm blocks that came from the
+// heap, past Bullet's pools, are collected for a background free instead of freed here.
+class Dispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+
+    void releaseManifold(btPersistentManifold* manifold) override;
+    void freeCollisionAlgorithm(void* block) override;
+
+    // Between the two, heap blocks go to `heapBlocks` (to free with btAlignedFree).
+    void BeginDropping(std::vector<void*>& heapBlocks);
+    void EndDropping();
+
+private:
+    std::vector<void*>* dropping_ = nullptr;
+    std::vector<unsigned char> released_;  // by manifold index, while dropping
+    int releasedCount_ = 0;
 };
 
 // Bullet's dynamics world, finding a body in its list of non-static bodies by a remembered
@@ -85,10 +108,12 @@ public:
 
     // Takes the objects out of the world. When they are at least half of it (a scene torn
     // down), the world is emptied in one pass (pairs, proxies, lists) and the objects that stay
-    // are filed back in their order with their filters, as on a fresh world; otherwise each
-    // leaves on its own. The world must be built on `broadphase` and `pairs`.
-    void RemoveMost(const std::vector<btCollisionObject*>& leaving, Broadphase& broadphase,
-                    ProxyPairCache& pairs);
+    // are filed back in their order with their filters, as on a fresh world; the heap blocks
+    // of the pairs and proxies that went are then left in `heapBlocks`, destroyed, for the
+    // caller to free, and true is returned. Otherwise each object leaves on its own. The world
+    // must be built on `dispatcher`, `broadphase` and `pairs`.
+    bool RemoveMost(const std::vector<btCollisionObject*>& leaving, Dispatcher& dispatcher,
+                    Broadphase& broadphase, ProxyPairCache& pairs, std::vector<void*>& heapBlocks);
 
 private:
     void NoteAdded(btRigidBody* body, int before);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/physics/BulletReaper.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsInternal.h"
@@ -197,9 +198,16 @@ void PhysicsWorld::Bury(btCollisionObject& object) {
 void PhysicsWorld::TakeOutLeaving() {
     Impl& w = *impl_;
     if (w.leaving.empty() && w.leavingShapes.empty()) return;
-    w.dynamics.RemoveMost(w.leaving, w.broadphase, w.pairs);
-    for (btCollisionObject* object : w.leaving) delete object;
-    for (btCollisionShape* shape : w.leavingShapes) delete shape;
+    BulletLeftovers leftovers;
+    if (w.dynamics.RemoveMost(w.leaving, w.dispatcher, w.broadphase, w.pairs, leftovers.blocks)) {
+        // A scene torn down: the frame does not wait for thousands of frees.
+        leftovers.objects = std::move(w.leaving);
+        leftovers.shapes = std::move(w.leavingShapes);
+        FreeInBackground(std::move(leftovers));
+    } else {
+        for (btCollisionObject* object : w.leaving) delete object;
+        for (btCollisionShape* shape : w.leavingShapes) delete shape;
+    }
     w.leaving.clear();
     w.leavingShapes.clear();
 }

@@ -51,7 +51,7 @@ inline btTransform Pose(Vec3 p, Quat q) {
 
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    Dispatcher dispatcher{&configuration};
     ProxyPairCache pairs;  // before the broadphase, which uses it to its end
     Broadphase broadphase{&pairs};
     btSequentialImpulseConstraintSolver solver;

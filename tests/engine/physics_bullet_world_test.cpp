@@ -244,13 +244,21 @@ TEST(DynamicsWorldBodies, RemovalsKeepBulletsListOrder) {
     for (int k = 0; k < list.size(); ++k) EXPECT_EQ(list[k]->getUserIndex2(), k);
 }
 
-// A world on our pair cache and broadphase, with a static ground box under a row of touching
-// spheres, stepped once so every pair is found.
+// A world on our dispatcher, pair cache and broadphase, with a static ground box under a row of
+// touching spheres, stepped once so every pair is found. Bullet's pools for manifolds and
+// algorithms hold `pooled` of each; the rest come from the heap.
 struct Row {
     static constexpr int SPHERES = 10;
     static constexpr int LONER = 7;
+    static btDefaultCollisionConstructionInfo Pools(int pooled) {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = pooled;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = pooled;
+        return info;
+    }
+    explicit Row(int pooled = 4096) : configuration(Pools(pooled)) { Fill(); }
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    engine::Dispatcher dispatcher{&configuration};
     engine::ProxyPairCache pairs;
     engine::Broadphase broadphase{&pairs};
     btSequentialImpulseConstraintSolver solver;
@@ -260,7 +268,7 @@ struct Row {
     btCollisionObject ground;
     std::vector<std::unique_ptr<btRigidBody>> spheres;
 
-    Row() {
+    void Fill() {
         ground.setCollisionShape(&groundShape);
         ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
         world.addCollisionObject(&ground, 1, -1);
@@ -287,6 +295,7 @@ TEST(DynamicsWorldBodies, ObjectsLeavingTogetherLeaveTheRestAsAFreshWorldWouldHa
     struct Case {
         std::vector<int> leaving;  // sphere numbers, -1 the ground
         std::vector<int> staying;  // what the world holds after, in its order
+        int pooled = 4096;         // manifolds and algorithms Bullet's pools hold
     };
     const Case cases[] = {
         // Few: each leaves on its own (the last object moves into a freed place).
@@ -294,13 +303,32 @@ TEST(DynamicsWorldBodies, ObjectsLeavingTogetherLeaveTheRestAsAFreshWorldWouldHa
         // Most, or all: the world is emptied and the rest filed back in their order.
         {{-1, 0, 1, 2, 4, 5, 9}, {3, 6, 7, 8}},
         {{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {}},
+        // Pools too small for the scene: what came from the heap is handed back to free.
+        {{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, 3},
+        {{-1, 0, 1, 2, 4, 5, 9}, {3, 6, 7, 8}, 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.leaving));
-        Row row;
+        SCOPED_TRACE(::testing::PrintToString(c.leaving) + " pooled " + std::to_string(c.pooled));
+        Row row(c.pooled);
+        // A manifold of no pair (as a contact query makes) is kept through an emptying.
+        btPersistentManifold* loose = row.dispatcher.getNewManifold(row.Object(3), row.Object(6));
         std::vector<btCollisionObject*> leaving;
         for (int i : c.leaving) leaving.push_back(row.Object(i));
-        row.world.RemoveMost(leaving, row.broadphase, row.pairs);
+        std::vector<void*> heapBlocks;
+        const bool emptied =
+            row.world.RemoveMost(leaving, row.dispatcher, row.broadphase, row.pairs, heapBlocks);
+        EXPECT_EQ(emptied, c.leaving.size() > 1);
+        if (emptied) {
+            ASSERT_EQ(row.dispatcher.getNumManifolds(), 1);
+            EXPECT_EQ(row.dispatcher.getManifoldByIndexInternal(0), loose);
+            EXPECT_EQ(loose->m_index1a, 0);
+            // 11 proxies always come from the heap; with small pools, manifolds and algorithms too.
+            EXPECT_EQ(heapBlocks.size() > 11, c.pooled < 4096);
+        } else {
+            EXPECT_TRUE(heapBlocks.empty());
+        }
+        for (void* block : heapBlocks) btAlignedFree(block);
+        row.dispatcher.releaseManifold(loose);
 
         std::vector<int> staying;
         for (int k = 0; k < row.world.getNumCollisionObjects(); ++k) {
