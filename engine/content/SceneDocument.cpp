@@ -448,6 +448,8 @@ void IndexSceneDocument(SceneDocument& doc) {
         auto parentAt = doc.objectIndex.find(o.parent);
         o.parentIndex =
             parentAt == doc.objectIndex.end() ? ObjectSpec::NO_PARENT : parentAt->second;
+        o.childCount = 0;
+        if (o.parentIndex != ObjectSpec::NO_PARENT) ++doc.objects[o.parentIndex].childCount;
         for (std::size_t k = 0; k < o.components.size(); ++k) {
             ComponentSpec& c = o.components[k];
             if (!c.id.empty()) doc.componentIndex.emplace(c.id, std::make_pair(i, k));
@@ -488,6 +490,7 @@ bool BuildIndexed(World& world, const SceneDocument& doc, Transform* parent,
                            ? parent
                            : &made.objects[desc.parentIndex].Get()->transform();
         GameObject& o = world.CreateDormantObject(desc.name, p);
+        o.transform().ReserveChildren(desc.childCount);
         o.SetTag(desc.tag);
         o.SetLayer(desc.layer);
         o.SetActive(desc.shown);

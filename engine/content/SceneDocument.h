@@ -59,6 +59,7 @@ struct ObjectSpec {
     bool shown = true;
     std::string parent;                   // id, empty for a root
     std::size_t parentIndex = NO_PARENT;  // the parent's place in the document's objects
+    std::size_t childCount = 0;           // objects whose parent this is
     static constexpr std::size_t NO_PARENT = static_cast<std::size_t>(-1);
     Vec3 position{0.0f};
     Vec3 euler{0.0f};

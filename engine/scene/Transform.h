@@ -29,6 +29,8 @@ public:
     // rotation and scale are kept; otherwise the local values are. Refuses cycles.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     std::size_t childCount() const { return children_.size(); }
+    // Room for `count` children, for a loader that knows how many will come.
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
     Transform* GetChild(std::size_t index) const;
     // Direct child by name, or a path of names separated by '/'.
     Transform* Find(std::string_view path) const;
