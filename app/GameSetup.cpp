@@ -4,14 +4,19 @@
 #include <filesystem>
 
 #include "engine/assets/Assets.h"
+#include "engine/base/HeapReserve.h"
 #include "engine/content/EngineComponents.h"
 #include "engine/content/SceneDocument.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/SceneManager.h"
 #include "game/GameComponents.h"
 
 namespace snaprope {
 
 namespace {
+
+// Heap kept warm for scene builds: several times what the largest level's build takes anew.
+constexpr std::size_t HEAP_RESERVE = 8u << 20;
 
 bool SceneFileExists(const std::string& name) {
     std::error_code ec;
@@ -80,6 +85,11 @@ void InstallScenes(engine::SceneManager& sm, const std::shared_ptr<engine::FileS
     // threads from the start, so a scene change only builds and wakes the new scene.
     if (prepareAhead)
         for (const std::string& name : sm.sceneList()) sm.PrepareAhead(name);
+}
+
+void PrepareForTheFirstLevel() {
+    engine::PhysicsWorld::PrepareInBackground();
+    engine::ReserveHeap(HEAP_RESERVE);
 }
 
 }  // namespace snaprope

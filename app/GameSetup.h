@@ -31,4 +31,9 @@ bool CanStartIn(const engine::FileSceneSource& scenes, const std::string& name, 
 void InstallScenes(engine::SceneManager& sm, const std::shared_ptr<engine::FileSceneSource>& scenes,
                    const std::string& start, bool prepareAhead = true);
 
+// What the process readies while the start-up screens run, so the first level's activation
+// frame finds it done: the Bullet world, built on a worker, and a warm heap on this (the main)
+// thread. Call it once, from the main thread, before the game's world is made.
+void PrepareForTheFirstLevel();
+
 }  // namespace snaprope

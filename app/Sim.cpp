@@ -315,9 +315,9 @@ int RunSim(int argc, char** argv) {
     }
     engine::DeviceClock::StartAt(start);
 
-    // The Bullet world is built on a worker while the start-up screens run; the first level
-    // takes it over instead of building it in its activation frame.
-    engine::PhysicsWorld::PrepareInBackground();
+    // The Bullet world is built on a worker while the start-up screens run, and the heap is
+    // warmed: the first level's activation frame finds both ready.
+    PrepareForTheFirstLevel();
     engine::PrefsStore store =
         engine::PrefsStore::Open(dataDir + "/" + std::string(engine::PREFS_FILE_NAME),
                                  engine::SaveSync::Full, engine::SaveThread::Writer);

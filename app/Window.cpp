@@ -617,9 +617,9 @@ int RunWindow(int argc, char** argv) {
     else
         engine::DeviceClock::StartAtSystemTime();
 
-    // The Bullet world is built on a worker while the start-up screens run; the first level
-    // takes it over instead of building it in its activation frame.
-    engine::PhysicsWorld::PrepareInBackground();
+    // The Bullet world is built on a worker while the start-up screens run, and the heap is
+    // warmed: the first level's activation frame finds both ready.
+    PrepareForTheFirstLevel();
     // Saves are committed on the store's writer thread, so a frame never waits on the disk.
     engine::PrefsStore store =
         engine::PrefsStore::Open(dataDir + "/" + std::string(engine::PREFS_FILE_NAME),

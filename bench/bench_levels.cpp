@@ -108,10 +108,10 @@ struct Level {
         engine::AdNetwork::Global().Reset();
         engine::RemoteConfig::Global().Reset();
         // As the game now runs, the Bullet world is built and the scenes are parsed off the
-        // main thread seconds before the first level; the run that saves on the caller does
-        // both in the frames that need them, as before.
+        // main thread seconds before the first level, and the heap is warm; the run that saves
+        // on the caller does both in the frames that need them, as before.
         if (thread == engine::SaveThread::Writer) {
-            engine::PhysicsWorld::PrepareInBackground();
+            snaprope::PrepareForTheFirstLevel();
             engine::PhysicsWorld::WaitForPrepared();
         }
         world = std::make_unique<engine::World>();

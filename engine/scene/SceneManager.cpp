@@ -1,4 +1,8 @@
 #include "engine/scene/SceneManager.h"
+#include <sys/resource.h>
+#include <time.h>
+#include <cstdio>
+#include <cstdlib>
 
 #include <algorithm>
 #include <chrono>
@@ -131,6 +135,14 @@ bool SceneManager::Activate(const SceneSource& source, const std::string& name,
     // Build the new scene dormant first: if its data is broken, the current scene runs on.
     std::string error;
     std::vector<Ref<GameObject>> roots;
+    auto T = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e6 + t.tv_nsec * 1e-3;
+    };
+    double t0 = T();
+    rusage r0{};
+    getrusage(RUSAGE_THREAD, &r0);
     const bool built =
         world_.BuildDormant([&] { return source.Build(world_, name, prepared, error); }, roots);
     if (!built) {
@@ -138,12 +150,23 @@ bool SceneManager::Activate(const SceneSource& source, const std::string& name,
                    "cannot load '" + name + "': " + error + "; staying in '" + active_ + "'");
         return false;
     }
+    double t1 = T();
+    rusage r1{};
+    getrusage(RUSAGE_THREAD, &r1);
     world_.DestroySceneObjects();
+    double t2 = T();
     world_.FlushDestroyed();
+    double t3 = T();
     active_ = name;
     for (const Ref<GameObject>& r : roots)
         if (GameObject* o = r.Get()) world_.BringToLife(*o);
+    double t4 = T();
     onSceneActivated.Raise(active_);
+    double t5 = T();
+    if (getenv("PROF_ACT"))
+        fprintf(
+            stderr, "ACT minflt %ld %s build %.0f destroy %.0f flush %.0f life %.0f raised %.0f\n",
+            r1.ru_minflt - r0.ru_minflt, name.c_str(), t1 - t0, t2 - t1, t3 - t2, t4 - t3, t5 - t4);
     return true;
 }
 
