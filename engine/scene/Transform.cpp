@@ -23,8 +23,10 @@ Transform& Transform::root() {
 
 void Transform::Detach() {
     if (!parent_) return;
+    // Searched from the back: a tree torn down leaves its children last first, so each is found
+    // at once rather than after all its siblings.
     auto& siblings = parent_->children_;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    siblings.erase(std::find(siblings.rbegin(), siblings.rend(), this).base() - 1);
     parent_ = nullptr;
 }
 
