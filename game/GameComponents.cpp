@@ -73,6 +73,7 @@
 #include "game/ui/BonusController.h"
 #include "game/ui/CoinFlight.h"
 #include "game/ui/DragHint.h"
+#include "game/ui/FloatingLabel.h"
 #include "game/ui/GUIManager.h"
 #include "game/ui/LoseReasonLabel.h"
 #include "game/ui/MenuWidgets.h"
@@ -128,6 +129,7 @@ void RegisterGameComponents() {
     ComponentRegistry::Get<TrapObject>();
     ComponentRegistry::Get<TutItem>();
     ComponentRegistry::Get<DragHint>();
+    ComponentRegistry::Get<FloatingLabel>();
     ComponentRegistry::Get<LoseReasonLabel>();
     ComponentRegistry::Get<CoinFlight>();
     ComponentRegistry::Get<WinEffect>();

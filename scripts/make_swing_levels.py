@@ -164,12 +164,14 @@ def money(i, x, y):
                         {"type": "RotateObject", "fields": {"rotateSpeed": [0, 120, 0]}}]),
         box(mid + "Coin", (0, 0, 0), (0.55, 0.55, 0.12), [1, 0.82, 0.15, 1], parent=mid),
         box(mid + "Mark", (0, 0, -0.07), (0.12, 0.34, 0.03), [0.85, 0.6, 0.05, 1], parent=mid),
-        # The floating label: a screen of its own, since the pick-up lets it go when it shows it.
+        # The floating label: a screen of its own, since the pick-up lets it go when it shows it;
+        # it rises, fades and hides.
         obj(mid + "Text", name="MoneyText", shown=False,
             components=[{"type": "Canvas", "fields": {"sortingOrder": 5}},
                         {"type": "CanvasScaler", "fields": {"referenceResolution": [1080, 1920], "matchWidthOrHeight": 0}}]),
         obj(mid + "Label", parent=mid + "Text",
-            components=[rect((0.5, 0.5), (0, 250), (400, 90)), label("+200", 70, (1, 0.85, 0.2, 1))]),
+            components=[rect((0.5, 0.5), (0, 250), (400, 90)), label("+200", 70, (1, 0.85, 0.2, 1)),
+                        {"type": "FloatingLabel", "fields": {"hide": mid + "Text"}}]),
     ]
 
 

@@ -12,6 +12,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
+#include "game/level/BonusMoney.h"
 #include "game/level/Knockback.h"
 #include "game/level/LevelManager.h"
 #include "game/level/MissionItem.h"
@@ -164,6 +165,34 @@ TEST(LevelMoments, TheResultScreensCoinsFlyIntoTheCounterWhileTheBalanceCountsUp
     EXPECT_FALSE(label.gameObject().activeSelf());
     const UIEndGame& screen = Must(p.world.FindObjectOfType<UIEndGame>(), "UIEndGame");
     EXPECT_EQ(Must(screen.lblCurrentMoney.Get(), "balance").text(), "700");
+}
+
+// A money pick-up's "+200" rises, fades and goes, rather than staying over the rest of the
+// level; it is back where it was placed, at full colour, should it show again.
+TEST(LevelMoments, AMoneyPickUpsLabelRisesFadesAndGoes) {
+    Played p(11);
+    p.OpenLevel();
+    BonusMoney& bonus =
+        Must(Must(p.world.Find("Money1"), "Money1").GetComponent<BonusMoney>(), "BonusMoney");
+    engine::GameObject& screen = Must(bonus.textHUD.Get(), "textHUD");
+    engine::GameObject& label = Must(screen.transform().GetChild(0), "the label").gameObject();
+    auto& rect = Must(label.GetComponent<engine::RectTransform>(), "RectTransform");
+    auto& text = Must(label.GetComponent<engine::Text>(), "Text");
+    const engine::Vec2 placed = rect.anchoredPosition();
+    const float opaque = text.color().a;
+
+    bonus.GetBonus();
+    ASSERT_TRUE(screen.activeInHierarchy());
+    p.Run(0.4);
+    EXPECT_GT(rect.anchoredPosition().y, placed.y + 50);
+    EXPECT_FLOAT_EQ(text.color().a, opaque);
+    p.Run(0.6);
+    EXPECT_LT(text.color().a, opaque * 0.6f);
+    EXPECT_TRUE(screen.activeSelf());
+    p.Run(0.5);
+    EXPECT_FALSE(screen.activeSelf());
+    EXPECT_EQ(rect.anchoredPosition(), placed);
+    EXPECT_FLOAT_EQ(text.color().a, opaque);
 }
 
 // The bonus meter is drawn (its slider is live), but it is a gauge: a drag across it moves
