@@ -180,8 +180,8 @@ void Dispatcher::releaseManifold(btPersistentManifold* manifold) {
     }
     // Bullet clears the points first for the contact callbacks; with none set that only reads.
     if (gContactDestroyedCallback || gContactEndedCallback) clearManifold(manifold);
-    released_[static_cast<std::size_t>(manifold->m_index1a)] = 1;
-    ++releasedCount_;
+    // Only noted: its place in the list lies in another part of it than the pool writes to.
+    released_.push_back(manifold);
     manifold->~btPersistentManifold();
     if (m_persistentManifoldPoolAllocator->validPtr(manifold))
         m_persistentManifoldPoolAllocator->freeMemory(manifold);
@@ -202,19 +202,21 @@ void Dispatcher::freeCollisionAlgorithm(void* block) {
 
 void Dispatcher::BeginDropping(std::vector<void*>& heapBlocks) {
     dropping_ = &heapBlocks;
-    released_.assign(static_cast<std::size_t>(m_manifoldsPtr.size()), 0);
-    releasedCount_ = 0;
+    released_.clear();
+    released_.reserve(static_cast<std::size_t>(m_manifoldsPtr.size()));
 }
 
 void Dispatcher::EndDropping() {
     dropping_ = nullptr;
     // Every pair's manifold went with its pair; one made outside a pair stays, in its order.
-    if (releasedCount_ < m_manifoldsPtr.size()) {
+    if (released_.size() < static_cast<std::size_t>(m_manifoldsPtr.size())) {
+        std::sort(released_.begin(), released_.end());
         int kept = 0;
         for (int i = 0; i < m_manifoldsPtr.size(); ++i) {
-            if (released_[static_cast<std::size_t>(i)]) continue;
-            m_manifoldsPtr[kept] = m_manifoldsPtr[i];
-            m_manifoldsPtr[kept]->m_index1a = kept;
+            btPersistentManifold* m = m_manifoldsPtr[i];
+            if (std::binary_search(released_.begin(), released_.end(), m)) continue;
+            m_manifoldsPtr[kept] = m;
+            m->m_index1a = kept;
             ++kept;
         }
         m_manifoldsPtr.resize(kept);

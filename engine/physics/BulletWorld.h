@@ -86,8 +86,7 @@ public:
 
 private:
     std::vector<void*>* dropping_ = nullptr;
-    std::vector<unsigned char> released_;  // by manifold index, while dropping
-    int releasedCount_ = 0;
+    std::vector<btPersistentManifold*> released_;  // while dropping (already destroyed)
 };
 
 // Bullet's dynamics world, finding a body in its list of non-static bodies by a remembered
