@@ -50,7 +50,8 @@ void FloatingLabel::Apply(float k) {
     if (auto* rect = gameObject().GetComponent<engine::RectTransform>()) {
         // Eased out: quick at first, settling as it fades.
         const float up = 1.0f - (1.0f - k) * (1.0f - k);
-        rect->SetAnchoredPosition(static_cast<const engine::Vec2&>(start_) + engine::Vec2(0.0f, rise * up));
+        rect->SetAnchoredPosition(static_cast<const engine::Vec2&>(start_) +
+                                  engine::Vec2(0.0f, rise * up));
     }
     if (auto* text = gameObject().GetComponent<engine::Text>()) {
         engine::Color c = colour_;
