@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -354,6 +355,8 @@ public:
         if (!gl_.Open(gl, error)) return false;
         engine::Log::Write(std::string("window: ") +
                            reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+        if (gl_.canPresentPart())
+            engine::Log::Write("window: an idle frame drawn in part is shown in part");
         renderer_ = std::make_unique<engine::SceneRenderer>();
         target_ = std::make_unique<engine::GlFrameTarget>();
         return renderer_->Init(error);
@@ -405,31 +408,32 @@ public:
 
     // Draws what Prepare built into the kept frame (the scene, the debug view's lines over it,
     // then the UI), only where it changed unless `whole`, and copies the frame to the window.
-    void Submit(engine::World& world, int width, int height, engine::DebugView& debug, bool whole) {
+    // An `idle` frame drawn in part is shown in part where the window can (Present): then only
+    // those parts go to the window's back buffer too.
+    void Submit(engine::World& world, int width, int height, engine::DebugView& debug, bool whole,
+                bool idle) {
         const bool kept = target_->Bind(width, height);
-        int area[4] = {0, 0, 0, 0};
         bool partial = false;
         if (kept && !whole) {
             const engine::UiRenderer* ui = nullptr;
 #ifdef SNAPROPE_HAVE_UI_RENDERER
             ui = ui_.get();
 #endif
-            partial = engine::ChangedArea(*renderer_, ui, width, height, area);
+            partial = engine::ChangedArea(*renderer_, ui, width, height, boxes_, areas_);
         }
-        if (partial) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(area[0], area[1], area[2], area[3]);
-        }
-        renderer_->Submit();
+        const std::span<const engine::PixelRect> areas =
+            partial ? std::span<const engine::PixelRect>(areas_)
+                    : std::span<const engine::PixelRect>();
+        renderer_->Submit(areas);
         debug.Draw(world, *renderer_, width, height, uiDrawCalls_);
 #ifdef SNAPROPE_HAVE_UI_RENDERER
         if (ui_) {
-            ui_->Submit(partial ? area : nullptr);
+            ui_->Submit(areas);
             uiDrawCalls_ = ui_->lastDrawCalls();
         }
 #endif
-        glDisable(GL_SCISSOR_TEST);
-        target_->CopyToWindow();
+        presentPart_ = partial && idle && gl_.canPresentPart();
+        target_->CopyToWindow(presentPart_ ? areas : std::span<const engine::PixelRect>());
     }
 
     // What was drawn is no longer on screen: the next frame draws whatever it holds.
@@ -472,7 +476,9 @@ public:
 #endif
     }
 
+    // Shows the frame Submit copied: only its changed parts when it copied only those.
     void Present() {
+        if (presentPart_ && gl_.PresentPart(areas_)) return;
         gl_.Present();
     }
 
@@ -491,6 +497,10 @@ private:
     engine::GlWindow gl_;
     std::unique_ptr<engine::SceneRenderer> renderer_;
     std::unique_ptr<engine::GlFrameTarget> target_;
+    // The parts of the frame drawn again, and whether only they are shown.
+    engine::PixelBoxes boxes_;
+    std::vector<engine::PixelRect> areas_;
+    bool presentPart_ = false;
 #ifdef SNAPROPE_HAVE_UI_RENDERER
     std::unique_ptr<engine::UiRenderer> ui_;
 #endif
@@ -819,7 +829,9 @@ int RunWindow(int argc, char** argv) {
                 if (window.TakeSurfaceLost()) window.Forget();
                 const bool changed = window.Prepare(world, width, height, overlay, fade, panel);
                 draw = changed || screenshot || debug.on();
-                if (draw) window.Submit(world, width, height, debug, screenshot || debug.on());
+                if (draw)
+                    window.Submit(world, width, height, debug, screenshot || debug.on(),
+                                  wakeOnEvents);
                 if (changed) lastChange = std::chrono::steady_clock::now();
             }
             // The float sum of frame times may land a hair short of a whole time.

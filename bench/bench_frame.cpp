@@ -13,17 +13,22 @@
 #include <time.h>
 
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "app/GameSetup.h"
 #include "engine/render/AdOverlay.h"
 #include "engine/render/gl/DebugView.h"
+#include "engine/render/gl/FrameArea.h"
+#include "engine/render/gl/GlFrameTarget.h"
 #include "engine/render/gl/GlWindow.h"
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/render/gl/UiRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/screen/Screen.h"
 #include "engine/sdk/AdNetwork.h"
+#include "engine/time/FramePacer.h"
 #include "engine/ui/Image.h"
 
 namespace {
@@ -196,6 +201,51 @@ void BM_Level1UiWithRasteriser(benchmark::State& state) {
     DrawWithRasteriser(state, false, true);
 }
 BENCHMARK(BM_Level1UiWithRasteriser)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A frame of Level1's untouched menu as the window draws it: the world a frame on at the idle
+// rate (the hero's idle sway, the hint bobbing), drawn again into the kept frame only in the
+// boxes that changed, with only what reaches into them, and those boxes copied out; the whole
+// process's CPU, the rasteriser's threads included. Against BM_Level1FrameWithRasteriser: what
+// drawing in part saves on an idle menu. Reports the boxes and the share of the screen drawn.
+void BM_Level1MenuFrameInPartWithRasteriser(benchmark::State& state) {
+    Stage* stage = TheStage(state);
+    if (!stage) return;
+    engine::GlFrameTarget kept;
+    engine::PixelBoxes boxes;
+    std::vector<engine::PixelRect> areas;
+    kept.Bind(WIDTH, HEIGHT);
+    stage->scene->Draw(*stage->world, WIDTH, HEIGHT);
+    stage->ui->Draw(*stage->world, WIDTH, HEIGHT);
+    glFinish();
+    double drawn = 0, frames = 0, boxCount = 0;
+    for (auto _ : state) {
+        stage->world->Tick(1.0 / engine::FramePacer::IDLE_FPS);
+        const double start = ProcessSeconds();
+        kept.Bind(WIDTH, HEIGHT);
+        const bool sceneChanged = stage->scene->Prepare(*stage->world, WIDTH, HEIGHT);
+        const bool changed = stage->ui->Prepare(*stage->world, WIDTH, HEIGHT) || sceneChanged;
+        if (changed) {
+            const bool part =
+                engine::ChangedArea(*stage->scene, stage->ui.get(), WIDTH, HEIGHT, boxes, areas);
+            const std::span<const engine::PixelRect> in =
+                part ? std::span<const engine::PixelRect>(areas)
+                     : std::span<const engine::PixelRect>();
+            stage->scene->Submit(in);
+            stage->ui->Submit(in);
+            kept.CopyToWindow(in);
+            for (const engine::PixelRect& r : part ? in : std::span<const engine::PixelRect>())
+                drawn += static_cast<double>(r.w) * r.h;
+            if (!part) drawn += static_cast<double>(WIDTH) * HEIGHT;
+            boxCount += part ? static_cast<double>(areas.size()) : 1.0;
+        }
+        ++frames;
+        glFinish();
+        state.SetIterationTime(ProcessSeconds() - start);
+    }
+    state.counters["boxes"] = frames > 0 ? boxCount / frames : 0;
+    state.counters["screen_drawn"] = frames > 0 ? drawn / frames / (WIDTH * HEIGHT) : 0;
+}
+BENCHMARK(BM_Level1MenuFrameInPartWithRasteriser)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Finding that nothing changed: both renderers build the frame and compare it with the one
 // drawn, and draw nothing.

@@ -4,15 +4,16 @@
 // target (120 fps), but more frames than the display shows are never seen. A game being played
 // keeps that rate. A menu or result screen left alone for IDLE_AFTER_SECONDS, once whatever was
 // moving into place has settled, needs no more than IDLE_FPS to look alive (its idle
-// animations), and once nothing on it has changed for STILL_AFTER_SECONDS its frames draw
-// nothing new: the loop only turns, at STILL_FPS, to notice when something starts moving. A
-// touch brings the full rate back on the frame that reads it. A hidden game draws nothing and
-// only keeps its loop turning (for its events) at HIDDEN_FPS.
+// animations: a slow sway or bob reads as alive at that rate, and each frame of it costs), and once
+// nothing on it has changed for STILL_AFTER_SECONDS its frames draw nothing new: the loop only
+// turns, at STILL_FPS, to notice when something starts moving. A touch brings the full rate back on
+// the frame that reads it. A hidden game draws nothing and only keeps its loop turning (for its
+// events) at HIDDEN_FPS.
 namespace engine {
 
 struct FramePacer {
     static constexpr int FALLBACK_FPS = 60;  // when the game sets no target
-    static constexpr int IDLE_FPS = 30;
+    static constexpr int IDLE_FPS = 15;
     static constexpr int STILL_FPS = 10;
     static constexpr int HIDDEN_FPS = 4;
     static constexpr double IDLE_AFTER_SECONDS = 2.0;   // without a touch, a key or an ad

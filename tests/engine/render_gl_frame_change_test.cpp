@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "engine/render/gl/FrameArea.h"
 #include "engine/render/gl/GlFrameTarget.h"
 #include "engine/render/gl/GlWindow.h"
+#include "engine/render/gl/PixelBox.h"
 #include "engine/render/gl/SceneRenderer.h"
 #include "engine/render/gl/UiRenderer.h"
 #include "engine/scene/World.h"
@@ -40,6 +42,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#ifdef SNAPROPE_TEST_X11
+// Last: Xlib's macros and names (None, Status, Screen) would clash with the engine's.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+#endif
 #endif
 
 namespace {
@@ -71,7 +79,7 @@ struct Menu {
     Text* title = nullptr;
 
     Menu() {
-        world.Service<Screen>().SetSize(WIDTH, HEIGHT);
+        world.Service<engine::Screen>().SetSize(WIDTH, HEIGHT);
         camera = &world.CreateObject("Main Camera");
         camera->AddComponent<Camera>();
         camera->AddComponent<CameraShake>().Stop();  // it shook on being added
@@ -133,58 +141,236 @@ std::vector<unsigned char> Pixels(GlFrameTarget& target) {
     return rgba;
 }
 
+GameObject& AddBall(Menu& m, const char* name, Vec3 at) {
+    GameObject& ball = m.world.CreateObject(name);
+    ball.AddComponent<MeshRenderer>(PrimitiveMesh::Sphere, Material::Make(name));
+    ball.transform().SetPosition(at);
+    ball.transform().SetLocalScale(Vec3(0.4f));
+    return ball;
+}
+
+void Slide(Menu& m, const char* name, Vec3 from, Vec3 to, float seconds) {
+    Transform* t = &m.world.Find(name)->transform();
+    m.world.Service<Tweener>().Value<Vec3>(from, to, seconds, [t](Vec3 p) { t->SetPosition(p); });
+}
+
 void CheckPartialFramesMatchWholeOnes(const std::shared_ptr<const AnimatorController>& swing,
                                       const std::string& font) {
-    std::string error;
-    Menu menu;
-    Renderers partial, whole;
-    for (Renderers* r : {&partial, &whole}) {
-        ASSERT_TRUE(r->scene.Init(error)) << error;
-        ASSERT_TRUE(r->ui.Init(font, error)) << error;
-    }
-    GlFrameTarget kept, fresh;
-    int partialFrames = 0;
-    for (int i = 0; i < 60; ++i) {
-        if (i == 5) menu.hero->AddComponent<Animator>().SetController(swing);
-        if (i == 20) menu.title->SetText("Grab the coconuts");
-        if (i == 25) {
-            RectTransform* b = menu.button;
-            menu.world.Service<Tweener>().Value<Vec2>({60, 100}, {200, 300}, 0.3f,
+    // Changes made at given frames of a 60-frame run on the menu.
+    struct Step {
+        int frame;
+        std::function<void(Menu&)> change;
+    };
+    struct Run {
+        const char* name;
+        std::vector<Step> steps;
+        bool apart;  // some frame is drawn in two boxes apart
+        bool culls;  // some box of a frame drawn in part leaves out meshes the whole frame draws
+    };
+    const auto animate = [&swing](Menu& m) {
+        m.hero->AddComponent<Animator>().SetController(swing);
+    };
+    const Run runs[] = {
+        {"a run of changes",
+         {{5, animate},
+          {20, [](Menu& m) { m.title->SetText("Grab the coconuts"); }},
+          {25,
+           [](Menu& m) {
+               RectTransform* b = m.button;
+               m.world.Service<Tweener>().Value<Vec2>({60, 100}, {200, 300}, 0.3f,
                                                       [b](Vec2 p) { b->SetAnchoredPosition(p); });
+           }},
+          {35,
+           [](Menu& m) {
+               m.armPaint->SetColor({1, 0, 0, 1});
+           }},
+          {40,
+           [](Menu& m) {
+               m.hero->transform().SetPosition({1.5f, 1.5f, 0});
+           }},  // a jump
+          {45, [](Menu& m) { m.camera->GetComponent<CameraShake>()->Play(); }}},
+         false,
+         false},
+        // The arm swings in its box; a crate far from it is left out of those frames and stays
+        // on screen as it was, and a ball rolling into the box from outside is drawn there.
+        {"far things kept, a thing moving in drawn",
+         {{0,
+           [](Menu& m) {
+               AddBall(m, "Crate", {-1.2f, -1.2f, 0});
+               AddBall(m, "Ball", {-1.2f, 3.8f, 0});
+           }},
+          {5, animate},
+          {15,
+           [](Menu& m) {
+               Slide(m, "Ball", {-1.2f, 3.8f, 0}, {0.6f, 1.6f, 0}, 0.4f);
+           }}},
+         false,
+         true},
+        // Two changes far apart, the swing and a ball bobbing near the top: two boxes, not all
+        // the screen between them.
+        {"two changes apart",
+         {{0,
+           [](Menu& m) {
+               AddBall(m, "Ball", {-1.2f, 3.8f, 0});
+           }},
+          {5, animate},
+          {6,
+           [](Menu& m) {
+               Slide(m, "Ball", {-1.2f, 3.8f, 0}, {-1.2f, 3.6f, 0}, 0.5f);
+           }}},
+         true,
+         true},
+    };
+    std::string error;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.name);
+        Menu menu;
+        Renderers partial, whole;
+        for (Renderers* r : {&partial, &whole}) {
+            ASSERT_TRUE(r->scene.Init(error)) << error;
+            ASSERT_TRUE(r->ui.Init(font, error)) << error;
         }
-        if (i == 35) menu.armPaint->SetColor({1, 0, 0, 1});
-        if (i == 45) menu.camera->GetComponent<CameraShake>()->Play();
-        if (i == 40) menu.hero->transform().SetPosition({1.5f, 1.5f, 0});  // a jump: two places
-        menu.world.Tick(FRAME);
+        GlFrameTarget kept, fresh;
+        PixelBoxes boxes;
+        std::vector<PixelRect> areas;
+        int partialFrames = 0;
+        bool apart = false, culled = false;
+        for (int i = 0; i < 60; ++i) {
+            for (const Step& step : run.steps)
+                if (step.frame == i) step.change(menu);
+            menu.world.Tick(FRAME);
 
-        const bool sceneChanged = partial.scene.Prepare(menu.world, WIDTH, HEIGHT);
-        const bool uiChanged = partial.ui.Prepare(menu.world, WIDTH, HEIGHT);
-        const bool changed = sceneChanged || uiChanged;
-        if (changed) {
-            int area[4];
-            const bool had = kept.Bind(WIDTH, HEIGHT);
-            const bool part = had && ChangedArea(partial.scene, &partial.ui, WIDTH, HEIGHT, area);
-            if (part) {
-                ++partialFrames;
-                glEnable(GL_SCISSOR_TEST);
-                glScissor(area[0], area[1], area[2], area[3]);
+            const bool sceneChanged = partial.scene.Prepare(menu.world, WIDTH, HEIGHT);
+            const bool uiChanged = partial.ui.Prepare(menu.world, WIDTH, HEIGHT);
+            bool part = false;
+            if (sceneChanged || uiChanged) {
+                const bool had = kept.Bind(WIDTH, HEIGHT);
+                part = had && ChangedArea(partial.scene, &partial.ui, WIDTH, HEIGHT, boxes, areas);
+                const std::span<const PixelRect> in =
+                    part ? std::span<const PixelRect>(areas) : std::span<const PixelRect>();
+                partial.scene.Submit(in);
+                partial.ui.Submit(in);
+                if (part) {
+                    ++partialFrames;
+                    apart = apart || areas.size() >= 2;
+                }
             }
-            partial.scene.Submit();
-            partial.ui.Submit(part ? area : nullptr);
-            glDisable(GL_SCISSOR_TEST);
+            fresh.Bind(WIDTH, HEIGHT);
+            whole.scene.Draw(menu.world, WIDTH, HEIGHT);
+            whole.ui.Draw(menu.world, WIDTH, HEIGHT);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            // Each box is a pass of its own: one that drew every mesh left nothing out.
+            const int everyMesh = whole.scene.lastMeshDraws() * static_cast<int>(areas.size());
+            if (part) culled = culled || partial.scene.lastMeshDraws() < everyMesh;
+            const std::vector<unsigned char> a = Pixels(kept), b = Pixels(fresh);
+            std::size_t differ = 0;
+            for (std::size_t k = 0; k < a.size(); ++k) differ += a[k] != b[k];
+            EXPECT_EQ(differ, 0u) << "frame " << i;
         }
-        fresh.Bind(WIDTH, HEIGHT);
-        whole.scene.Draw(menu.world, WIDTH, HEIGHT);
-        whole.ui.Draw(menu.world, WIDTH, HEIGHT);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        const std::vector<unsigned char> a = Pixels(kept), b = Pixels(fresh);
-        std::size_t differ = 0;
-        for (std::size_t k = 0; k < a.size(); ++k) differ += a[k] != b[k];
-        EXPECT_EQ(differ, 0u) << "frame " << i;
+        EXPECT_GT(partialFrames, 20) << "most frames changed in part only";
+        if (run.apart) {
+            EXPECT_TRUE(apart) << "drawn in two boxes";
+        }
+        if (run.culls) {
+            EXPECT_TRUE(culled) << "meshes outside the box left out";
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
-    EXPECT_GT(partialFrames, 20) << "most frames changed in part only";
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// An idle frame drawn in part is shown in part (GlWindow::PresentPart: only its boxes go to
+// the back buffer and on to the window, no swap). What the window then shows must be the whole
+// kept frame: each frame's boxes over what it showed before.
+void CheckFramesShownInPart([[maybe_unused]] const std::shared_ptr<const AnimatorController>& swing,
+                            [[maybe_unused]] const std::string& font) {
+#ifndef SNAPROPE_TEST_X11
+    GTEST_SKIP() << "built without Xlib to read the window back";
+#else
+    GlWindow window;
+    std::string error;
+    GlWindow::Options options;
+    options.width = WIDTH;
+    options.height = HEIGHT;
+    options.vsync = false;
+    ASSERT_TRUE(window.Open(options, error)) << error;
+    if (!window.canPresentPart()) GTEST_SKIP() << "this window system shows frames whole only";
+    Menu menu;
+    AddBall(menu, "Ball", {-1.2f, 3.8f, 0});
+    Renderers r;
+    ASSERT_TRUE(r.scene.Init(error)) << error;
+    ASSERT_TRUE(r.ui.Init(font, error)) << error;
+    GlFrameTarget kept;
+    PixelBoxes boxes;
+    std::vector<PixelRect> areas;
+    menu.world.Tick(FRAME);
+    kept.Bind(WIDTH, HEIGHT);
+    r.scene.Draw(menu.world, WIDTH, HEIGHT);
+    r.ui.Draw(menu.world, WIDTH, HEIGHT);
+    kept.CopyToWindow();
+    window.Present();
+    menu.hero->AddComponent<Animator>().SetController(swing);
+    Slide(menu, "Ball", {-1.2f, 3.8f, 0}, {-1.2f, 3.4f, 0}, 0.3f);
+    int shownInPart = 0;
+    for (int i = 0; i < 20; ++i) {
+        menu.world.Tick(FRAME);
+        const bool sceneChanged = r.scene.Prepare(menu.world, WIDTH, HEIGHT);
+        if (!(r.ui.Prepare(menu.world, WIDTH, HEIGHT) || sceneChanged)) continue;
+        kept.Bind(WIDTH, HEIGHT);
+        const bool part = ChangedArea(r.scene, &r.ui, WIDTH, HEIGHT, boxes, areas);
+        const std::span<const PixelRect> in =
+            part ? std::span<const PixelRect>(areas) : std::span<const PixelRect>();
+        r.scene.Submit(in);
+        r.ui.Submit(in);
+        kept.CopyToWindow(in);
+        if (part) {
+            ASSERT_TRUE(window.PresentPart(areas));
+            ++shownInPart;
+        } else {
+            window.Present();
+        }
+    }
+    EXPECT_GT(shownInPart, 10);
+    glFinish();
+    const std::vector<unsigned char> frame = Pixels(kept);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window.window(), &info) && info.subsystem == SDL_SYSWM_X11);
+    XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, WIDTH, HEIGHT,
+                              AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    // The window's rows go down from the top, the frame's up from the bottom; no alpha shown.
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+        int shift = 0;
+        while (mask && !(mask & 1)) mask >>= 1, ++shift;
+        return static_cast<unsigned char>((pixel >> shift) & mask);
+    };
+    std::size_t differ = 0;
+    for (int y = 0; y < HEIGHT; ++y)
+        for (int x = 0; x < WIDTH; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, HEIGHT - 1 - y);
+            const unsigned char* want = &frame[(static_cast<std::size_t>(y) * WIDTH + x) * 4];
+            differ += channel(pixel, image->red_mask) != want[0] ||
+                      channel(pixel, image->green_mask) != want[1] ||
+                      channel(pixel, image->blue_mask) != want[2];
+        }
+    XDestroyImage(image);
+    EXPECT_EQ(differ, 0u) << "pixels the window shows other than the frame drawn";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+#endif
+}
+
+// The window and the assets every check here draws with.
+struct Setup {
+    std::string font = std::string(SNAPROPE_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf";
+    std::shared_ptr<const AnimatorController> swing;
+    std::string error;
+
+    Setup() {
+        AssetStore::Global().SetRoot(SNAPROPE_ASSETS_DIR);
+        RegisterEngineAssetLoaders();
+        swing = AnimatorController::Parse(SWING, "swing.controller.json", error);
+    }
+};
 
 void CheckFrameChanges() {
     GlWindow window;
@@ -195,11 +381,10 @@ void CheckFrameChanges() {
     options.hidden = true;
     options.vsync = false;
     ASSERT_TRUE(window.Open(options, error)) << error;
-    AssetStore::Global().SetRoot(SNAPROPE_ASSETS_DIR);
-    RegisterEngineAssetLoaders();
-    const std::string font = std::string(SNAPROPE_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf";
-    const auto swing = AnimatorController::Parse(SWING, "swing.controller.json", error);
-    ASSERT_TRUE(swing) << error;
+    const Setup setup;
+    ASSERT_TRUE(setup.swing) << setup.error;
+    const std::string& font = setup.font;
+    const auto& swing = setup.swing;
 
     struct Case {
         const char* name;
@@ -276,6 +461,12 @@ void CheckFrameChanges() {
     CheckPartialFramesMatchWholeOnes(swing, font);
 }
 
+void CheckShownInPart() {
+    const Setup setup;
+    ASSERT_TRUE(setup.swing) << setup.error;
+    CheckFramesShownInPart(setup.swing, setup.font);
+}
+
 #endif
 
 }  // namespace
@@ -286,7 +477,20 @@ TEST(RenderFrameChanges, OnlyAFrameThatDrawsWhatIsOnScreenReadsAsUnchanged) {
 #else
     if (std::getenv(CHILD_FLAG)) return CheckFrameChanges();
     if (!gltest::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
-    EXPECT_TRUE(gltest::PassesUnderXvfb(CHILD_FLAG, "RenderFrameChanges.*"))
+    EXPECT_TRUE(gltest::PassesUnderXvfb(
+        CHILD_FLAG, "RenderFrameChanges.OnlyAFrameThatDrawsWhatIsOnScreenReadsAsUnchanged"))
+        << "the run under xvfb-run failed (its output is above)";
+#endif
+}
+
+TEST(RenderFrameChanges, AFrameShownInPartLeavesTheWindowShowingTheWholeFrame) {
+#ifndef SNAPROPE_TEST_GL
+    GTEST_SKIP() << "the window's front end is not built";
+#else
+    if (std::getenv(CHILD_FLAG)) return CheckShownInPart();
+    if (!gltest::HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    EXPECT_TRUE(gltest::PassesUnderXvfb(
+        CHILD_FLAG, "RenderFrameChanges.AFrameShownInPartLeavesTheWindowShowingTheWholeFrame"))
         << "the run under xvfb-run failed (its output is above)";
 #endif
 }

@@ -33,11 +33,13 @@ bool GlFrameTarget::Bind(int width, int height) {
     return false;
 }
 
-void GlFrameTarget::CopyToWindow() {
+void GlFrameTarget::CopyToWindow(std::span<const PixelRect> areas) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    const PixelRect whole{0, 0, width_, height_};
+    for (const PixelRect& r : areas.empty() ? std::span(&whole, 1) : areas)
+        glBlitFramebuffer(r.x, r.y, r.x + r.w, r.y + r.h, r.x, r.y, r.x + r.w, r.y + r.h,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -3,6 +3,10 @@
 // own for each frame it shows. A window's back buffer holds nothing certain after a swap; this
 // keeps the last frame, so a frame that changed in one corner draws that corner again and
 // nothing else. Needs the window's GL context current, for destruction too.
+#include <span>
+
+#include "engine/render/gl/PixelBox.h"
+
 namespace engine {
 
 class GlFrameTarget {
@@ -15,9 +19,9 @@ public:
     // Makes it the framebuffer drawn into, at width x height pixels. False when it had to be
     // made (first use, a new size), so it holds no frame yet and the whole frame must be drawn.
     bool Bind(int width, int height);
-    // Copies the whole frame to the window's back buffer and makes that the framebuffer drawn
-    // into (the scissor must be off: it would cut the copy).
-    void CopyToWindow();
+    // Copies the frame to the window's back buffer, the whole of it or only `areas`, and makes
+    // that the framebuffer drawn into (the scissor must be off: it would cut the copy).
+    void CopyToWindow(std::span<const PixelRect> areas = {});
 
 private:
     unsigned framebuffer_ = 0, color_ = 0, depth_ = 0;

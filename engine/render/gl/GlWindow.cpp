@@ -1,8 +1,13 @@
 #include "engine/render/gl/GlWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdlib>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <epoxy/glx.h>
+#endif
 
 namespace engine {
 
@@ -38,7 +43,43 @@ bool GlWindow::Open(const Options& options, std::string& error) {
                                  : "cannot make an OpenGL 3.3 core context");
     gles_ = options.gles;
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    FindSubBufferCopy();
     return true;
+}
+
+// On X11 SDL makes its contexts with GLX (or EGL, when asked): only a GLX context current on
+// this window, whose GLX copies parts of the back buffer, can show a part of a frame.
+void GlWindow::FindSubBufferCopy() {
+    subBufferDisplay_ = nullptr;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    if (!display || !epoxy_has_glx(display)) return;
+    GLXContext context = glXGetCurrentContext();
+    if (!context || glXGetCurrentDrawable() != info.info.x11.window) return;
+    int screen = 0;
+    if (glXQueryContext(display, context, GLX_SCREEN, &screen) != Success) return;
+    if (!epoxy_has_glx_extension(display, screen, "GLX_MESA_copy_sub_buffer")) return;
+    subBufferDisplay_ = display;
+    subBufferDrawable_ = info.info.x11.window;
+#endif
+}
+
+bool GlWindow::PresentPart([[maybe_unused]] std::span<const PixelRect> areas) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!subBufferDisplay_) return false;
+    // Each copy flushes the GL commands before it, as a swap does.
+    glFlush();  // an empty frame copies nothing: what it drew (nothing) is still sent
+    for (const PixelRect& r : areas)
+        if (!r.empty())
+            glXCopySubBufferMESA(static_cast<Display*>(subBufferDisplay_), subBufferDrawable_, r.x,
+                                 r.y, r.w, r.h);
+    return true;
+#else
+    return false;
+#endif
 }
 
 void GlWindow::DrawableSize(int& width, int& height) const {

@@ -357,7 +357,7 @@ bool SceneRenderer::AddVertices(const std::vector<float>& buffer, int first, int
     return true;
 }
 
-bool SceneRenderer::ChangedBox(PixelBox& box) const {
+bool SceneRenderer::ChangedBox(PixelBoxes& boxes) const {
     if (!hasDrawn_ || !prepared_) return false;
     const auto same = [](const auto& a, const auto& b) {
         return std::memcmp(&a, &b, sizeof(a)) == 0;
@@ -369,13 +369,23 @@ bool SceneRenderer::ChangedBox(PixelBox& box) const {
         shadowVertices_ != drawnShadowVertices_ || buffer_.size() != drawnBuffer_.size() ||
         ribbons_.size() != drawnRibbons_.size() || sprites_.size() != drawnSprites_.size())
         return false;
+    // Where a thing was and where it is go in apart: a jump draws two places, not the road
+    // between them.
+    PixelBox is, was;
+    const auto both = [&](bool seen) {
+        if (!seen) return false;
+        boxes.Add(is);
+        boxes.Add(was);
+        is = was = PixelBox{};
+        return true;
+    };
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& a = items_[i];
         const Item& b = drawnItems_[i];
         if (a.mesh == b.mesh && same(a.model, b.model) && same(a.color, b.color) &&
             a.texture == b.texture && same(a.uvOffset, b.uvOffset))
             continue;
-        if (!AddItem(a, box) || !AddItem(b, box)) return false;
+        if (!both(AddItem(a, is) && AddItem(b, was))) return false;
     }
     // A run of unlit vertices that differs adds where it was and where it is.
     const auto run = [&](int first, int count) {
@@ -383,44 +393,40 @@ bool SceneRenderer::ChangedBox(PixelBox& box) const {
         if (std::equal(from, from + count * FLAT_FLOATS,
                        drawnBuffer_.begin() + first * FLAT_FLOATS))
             return true;
-        return AddVertices(buffer_, first, count, box) &&
-               AddVertices(drawnBuffer_, first, count, box);
+        return both(AddVertices(buffer_, first, count, is) &&
+                    AddVertices(drawnBuffer_, first, count, was));
     };
     for (int disc = 0; disc + 6 <= shadowVertices_; disc += 6)
         if (!run(disc, 6)) return false;
-    for (std::size_t i = 0; i < ribbons_.size(); ++i) {
-        const Ribbon& a = ribbons_[i];
-        const Ribbon& b = drawnRibbons_[i];
-        if (a.first != b.first || a.count != b.count) return false;
-        if (!same(a.color, b.color)) {
-            if (!AddVertices(buffer_, a.first, a.count, box) ||
-                !AddVertices(drawnBuffer_, b.first, b.count, box))
+    // Ribbons and particle runs: a new colour redraws the whole run, else the run's vertices.
+    const auto runs = [&](const auto& now, const auto& drawn, auto sameLook) {
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            const auto& a = now[i];
+            const auto& b = drawn[i];
+            if (a.first != b.first || a.count != b.count) return false;
+            if (!sameLook(a, b)) {
+                if (!both(AddVertices(buffer_, a.first, a.count, is) &&
+                          AddVertices(drawnBuffer_, b.first, b.count, was)))
+                    return false;
+            } else if (!run(a.first, a.count)) {
                 return false;
-        } else if (!run(a.first, a.count)) {
-            return false;
+            }
         }
-    }
-    for (std::size_t i = 0; i < sprites_.size(); ++i) {
-        const Sprites& a = sprites_[i];
-        const Sprites& b = drawnSprites_[i];
-        if (a.first != b.first || a.count != b.count) return false;
-        if (!same(a.start, b.start) || !same(a.end, b.end)) {
-            if (!AddVertices(buffer_, a.first, a.count, box) ||
-                !AddVertices(drawnBuffer_, b.first, b.count, box))
-                return false;
-        } else if (!run(a.first, a.count)) {
-            return false;
-        }
-    }
-    return true;
+        return true;
+    };
+    return runs(ribbons_, drawnRibbons_,
+                [&](const Ribbon& a, const Ribbon& b) { return same(a.color, b.color); }) &&
+           runs(sprites_, drawnSprites_, [&](const Sprites& a, const Sprites& b) {
+               return same(a.start, b.start) && same(a.end, b.end);
+           });
 }
 
 void SceneRenderer::Draw(const World& world, int width, int height) {
     Prepare(world, width, height);
-    Submit();
+    Submit({});
 }
 
-void SceneRenderer::Submit() {
+void SceneRenderer::Submit(std::span<const PixelRect> areas) {
     record_.Keep();
     // Copies into kept storage: a steady frame allocates nothing.
     drawnView_ = view_;
@@ -435,8 +441,55 @@ void SceneRenderer::Submit() {
     lastParticleDraws_ = 0;
     lastDrawCalls_ = 0;
     if (!prepared_) return;
+    glViewport(0, 0, view_.width, view_.height);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+    if (!buffer_.empty())
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer_.size() * sizeof(float)),
+                     buffer_.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (areas.empty()) {
+        DrawPass(nullptr);
+        return;
+    }
+    FindReaches();
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelRect& area : areas) {
+        glScissor(area.x, area.y, area.w, area.h);
+        DrawPass(&area);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// Where each thing of the frame lands on screen, for a pass in a box to leave out what lies
+// outside it: its vertices would only be shaded to be cut by the scissor.
+void SceneRenderer::FindReaches() {
+    itemReach_.clear();
+    for (const Item& item : items_) {
+        Reach r;
+        r.known = AddItem(item, r.box);
+        itemReach_.push_back(r);
+    }
+    const auto vertices = [&](int first, int count) {
+        Reach r;
+        r.known = AddVertices(buffer_, first, count, r.box);
+        return r;
+    };
+    discReach_.clear();
+    for (int disc = 0; disc + 6 <= shadowVertices_; disc += 6)
+        discReach_.push_back(vertices(disc, 6));
+    ribbonReach_.clear();
+    for (const Ribbon& r : ribbons_) ribbonReach_.push_back(vertices(r.first, r.count));
+    spriteReach_.clear();
+    for (const Sprites& sp : sprites_) spriteReach_.push_back(vertices(sp.first, sp.count));
+}
+
+bool SceneRenderer::Reach::Meets(const PixelRect* area) const {
+    // A pixel beside the box may still hold a covered pixel centre: the margin is one.
+    return !area || !known || box.Meets(*area, 1.0f);
+}
+
+void SceneRenderer::DrawPass(const PixelRect* area) {
     const View& v = view_;
-    glViewport(0, 0, v.width, v.height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawSky();
@@ -464,7 +517,9 @@ void SceneRenderer::Submit() {
     glUniform2f(lit_.uvOffset, 0.0f, 0.0f);
     glActiveTexture(GL_TEXTURE0);
     bool blending = false;
-    for (const Item& item : items_) {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        if (area && !itemReach_[i].Meets(area)) continue;
         if (item.color.a < 0.999f && !blending) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -515,13 +570,9 @@ void SceneRenderer::Submit() {
     glUseProgram(flatProgram_);
     glUniformMatrix4fv(flat_.viewProj, 1, GL_FALSE, glm::value_ptr(v.viewProj));
     glBindVertexArray(dynamicVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
-    if (!buffer_.empty())
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer_.size() * sizeof(float)),
-                     buffer_.data(), GL_STREAM_DRAW);
-    DrawShadows();
-    DrawLines();
-    DrawParticles();
+    DrawShadows(area);
+    DrawLines(area);
+    DrawParticles(area);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     glUseProgram(0);
@@ -591,7 +642,7 @@ void SceneRenderer::BuildUnlit(Vec3 eye, Vec3 right, Vec3 up) {
     }
 }
 
-void SceneRenderer::DrawShadows() {
+void SceneRenderer::DrawShadows(const PixelRect* area) {
     if (shadowVertices_ == 0) return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -600,17 +651,31 @@ void SceneRenderer::DrawShadows() {
     glPolygonOffset(-1.0f, -1.0f);
     glUniform1i(flat_.mode, 1);
     glUniform4f(flat_.color, 0.05f, 0.06f, 0.1f, 1.0f);
-    glDrawArrays(GL_TRIANGLES, 0, shadowVertices_);
-    ++lastDrawCalls_;
+    // In a box, each unbroken run of discs that reach it goes in one draw.
+    const int discs = shadowVertices_ / 6;
+    for (int first = 0; first < discs;) {
+        if (area && !discReach_[static_cast<std::size_t>(first)].Meets(area)) {
+            ++first;
+            continue;
+        }
+        int end = first + 1;
+        while (end < discs && (!area || discReach_[static_cast<std::size_t>(end)].Meets(area)))
+            ++end;
+        glDrawArrays(GL_TRIANGLES, first * 6, (end - first) * 6);
+        ++lastDrawCalls_;
+        first = end;
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
 }
 
 // Lines: ribbons facing the camera, drawn after the solids so depth hides what is behind
 // them; the rope stays visible against the sky and the ground alike.
-void SceneRenderer::DrawLines() {
+void SceneRenderer::DrawLines(const PixelRect* area) {
     glUniform1i(flat_.mode, 0);
-    for (const Ribbon& r : ribbons_) {
+    for (std::size_t i = 0; i < ribbons_.size(); ++i) {
+        const Ribbon& r = ribbons_[i];
+        if (area && !ribbonReach_[i].Meets(area)) continue;
         if (r.color.a < 0.999f) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -626,13 +691,15 @@ void SceneRenderer::DrawLines() {
 
 // Particles: soft round sprites, one draw per emitter, blended over what is drawn and kept out
 // of the depth buffer so they never cut holes in each other.
-void SceneRenderer::DrawParticles() {
+void SceneRenderer::DrawParticles(const PixelRect* area) {
     if (sprites_.empty()) return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glUniform1i(flat_.mode, 2);
-    for (const Sprites& sp : sprites_) {
+    for (std::size_t i = 0; i < sprites_.size(); ++i) {
+        const Sprites& sp = sprites_[i];
+        if (area && !spriteReach_[i].Meets(area)) continue;
         glUniform4f(flat_.color, sp.start.r, sp.start.g, sp.start.b, sp.start.a);
         glUniform4f(flat_.colorEnd, sp.end.r, sp.end.g, sp.end.b, sp.end.a);
         glDrawArrays(GL_TRIANGLES, sp.first, sp.count);

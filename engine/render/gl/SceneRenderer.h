@@ -51,18 +51,20 @@ public:
     // none has been since the renderer was made or told to Forget.
     bool Prepare(const World& world, int width, int height);
     // Draws the frame Prepare built into the current framebuffer; it becomes the one the next
-    // Prepare compares with.
-    void Submit();
+    // Prepare compares with. Given `areas` (apart from each other), it draws only in those
+    // boxes, each with what reaches into it, and leaves every other pixel as it was; the
+    // scissor test is off after. Without, it draws the whole frame and leaves the scissor alone.
+    void Submit(std::span<const PixelRect> areas = {});
     // What was drawn is gone from the screen: the next Prepare reads as changed.
     void Forget() {
         record_.Forget();
         hasDrawn_ = false;
     }
     // Where the frame Prepare built differs from the one last submitted, in framebuffer pixels:
-    // every pixel outside `box` would come out as it is. False when the whole frame must be
+    // every pixel outside `boxes` would come out as it is. False when the whole frame must be
     // drawn (nothing submitted yet, the view or the light changed, something came or went, or
     // a changed thing reaches behind the eye).
-    bool ChangedBox(PixelBox& box) const;
+    bool ChangedBox(PixelBoxes& boxes) const;
 
     // What the last Draw put on screen (for logs, tests and the frame benchmark).
     int lastMeshDraws() const { return lastMeshDraws_; }
@@ -120,9 +122,12 @@ private:
     void DrawSky();
     void Collect(const World& world);
     void BuildUnlit(Vec3 eye, Vec3 right, Vec3 up);
-    void DrawShadows();
-    void DrawLines();
-    void DrawParticles();
+    // Draws the frame, or (given `area`) only what reaches into that box of it.
+    void DrawPass(const PixelRect* area);
+    void DrawShadows(const PixelRect* area);
+    void DrawLines(const PixelRect* area);
+    void DrawParticles(const PixelRect* area);
+    void FindReaches();
 
     bool ready_ = false;
     // The frame Prepare built: where it is seen from and how it is lit.
@@ -194,6 +199,14 @@ private:
     std::vector<Sprites> drawnSprites_;
     std::vector<Vec3> points_;
     std::vector<Vec3> ribbon_;
+    // Where each item, shadow disc, ribbon and particle run lands on screen, for a frame drawn
+    // in boxes; not known when it reaches behind the eye (then it is always drawn).
+    struct Reach {
+        PixelBox box;
+        bool known = false;
+        bool Meets(const PixelRect* area) const;
+    };
+    std::vector<Reach> itemReach_, discReach_, ribbonReach_, spriteReach_;
 };
 
 }  // namespace engine

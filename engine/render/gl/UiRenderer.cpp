@@ -454,7 +454,7 @@ bool UiRenderer::Prepare(World& world, int width, int height, const AdOverlay* o
     return record_.Changed();
 }
 
-bool UiRenderer::ChangedBox(PixelBox& box) const {
+bool UiRenderer::ChangedBox(PixelBoxes& boxes) const {
     if (!hasDrawn_ || width_ != drawnWidth_ || height_ != drawnHeight_ || screen_ != drawnScreen_ ||
         vertices_.size() != drawnVertices_.size() || batches_.size() != drawnBatches_.size())
         return false;
@@ -470,15 +470,18 @@ bool UiRenderer::ChangedBox(PixelBox& box) const {
     const float ky = static_cast<float>(height_) / screen_.y;
     for (std::size_t t = 0; t + 3 <= vertices_.size(); t += 3) {
         if (std::memcmp(&vertices_[t], &drawnVertices_[t], 3 * sizeof(Vertex)) == 0) continue;
+        PixelBox is, was;
         for (std::size_t k = t; k < t + 3; ++k) {
-            box.Add(vertices_[k].x * kx, vertices_[k].y * ky);
-            box.Add(drawnVertices_[k].x * kx, drawnVertices_[k].y * ky);
+            is.Add(vertices_[k].x * kx, vertices_[k].y * ky);
+            was.Add(drawnVertices_[k].x * kx, drawnVertices_[k].y * ky);
         }
+        boxes.Add(is);
+        boxes.Add(was);
     }
     return true;
 }
 
-void UiRenderer::Submit(const int* area) {
+void UiRenderer::Submit(std::span<const PixelRect> areas) {
     record_.Keep();
     // Copies into kept storage: a steady frame allocates nothing.
     CopyKept(drawnVertices_, vertices_);
@@ -513,33 +516,39 @@ void UiRenderer::Submit(const int* area) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                  vertices_.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE1);
-    for (std::size_t i = 0; i < batches_.size(); ++i) {
-        const std::size_t end = i + 1 < batches_.size() ? batches_[i + 1].first : vertices_.size();
-        glBindTexture(GL_TEXTURE_2D, batches_[i].texture);
-        int x0 = 0, y0 = 0, x1 = width, y1 = height;
-        if (batches_[i].clipped) {
-            // Screen units to framebuffer pixels, both with y up.
-            const Vec2 k{static_cast<float>(width) / screen_.x,
-                         static_cast<float>(height) / screen_.y};
-            const Rect& c = batches_[i].clip;
-            x0 = static_cast<int>(std::floor(c.min.x * k.x));
-            y0 = static_cast<int>(std::floor(c.min.y * k.y));
-            x1 = static_cast<int>(std::ceil(c.max.x * k.x));
-            y1 = static_cast<int>(std::ceil(c.max.y * k.y));
+    // The whole frame is one pass with no box; a frame drawn in boxes, a pass for each, where a
+    // batch that has nothing in the box is not drawn at all.
+    const PixelRect whole{0, 0, width, height};
+    const std::span<const PixelRect> passes = areas.empty() ? std::span(&whole, 1) : areas;
+    for (const PixelRect& area : passes) {
+        for (std::size_t i = 0; i < batches_.size(); ++i) {
+            const std::size_t end =
+                i + 1 < batches_.size() ? batches_[i + 1].first : vertices_.size();
+            int x0 = 0, y0 = 0, x1 = width, y1 = height;
+            if (batches_[i].clipped) {
+                // Screen units to framebuffer pixels, both with y up.
+                const Vec2 k{static_cast<float>(width) / screen_.x,
+                             static_cast<float>(height) / screen_.y};
+                const Rect& c = batches_[i].clip;
+                x0 = static_cast<int>(std::floor(c.min.x * k.x));
+                y0 = static_cast<int>(std::floor(c.min.y * k.y));
+                x1 = static_cast<int>(std::ceil(c.max.x * k.x));
+                y1 = static_cast<int>(std::ceil(c.max.y * k.y));
+            }
+            x0 = std::max(x0, area.x), y0 = std::max(y0, area.y);
+            x1 = std::min(x1, area.x + area.w), y1 = std::min(y1, area.y + area.h);
+            if (!areas.empty() && (x1 <= x0 || y1 <= y0)) continue;
+            if (batches_[i].clipped || !areas.empty()) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glBindTexture(GL_TEXTURE_2D, batches_[i].texture);
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batches_[i].first),
+                         static_cast<GLsizei>(end - batches_[i].first));
+            ++lastDrawCalls_;
         }
-        if (area) {
-            x0 = std::max(x0, area[0]), y0 = std::max(y0, area[1]);
-            x1 = std::min(x1, area[0] + area[2]), y1 = std::min(y1, area[1] + area[3]);
-        }
-        if (batches_[i].clipped || area) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batches_[i].first),
-                     static_cast<GLsizei>(end - batches_[i].first));
-        ++lastDrawCalls_;
     }
     glDisable(GL_SCISSOR_TEST);
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -12,6 +12,7 @@
 // Init and Draw need the window's GL context current; so does destruction.
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,9 +52,9 @@ public:
     // always before the first and after Forget); Submit draws what Prepare built.
     bool Prepare(World& world, int width, int height, const AdOverlay* overlay = nullptr,
                  float fade = 0.0f);
-    // `area`, when given, is a scissor (x, y, w, h in framebuffer pixels) that nothing drawn
-    // leaves: only that part of the frame is drawn again.
-    void Submit(const int* area = nullptr);
+    // `areas`, when given, are boxes (framebuffer pixels, apart from each other) that nothing
+    // drawn leaves: only those parts of the frame are drawn again.
+    void Submit(std::span<const PixelRect> areas = {});
     // What was drawn is gone from the screen: the next Prepare reads as changed.
     void Forget() {
         record_.Forget();
@@ -62,7 +63,7 @@ public:
     // Where the frame Prepare built differs from the one last submitted, in framebuffer pixels.
     // False when the whole frame must be drawn (nothing submitted yet, a new size, a different
     // run of textures or clips, a different number of vertices).
-    bool ChangedBox(PixelBox& box) const;
+    bool ChangedBox(PixelBoxes& boxes) const;
 
     // GL draw calls of the last Draw: 0 when there was nothing to draw, else 1 and one more
     // each time a sprite's texture differs from the previous sprite's, and each time the
