@@ -166,8 +166,23 @@ void Broadphase::DropAll(btDispatcher* dispatcher, std::vector<void*>& blocks) {
         }
         root = nullptr;
     }
-    // No leaves counted: Bullet's own reset then clears both trees and its counters.
-    m_sets[0].m_leaves = m_sets[1].m_leaves = 0;
+    // The trees' nodes go with the proxies, to be freed by the caller; Bullet's own reset then
+    // finds the trees empty and clears its counters.
+    for (btDbvt& tree : m_sets) {
+        std::vector<btDbvtNode*> walk;
+        if (tree.m_root) walk.push_back(tree.m_root);
+        while (!walk.empty()) {
+            btDbvtNode* node = walk.back();
+            walk.pop_back();
+            if (node->isinternal()) {
+                walk.push_back(node->childs[0]);
+                walk.push_back(node->childs[1]);
+            }
+            blocks.push_back(node);
+        }
+        tree.m_root = nullptr;
+        tree.m_leaves = 0;
+    }
     resetPool(dispatcher);
 }
 

@@ -63,8 +63,8 @@ public:
     using btDbvtBroadphase::btDbvtBroadphase;
 
     // Drops every proxy (the caller clears the handles its objects hold) and leaves the
-    // broadphase as a new one, unique ids starting again from 1. The proxies' blocks are
-    // destroyed and left in `blocks`, for the caller to free with btAlignedFree.
+    // broadphase as a new one, unique ids starting again from 1. The blocks of the proxies and
+    // of the trees' nodes are left in `blocks`, for the caller to free with btAlignedFree.
     void DropAll(btDispatcher* dispatcher, std::vector<void*>& blocks);
 };
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <memory>
 #include <new>
 #include <utility>
@@ -307,6 +308,7 @@ TEST(DynamicsWorldBodies, ObjectsLeavingTogetherLeaveTheRestAsAFreshWorldWouldHa
         {{-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, 3},
         {{-1, 0, 1, 2, 4, 5, 9}, {3, 6, 7, 8}, 3},
     };
+    std::map<std::pair<std::size_t, int>, std::size_t> blocksHandedBack;  // by leaving, pooled
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.leaving) + " pooled " + std::to_string(c.pooled));
         Row row(c.pooled);
@@ -322,8 +324,10 @@ TEST(DynamicsWorldBodies, ObjectsLeavingTogetherLeaveTheRestAsAFreshWorldWouldHa
             ASSERT_EQ(row.dispatcher.getNumManifolds(), 1);
             EXPECT_EQ(row.dispatcher.getManifoldByIndexInternal(0), loose);
             EXPECT_EQ(loose->m_index1a, 0);
-            // 11 proxies always come from the heap; with small pools, manifolds and algorithms too.
-            EXPECT_EQ(heapBlocks.size() > 11, c.pooled < 4096);
+            // The 11 proxies and the broadphase trees' nodes always come from the heap; with
+            // small pools, manifolds and algorithms too.
+            EXPECT_GT(heapBlocks.size(), 11u);
+            blocksHandedBack[{c.leaving.size(), c.pooled}] = heapBlocks.size();
         } else {
             EXPECT_TRUE(heapBlocks.empty());
         }
@@ -377,6 +381,8 @@ TEST(DynamicsWorldBodies, ObjectsLeavingTogetherLeaveTheRestAsAFreshWorldWouldHa
         }
         EXPECT_EQ(pairs.size(), expectedPairs);
     }
+    for (const std::size_t leaving : {std::size_t{7}, std::size_t{11}})
+        EXPECT_GT((blocksHandedBack[{leaving, 3}]), (blocksHandedBack[{leaving, 4096}])) << leaving;
 }
 
 }  // namespace
