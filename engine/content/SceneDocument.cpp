@@ -464,20 +464,6 @@ void IndexSceneDocument(SceneDocument& doc) {
 
 namespace {
 bool BuildIndexed(World& world, const SceneDocument& doc, Transform* parent,
-                  std::vector<Ref<GameObject>>& roots, std::vector<std::string>& errors);
-}
-
-bool BuildDocument(World& world, const SceneDocument& doc, Transform* parent,
-                   std::vector<Ref<GameObject>>& roots, std::vector<std::string>& errors) {
-    if (doc.objectIndex.size() == doc.objects.size())
-        return BuildIndexed(world, doc, parent, roots, errors);
-    SceneDocument indexed = doc;  // put together in code rather than parsed
-    IndexSceneDocument(indexed);
-    return BuildIndexed(world, indexed, parent, roots, errors);
-}
-
-namespace {
-bool BuildIndexed(World& world, const SceneDocument& doc, Transform* parent,
                   std::vector<Ref<GameObject>>& roots, std::vector<std::string>& errors) {
     Problems problems{errors};
     std::size_t componentCount = 0;
@@ -545,14 +531,24 @@ bool BuildIndexed(World& world, const SceneDocument& doc, Transform* parent,
     if (problems.Any()) {
         // Dormant, so nothing saw them; they go at the end of the frame like any destroy.
         for (std::size_t i = 0; i < doc.objects.size(); ++i)
-            if (doc.objects[i].parent.empty()) world.Destroy(*made.objects[i].Get());
+            if (doc.objects[i].parentIndex == ObjectSpec::NO_PARENT)
+                world.Destroy(*made.objects[i].Get());
         return false;
     }
     for (std::size_t i = 0; i < doc.objects.size(); ++i)
-        if (doc.objects[i].parent.empty()) roots.push_back(made.objects[i]);
+        if (doc.objects[i].parentIndex == ObjectSpec::NO_PARENT) roots.push_back(made.objects[i]);
     return true;
 }
 }  // namespace
+
+bool BuildDocument(World& world, const SceneDocument& doc, Transform* parent,
+                   std::vector<Ref<GameObject>>& roots, std::vector<std::string>& errors) {
+    if (doc.objectIndex.size() == doc.objects.size())
+        return BuildIndexed(world, doc, parent, roots, errors);
+    SceneDocument indexed = doc;  // put together in code rather than parsed
+    IndexSceneDocument(indexed);
+    return BuildIndexed(world, indexed, parent, roots, errors);
+}
 
 GameObject* Prefab::Instantiate(World& world, Transform* parent) const {
     std::vector<Ref<GameObject>> roots;
