@@ -46,12 +46,13 @@ Paced RunPaced(const std::string& name, const std::string& options, int seconds)
 
 TEST(WindowPace, AScreenLeftAlonePresentsFarFewerFramesThanALevelInPlay) {
     REQUIRE_WINDOW_TOOLS();
-    constexpr int SECONDS = 8;
+    constexpr int SECONDS = 11;
     const std::string dir = scenario::TempFolder("pace-scripts");
-    // From the boot scene to Level1's menu, whose start button is pressed at 4 s.
+    // From the boot scene to Level1's menu, whose start button is pressed at 6 s: on the real
+    // clock, a sanitizer build on a loaded machine can still be on its start-up screens at 4.
     const std::string play =
         scenario::WriteFile(dir, "play.jsonl",
-                            R"({"t": 4.0, "do": "click", "object": "PlayButton"})"
+                            R"({"t": 6.0, "do": "click", "object": "PlayButton"})"
                             "\n");
     const Paced level = RunPaced("pace-play", "--script '" + play + "'", SECONDS);
     const Paced result = RunPaced("pace-lose", "--start Lose", SECONDS);
