@@ -72,7 +72,8 @@ std::string Frames(int count) {
 // then on the result screen the rate-me popup put off, the reward ad watched and on to Level2,
 // where the shop sells the Fire rope for the winnings, equipped before going back. The shop
 // makes one cell a frame the first time it opens and the ropes come last, so the taps wait
-// long enough for a slow (sanitizer) build's frames on this real clock. Play is pressed at
+// long enough for a slow (sanitizer) build's frames on this real clock, on a loaded machine
+// too (seconds between opening the shop and buying). Play is pressed at
 // 5.5 s: on a loaded machine a sanitizer build's start-up screens have run past 4 s.
 constexpr const char* WIN_AND_SHOP = R"({"t": 5.50, "do": "click", "object": "PlayButton"}
 {"t": 5.90, "do": "pointer_down", "x": 270, "y": 650}
@@ -92,10 +93,10 @@ constexpr const char* WIN_AND_SHOP = R"({"t": 5.50, "do": "click", "object": "Pl
 {"t": 15.40, "do": "click", "object": "NextButton"}
 {"t": 15.90, "do": "ad", "outcome": "close"}
 {"t": 17.10, "do": "click", "object": "ShopButton"}
-{"t": 20.50, "do": "click", "object": "RopesTab"}
-{"t": 20.90, "do": "click", "object": "Cell Fire/BuyGroup/BuyButton"}
-{"t": 21.30, "do": "click", "object": "Cell Fire/UseGroup/EquipButton"}
-{"t": 21.70, "do": "click", "object": "BackButton"}
+{"t": 21.50, "do": "click", "object": "RopesTab"}
+{"t": 23.50, "do": "click", "object": "Cell Fire/BuyGroup/BuyButton"}
+{"t": 24.00, "do": "click", "object": "Cell Fire/UseGroup/EquipButton"}
+{"t": 24.50, "do": "click", "object": "BackButton"}
 )";
 
 std::vector<std::string> OfType(const SimRun& run, const std::string& type) {
@@ -112,7 +113,7 @@ TEST(Replay, AWindowSessionReplaysHeadlessAsThePlayerSawItAndTheSameEachTime) {
     std::string log;
     // On the real clock: frame steps vary with the machine, and the replay still matches.
     ASSERT_EQ(scenario::RunWindowUnderXvfb("--window 540x1170 --data-dir '" + data +
-                                               "' --script '" + script + "' --seconds 24",
+                                               "' --script '" + script + "' --seconds 27",
                                            log),
               0)
         << log;
