@@ -321,6 +321,11 @@ bool DynamicsWorld::RemoveMost(const std::vector<btCollisionObject*>& leaving,
         object->setUserIndex2(-1);
         object->setUserIndex3(-1);
     }
+    // Room for what the emptied world hands back, grown at most once: a block or two per pair
+    // (a manifold and an algorithm past the pools) and per object (a proxy, and tree nodes).
+    heapBlocks.reserve(heapBlocks.size() +
+                       2 * static_cast<std::size_t>(pairs.getNumOverlappingPairs()) +
+                       3 * static_cast<std::size_t>(m_collisionObjects.size()));
     dispatcher.BeginDropping(heapBlocks);
     pairs.DropAll(&dispatcher);
     dispatcher.EndDropping();

@@ -199,10 +199,6 @@ void PhysicsWorld::TakeOutLeaving() {
     Impl& w = *impl_;
     if (w.leaving.empty() && w.leavingShapes.empty()) return;
     BulletLeftovers leftovers;
-    // Room for what an emptied world hands back: a block or two per pair (a manifold and an
-    // algorithm past the pools) and per object (a proxy, and tree nodes), grown at most once.
-    leftovers.blocks.reserve(2 * static_cast<std::size_t>(w.pairs.getNumOverlappingPairs()) +
-                             3 * static_cast<std::size_t>(w.dynamics.getNumCollisionObjects()));
     if (w.dynamics.RemoveMost(w.leaving, w.dispatcher, w.broadphase, w.pairs, leftovers.blocks)) {
         // A scene torn down: the frame does not wait for thousands of frees.
         leftovers.objects = std::move(w.leaving);
